@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the debug build, the ASan+UBSan build, the format check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash scripts/setup.sh
+
+echo "== format check"
+bash scripts/check-format.sh
+
+for preset in debug asan; do
+  echo "== build ($preset)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== tests ($preset)"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== benchmarks build (release)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+if [ -x scripts/smoke.sh ]; then
+  echo "== end-to-end smoke run"
+  bash scripts/smoke.sh build/release
+fi

@@ -1,0 +1,39 @@
+#pragma once
+// File access and the two data folders:
+//   persistent data folder - the player's files (saves, thumbnails, preferences).
+//       --data-dir DIR, else $CUBEPAINT_DATA_DIR, else $XDG_DATA_HOME/cubepaint,
+//       else ~/.local/share/cubepaint.
+//   application data folder - the installed or built assets (read-only).
+//       $CUBEPAINT_ASSETS_DIR, else the folder the build configured.
+// Every call reports failure through its result and the log; none throws.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileSystem {
+public:
+    static const std::string& PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+    static const std::string& ApplicationDataPath();
+    static void SetApplicationDataPath(std::string path);
+
+    static bool Exists(const std::string& path);
+    static bool IsDirectory(const std::string& path);
+    static bool CreateDirectories(const std::string& path);
+    // Removes a file; false (and a warning) when it existed but could not be removed.
+    static bool Remove(const std::string& path);
+    static bool Rename(const std::string& from, const std::string& to);
+    static std::optional<std::string> ReadText(const std::string& path);
+    static std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path);
+    // Writes to a temporary file in the same folder, flushes it and renames it over `path`,
+    // so a crash or a full disk never leaves a truncated file behind.
+    static bool WriteAtomic(const std::string& path, const void* data, std::size_t size);
+    static bool WriteTextAtomic(const std::string& path, const std::string& text) {
+        return WriteAtomic(path, text.data(), text.size());
+    }
+    static std::vector<std::string> ListFiles(const std::string& directory);
+};
+
+}  // namespace engine

@@ -1,0 +1,322 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string>& Tags() {
+    static std::vector<std::string> tags{"Untagged"};
+    return tags;
+}
+
+std::uint64_t gTransformCounter = 0;
+
+}  // namespace
+
+Node::Node(std::string name) : name_(std::move(name)), transformVersion_(++gTransformCounter) {}
+
+Node::~Node() {
+    // Children and components go with the node; their hooks ran in Scene::DestroyNodeNow
+    // when the node was in a scene.
+    children_.clear();
+    components_.clear();
+}
+
+const std::string& Node::Tag() const {
+    return Tags()[tag_];
+}
+
+void Node::SetTag(std::string_view tag) {
+    auto& tags = Tags();
+    auto it = std::find(tags.begin(), tags.end(), tag);
+    if (it == tags.end()) {
+        tags.emplace_back(tag);
+        it = tags.end() - 1;
+    }
+    tag_ = static_cast<std::uint16_t>(it - tags.begin());
+}
+
+int Node::GetSiblingIndex() const {
+    if (parent_ != nullptr) {
+        for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
+            if (parent_->children_[i].get() == this) {
+                return static_cast<int>(i);
+            }
+        }
+    } else if (scene_ != nullptr) {
+        for (std::size_t i = 0; i < scene_->roots_.size(); ++i) {
+            if (scene_->roots_[i].get() == this) {
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return 0;
+}
+
+void Node::SetSiblingIndex(int index) {
+    std::vector<std::unique_ptr<Node>>* list =
+        parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    if (list == nullptr) {
+        return;
+    }
+    const auto from = static_cast<std::size_t>(GetSiblingIndex());
+    const std::size_t to = std::min(static_cast<std::size_t>(std::max(index, 0)), list->size() - 1);
+    std::unique_ptr<Node> self = std::move((*list)[from]);
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(from));
+    list->insert(list->begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
+}
+
+void Node::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
+
+std::unique_ptr<Node> Node::DetachFromParent() {
+    std::vector<std::unique_ptr<Node>>* list =
+        parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    assert(list != nullptr && "a node outside any scene must have a parent to be moved");
+    auto it = std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    list->erase(it);
+    parent_ = nullptr;
+    return self;
+}
+
+void Node::AdoptChild(std::unique_ptr<Node> child, std::size_t index) {
+    child->parent_ = this;
+    index = std::min(index, children_.size());
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+}
+
+void Node::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_) {
+        c->SetSceneRecursive(scene);
+    }
+}
+
+void Node::SetParent(Node* parent, bool worldPositionStays) {
+    if (parent == parent_ && parent != nullptr) {
+        SetAsLastSibling();
+        return;
+    }
+    assert(parent != this && (parent == nullptr || !parent->IsChildOf(this)));
+    const Vec3 worldPos = Position();
+    const Quat worldRot = Rotation();
+    const Vec3 worldScale = LossyScale();
+    const bool wasActive = scene_ != nullptr && ActiveInHierarchy();
+    Scene* targetScene = parent ? parent->scene_ : scene_;
+    assert(targetScene != nullptr || parent != nullptr);
+
+    std::unique_ptr<Node> self = DetachFromParent();
+    if (parent != nullptr) {
+        parent->AdoptChild(std::move(self), parent->children_.size());
+    } else {
+        targetScene->InsertRoot(std::move(self), targetScene->roots_.size());
+    }
+    if (scene_ != targetScene) {
+        SetSceneRecursive(targetScene);
+    }
+    if (worldPositionStays) {
+        const Quat parentRot = parent ? parent->Rotation() : Quat{1, 0, 0, 0};
+        const Vec3 parentScale = parent ? parent->LossyScale() : Vec3{1.0f};
+        localRotation_ = glm::normalize(glm::inverse(parentRot) * worldRot);
+        localScale_ = worldScale / parentScale;
+        localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
+    }
+    MarkTransformDirty();
+    PropagateActivity(wasActive);
+}
+
+Node* Node::CreateChild(std::string name) {
+    auto child = std::make_unique<Node>(std::move(name));
+    Node* raw = child.get();
+    AdoptChild(std::move(child), children_.size());
+    raw->SetSceneRecursive(scene_);
+    return raw;
+}
+
+Node* Node::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& c : children_) {
+        if (c->name_ == head) {
+            return slash == std::string_view::npos ? c.get() : c->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        if (n == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Node::ActiveInHierarchy() const {
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        if (!n->activeSelf_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Node::SetActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    const bool wasActive = scene_ != nullptr && ActiveInHierarchy();
+    activeSelf_ = active;
+    PropagateActivity(wasActive);
+}
+
+void Node::PropagateActivity(bool wasActive) {
+    const bool nowActive = scene_ != nullptr && ActiveInHierarchy();
+    if (wasActive == nowActive || scene_ == nullptr) {
+        return;
+    }
+    // Index loops: hooks may add components or children while this runs.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (nowActive) {
+            scene_->Activate(c);
+        } else {
+            scene_->Deactivate(c);
+        }
+        if (scene_ == nullptr || (scene_ != nullptr && ActiveInHierarchy() != nowActive)) {
+            return;  // a hook changed the activity again; that change propagated itself
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        Node* child = children_[i].get();
+        if (child->activeSelf_) {
+            child->PropagateActivity(wasActive);
+        }
+    }
+}
+
+// --- transform ---
+
+void Node::MarkTransformDirty() {
+    // Descendants read the change through TransformVersion, which looks at the ancestors.
+    transformVersion_ = ++gTransformCounter;
+    MarkWorldDirty();
+}
+
+void Node::MarkWorldDirty() {
+    // Invariant: every descendant of a dirty node is dirty too (a node is cleaned only after
+    // all its ancestors), so a dirty node needs no walk.
+    if (worldDirty_) {
+        return;
+    }
+    worldDirty_ = true;
+    for (auto& c : children_) {
+        c->MarkWorldDirty();
+    }
+}
+
+std::uint64_t Node::TransformVersion() const {
+    std::uint64_t v = 0;
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        v = std::max(v, n->transformVersion_);
+    }
+    return v;
+}
+
+void Node::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkTransformDirty();
+}
+
+void Node::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkTransformDirty();
+}
+
+void Node::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkTransformDirty();
+}
+
+const Mat4& Node::LocalToWorld() const {
+    if (worldDirty_) {
+        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.0f), localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return localToWorld_;
+}
+
+Mat4 Node::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
+
+Vec3 Node::Position() const {
+    return Vec3(LocalToWorld()[3]);
+}
+
+Quat Node::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Node::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+void Node::SetPosition(const Vec3& p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+void Node::SetRotation(const Quat& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+}
+
+Vec3 Node::TransformPoint(const Vec3& p) const {
+    return Vec3(LocalToWorld() * Vec4(p, 1.0f));
+}
+
+Vec3 Node::InverseTransformPoint(const Vec3& p) const {
+    return Vec3(WorldToLocal() * Vec4(p, 1.0f));
+}
+
+void Node::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    const Quat q = AngleAxis(degrees, axis);
+    const Vec3 pos = Position();
+    SetPosition(point + q * (pos - point));
+    SetRotation(q * Rotation());
+}
+
+void Node::LookAt(const Vec3& target, const Vec3& up) {
+    const Vec3 dir = target - Position();
+    if (glm::dot(dir, dir) > 1e-12f) {
+        SetRotation(LookRotation(dir, up));
+    }
+}
+
+// --- components ---
+
+Component* Node::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->node_ = this;
+    components_.push_back(std::move(component));
+    if (scene_ != nullptr && ActiveInHierarchy()) {
+        scene_->Activate(raw);
+    }
+    return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#pragma once
+// A scene node: name, tag, activity, a place in the hierarchy (parent and ordered children),
+// a transform and its components. A node owns its children and its components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Scene;
+
+class Node final : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const;
+    void SetTag(std::string_view tag);
+    bool CompareTag(std::string_view tag) const { return Tag() == tag; }
+
+    // --- hierarchy ---
+    Node* Parent() const { return parent_; }
+    Scene* GetScene() const { return scene_; }
+    std::size_t ChildCount() const { return children_.size(); }
+    Node* GetChild(std::size_t index) const { return children_[index].get(); }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    // Moves this node under `parent` (nullptr: a root of the scene it is in) as its last child.
+    // With worldPositionStays the world placement is kept; otherwise the local values are.
+    void SetParent(Node* parent, bool worldPositionStays = true);
+    // Creates a new last child (active, identity transform).
+    Node* CreateChild(std::string name);
+    // A direct child by name, or a path of names separated by '/'.
+    Node* Find(std::string_view path) const;
+    bool IsChildOf(const Node* ancestor) const;
+
+    // --- activity ---
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // --- transform ---
+    const Vec3& LocalPosition() const { return localPosition_; }
+    const Quat& LocalRotation() const { return localRotation_; }
+    const Vec3& LocalScale() const { return localScale_; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+    Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+
+    Vec3 Position() const;
+    Quat Rotation() const;
+    Vec3 LossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+    Vec3 Forward() const { return Rotation() * kForward; }
+    Vec3 Up() const { return Rotation() * kUp; }
+    Vec3 Right() const { return Rotation() * kRight; }
+    const Mat4& LocalToWorld() const;
+    Mat4 WorldToLocal() const;
+    Vec3 TransformPoint(const Vec3& p) const;
+    Vec3 InverseTransformPoint(const Vec3& p) const;
+    Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
+    void Translate(const Vec3& delta) { SetPosition(Position() + delta); }
+    // Rotates about a world-space axis through a world-space point.
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& target, const Vec3& up = kUp);
+    // Bumped on every change of this node's or an ancestor's transform (physics reads it).
+    std::uint64_t TransformVersion() const;
+
+    // --- components ---
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* Attach(std::unique_ptr<Component> component);
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    // Depth first, this node first; inactive nodes only with includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return nullptr;
+        }
+        if (T* t = GetComponent<T>()) {
+            return t;
+        }
+        for (const auto& child : children_) {
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return;
+        }
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+            }
+        }
+        for (const auto& child : children_) {
+            child->GetComponentsInChildren<T>(out, includeInactive);
+        }
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Node* n = this; n != nullptr; n = n->parent_) {
+            if (T* t = n->GetComponent<T>()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    bool IsDestroyPending() const { return destroyPending_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    void MarkTransformDirty();
+    void MarkWorldDirty();
+    void SetSceneRecursive(Scene* scene);
+    std::unique_ptr<Node> DetachFromParent();
+    void AdoptChild(std::unique_ptr<Node> child, std::size_t index);
+    // Runs enable/disable hooks for every component below this node whose state changed.
+    void PropagateActivity(bool wasActive);
+
+    std::string name_;
+    std::uint16_t tag_ = 0;  // index into the interned tag table; 0 is "Untagged"
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    mutable bool worldDirty_ = true;
+    Node* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    mutable Mat4 localToWorld_{1.0f};
+    std::uint64_t transformVersion_ = 0;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

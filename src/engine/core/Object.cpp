@@ -1,0 +1,74 @@
+#include "engine/core/Object.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// The registry lives for the whole program; objects are only created on the main thread.
+struct Registry {
+    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so that index 0 is never valid
+    std::vector<std::uint32_t> free;
+    std::size_t live = 0;
+};
+
+Registry& TheRegistry() {
+    static Registry* registry = new Registry();  // never destroyed: objects may outlive statics
+    return *registry;
+}
+
+ObjectId Register(Object* object) {
+    Registry& r = TheRegistry();
+    std::uint32_t index = 0;
+    if (!r.free.empty()) {
+        index = r.free.back();
+        r.free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(r.slots.size());
+        r.slots.emplace_back();
+    }
+    r.slots[index].object = object;
+    ++r.live;
+    return {index, r.slots[index].generation};
+}
+
+}  // namespace
+
+Object::Object() : id_(Register(this)) {}
+Object::Object(const Object&) : id_(Register(this)) {}
+
+Object::~Object() {
+    Registry& r = TheRegistry();
+    Slot& slot = r.slots[id_.index];
+    slot.object = nullptr;
+    ++slot.generation;
+    if (slot.generation == 0) {
+        slot.generation = 1;
+    }
+    r.free.push_back(id_.index);
+    --r.live;
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (id.IsNull()) {
+        return nullptr;
+    }
+    const Registry& r = TheRegistry();
+    if (id.index >= r.slots.size()) {
+        return nullptr;
+    }
+    const Slot& slot = r.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+std::size_t Object::LiveCount() {
+    return TheRegistry().live;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Every node and component is an Object with a generation-checked id, so code can hold a
+// Handle to something other code may destroy and ask whether it still exists.
+#include <cstdint>
+#include <type_traits>
+
+namespace engine {
+
+struct ObjectId {
+    std::uint32_t index = 0;       // slot in the registry
+    std::uint32_t generation = 0;  // 0 only in the null id
+    bool IsNull() const { return generation == 0; }
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class Object {
+public:
+    Object();
+    // A copy is a new object with an id of its own.
+    Object(const Object&);
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object();
+
+    ObjectId Id() const { return id_; }
+
+    // The object registered under id, or nullptr once it was destroyed.
+    static Object* Resolve(ObjectId id);
+    static std::size_t LiveCount();
+
+private:
+    ObjectId id_;
+};
+
+// A weak reference that turns null when its target is destroyed.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}                                       // NOLINT(google-explicit-constructor)
+    Handle(T* target) : id_(target ? target->Id() : ObjectId{}) {}  // NOLINT(google-explicit-constructor)
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Handle(const Handle<U>& other) : id_(other.Id()) {}  // NOLINT(google-explicit-constructor)
+
+    T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    ObjectId Id() const { return id_; }
+    void Reset() { id_ = {}; }
+
+    friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
+    friend bool operator==(const Handle& a, const T* b) { return a.Get() == b; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/core/Preferences.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct Store {
+    bool loaded = false;
+    std::map<std::string, int> values;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+Store& Loaded() {
+    Store& s = TheStore();
+    if (s.loaded) {
+        return s;
+    }
+    s.loaded = true;
+    s.values.clear();
+    const std::string path = Preferences::FilePath();
+    const std::optional<std::string> text = FileSystem::ReadText(path);
+    if (!text) {
+        return s;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object()) {
+        Log::Error("Preferences file " + path + " is not valid; starting with empty preferences");
+        FileSystem::Rename(path, path + ".corrupt");
+        return s;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_number_integer()) {
+            s.values[key] = value.get<int>();
+        } else {
+            Log::Warning("Preferences: ignoring non-integer value of " + key);
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string Preferences::FilePath() {
+    return FileSystem::PersistentDataPath() + "/preferences.json";
+}
+
+bool Preferences::HasKey(const std::string& key) {
+    return Loaded().values.count(key) != 0;
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) {
+    const Store& s = Loaded();
+    auto it = s.values.find(key);
+    return it == s.values.end() ? defaultValue : it->second;
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    Loaded().values[key] = value;
+}
+void Preferences::DeleteKey(const std::string& key) {
+    Loaded().values.erase(key);
+}
+void Preferences::DeleteAll() {
+    Loaded().values.clear();
+}
+
+bool Preferences::Save() {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : Loaded().values) {
+        doc[key] = value;
+    }
+    return FileSystem::WriteTextAtomic(FilePath(), doc.dump(2) + "\n");
+}
+
+void Preferences::Reload() {
+    TheStore().loaded = false;
+    TheStore().values.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#include "engine/core/Runtime.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+Runtime* gRuntime = nullptr;
+}
+
+Runtime* Runtime::Current() {
+    return gRuntime;
+}
+
+Runtime::Runtime(double fixedStep) : fixedStep_(fixedStep), scene_(std::make_unique<Scene>()) {
+    previous_ = gRuntime;
+    gRuntime = this;
+    Scheduler::SetCurrent(&scheduler_);
+    Time::Reset();
+    Input::Reset();
+    lastRealTime_ = Time::RealtimeSinceStartup();
+}
+
+Runtime::~Runtime() {
+    // Components may stop tasks while they are destroyed, so the scene goes first.
+    scene_.reset();
+    gRuntime = previous_;
+    Scheduler::SetCurrent(previous_ ? &previous_->scheduler_ : nullptr);
+}
+
+void Runtime::Step() {
+    if (hasQuit_) {
+        return;
+    }
+    Scheduler::SetCurrent(&scheduler_);
+    double delta = fixedStep_;
+    const double real = Time::RealtimeSinceStartup();
+    if (fixedStep_ <= 0.0) {
+        delta = real - lastRealTime_;
+    }
+    lastRealTime_ = real;
+    Time::Advance(delta);
+    const std::int64_t frame = Time::FrameCount();
+    Input::BeginFrame(frame, Time::Now());
+
+    RunHooks(FramePhase::BeforeUpdate);
+    scene_->RunStart();
+    scene_->RunUpdate();
+    scheduler_.ResumeAfterUpdate(frame, Time::Now());
+    scene_->RunLateUpdate();
+    RunHooks(FramePhase::Render);
+    scheduler_.ResumeEndOfFrame(frame);
+    RunHooks(FramePhase::EndOfFrame);
+    scene_->FlushDestroyed();
+
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        scene_->ClearForReload();
+        LoadSceneNow(name);
+    }
+    if (quitRequested_ || Input::QuitRequested()) {
+        Quit();
+    }
+}
+
+void Runtime::Run(std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames && !hasQuit_; ++i) {
+        Step();
+    }
+}
+
+bool Runtime::RunUntil(const std::function<bool()>& done, std::int64_t maxFrames) {
+    for (std::int64_t i = 0; i < maxFrames && !hasQuit_; ++i) {
+        if (done()) {
+            return true;
+        }
+        Step();
+    }
+    return done();
+}
+
+void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
+
+void Runtime::LoadSceneNow(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Log::Error("LoadScene: no scene named " + name);
+        return;
+    }
+    scene_->SetName(name);
+    it->second(*scene_);
+}
+
+void Runtime::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+}
+
+int Runtime::AddHook(FramePhase phase, Hook hook) {
+    hooks_.push_back({nextHookId_, phase, std::move(hook)});
+    return nextHookId_++;
+}
+
+void Runtime::RemoveHook(int id) {
+    std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
+}
+
+void Runtime::RunHooks(FramePhase phase) {
+    // Copy: a hook may add or remove hooks.
+    std::vector<Hook> due;
+    for (const HookEntry& h : hooks_) {
+        if (h.phase == phase) {
+            due.push_back(h.hook);
+        }
+    }
+    for (const Hook& h : due) {
+        h();
+    }
+}
+
+void Runtime::Quit() {
+    if (hasQuit_) {
+        return;
+    }
+    quitRequested_ = true;
+    scene_->RunApplicationQuit();
+    RunHooks(FramePhase::Quit);
+    hasQuit_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,411 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scheduler.h"
+
+namespace engine {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+    while (!roots_.empty()) {
+        DestroyNodeNow(roots_.back().get());
+    }
+}
+
+Node* Scene::CreateNode(std::string name) {
+    return AddRoot(std::make_unique<Node>(std::move(name)));
+}
+
+Node* Scene::AddRoot(std::unique_ptr<Node> node) {
+    Node* raw = node.get();
+    InsertRoot(std::move(node), roots_.size());
+    raw->SetSceneRecursive(this);
+    raw->PropagateActivity(false);
+    return raw;
+}
+
+void Scene::InsertRoot(std::unique_ptr<Node> node, std::size_t index) {
+    node->parent_ = nullptr;
+    index = std::min(index, roots_.size());
+    roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+}
+
+Node* Scene::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (r->Name() == head) {
+            return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+// --- instantiation ---
+
+std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
+                                            std::vector<Component*>& cloned) {
+    auto copy = std::make_unique<Node>(original.Name());
+    map.Add(&original, copy.get());
+    copy->tag_ = original.tag_;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->localPosition_ = original.localPosition_;
+    copy->localRotation_ = original.localRotation_;
+    copy->localScale_ = original.localScale_;
+    copy->components_.reserve(original.components_.size());
+    for (const auto& c : original.components_) {
+        // Not in a scene yet, so attaching runs no hooks.
+        Component* added = copy->Attach(c->Clone());
+        map.Add(c.get(), added);
+        cloned.push_back(added);
+    }
+    copy->children_.reserve(original.children_.size());
+    for (const auto& child : original.children_) {
+        copy->AdoptChild(CloneRecursive(*child, map, cloned), copy->children_.size());
+    }
+    return copy;
+}
+
+std::unique_ptr<Node> Scene::CloneTree(const Node& original) {
+    CloneMap map;
+    std::vector<Component*> cloned;
+    std::unique_ptr<Node> copy = CloneRecursive(original, map, cloned);
+    for (Component* c : cloned) {
+        c->RemapReferences(map);
+    }
+    return copy;
+}
+
+Node* Scene::Instantiate(const Node& original, Node* parent) {
+    std::unique_ptr<Node> copy = CloneTree(original);
+    Node* raw = copy.get();
+    if (parent != nullptr) {
+        parent->AdoptChild(std::move(copy), parent->children_.size());
+        raw->SetSceneRecursive(parent->scene_);
+        raw->MarkTransformDirty();
+        raw->PropagateActivity(false);
+    } else {
+        AddRoot(std::move(copy));
+    }
+    return raw;
+}
+
+// --- component activity ---
+
+void Scene::Activate(Component* c) {
+    if (!c->awake_) {
+        c->awake_ = true;
+        c->Awake();
+        if (c->node_ == nullptr || !c->node_->ActiveInHierarchy() || c->node_->destroyPending_) {
+            return;
+        }
+    }
+    if (c->enabled_ && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        Register(c);
+        c->OnEnable();
+        if (!c->started_) {
+            pendingStart_.emplace_back(c);
+        }
+    }
+}
+
+void Scene::Deactivate(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        Unregister(c);
+        c->OnDisable();
+    }
+    if (Scheduler* s = Scheduler::Current()) {
+        s->StopAll(c);
+    }
+}
+
+void Scene::Register(Component* c) {
+    if (c->HasUpdate() && c->updateSlot_ < 0) {
+        c->updateSlot_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(c);
+    }
+    if (c->HasLateUpdate() && c->lateUpdateSlot_ < 0) {
+        c->lateUpdateSlot_ = static_cast<int>(lateUpdateList_.size());
+        lateUpdateList_.push_back(c);
+    }
+}
+
+void Scene::Unregister(Component* c) {
+    if (c->updateSlot_ >= 0) {
+        updateList_[static_cast<std::size_t>(c->updateSlot_)] = nullptr;
+        c->updateSlot_ = -1;
+    }
+    if (c->lateUpdateSlot_ >= 0) {
+        lateUpdateList_[static_cast<std::size_t>(c->lateUpdateSlot_)] = nullptr;
+        c->lateUpdateSlot_ = -1;
+    }
+}
+
+void Scene::CompactLists() {
+    std::erase(updateList_, nullptr);
+    for (std::size_t i = 0; i < updateList_.size(); ++i) {
+        updateList_[i]->updateSlot_ = static_cast<int>(i);
+    }
+    std::erase(lateUpdateList_, nullptr);
+    for (std::size_t i = 0; i < lateUpdateList_.size(); ++i) {
+        lateUpdateList_[i]->lateUpdateSlot_ = static_cast<int>(i);
+    }
+}
+
+std::size_t Scene::UpdateListSize() const {
+    return static_cast<std::size_t>(
+        std::count_if(updateList_.begin(), updateList_.end(), [](auto* c) { return c; }));
+}
+
+// --- frame phases ---
+
+void Scene::RunStart() {
+    // Start may enable further components; their Start runs in the same pass.
+    for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(pendingStart_);
+        for (const auto& h : batch) {
+            Component* c = h.Get();
+            if (c != nullptr && c->enabledCalled_ && !c->started_) {
+                c->started_ = true;
+                c->Start();
+            }
+        }
+    }
+}
+
+void Scene::RunUpdate() {
+    CompactLists();
+    const std::size_t n = updateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c != nullptr && c->started_ && c->enabledCalled_) {
+            c->Update();
+        }
+    }
+}
+
+void Scene::RunLateUpdate() {
+    const std::size_t n = lateUpdateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdateList_[i];
+        if (c != nullptr && c->started_ && c->enabledCalled_) {
+            c->LateUpdate();
+        }
+    }
+}
+
+void Scene::RunApplicationQuit() {
+    std::vector<Component*> all;
+    for (const auto& r : roots_) {
+        r->GetComponentsInChildren<Component>(all, true);
+    }
+    std::vector<Handle<Component>> handles(all.begin(), all.end());
+    for (const auto& h : handles) {
+        if (Component* c = h.Get(); c != nullptr && c->awake_) {
+            c->OnApplicationQuit();
+        }
+    }
+}
+
+// --- destruction ---
+
+void Scene::Destroy(Node* node) {
+    if (node != nullptr && !node->destroyPending_) {
+        node->destroyPending_ = true;
+        pendingDestroyNodes_.emplace_back(node);
+    }
+}
+
+void Scene::Destroy(Component* component) {
+    if (component != nullptr) {
+        pendingDestroyComponents_.emplace_back(component);
+    }
+}
+
+void Scene::DestroyImmediate(Node* node) {
+    if (node != nullptr) {
+        DestroyNodeNow(node);
+    }
+}
+
+void Scene::DestroyImmediate(Component* component) {
+    if (component != nullptr) {
+        DestroyComponentNow(component);
+    }
+}
+
+void Scene::FlushDestroyed() {
+    // OnDestroy may ask for more destruction; it is run in the same flush.
+    for (int guard = 0; guard < 64 && (!pendingDestroyNodes_.empty() || !pendingDestroyComponents_.empty());
+         ++guard) {
+        std::vector<Handle<Component>> components;
+        components.swap(pendingDestroyComponents_);
+        for (const auto& h : components) {
+            if (Component* c = h.Get()) {
+                DestroyComponentNow(c);
+            }
+        }
+        std::vector<Handle<Node>> nodes;
+        nodes.swap(pendingDestroyNodes_);
+        for (const auto& h : nodes) {
+            if (Node* n = h.Get()) {
+                DestroyNodeNow(n);
+            }
+        }
+    }
+}
+
+void Scene::CallOnDestroy(Node* node) {
+    for (std::size_t i = 0; i < node->components_.size(); ++i) {
+        Component* c = node->components_[i].get();
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            Unregister(c);
+            c->OnDisable();
+        }
+        if (Scheduler* s = Scheduler::Current()) {
+            s->StopAll(c);
+        }
+        if (c->awake_) {
+            c->awake_ = false;
+            c->OnDestroy();
+        }
+    }
+    for (std::size_t i = 0; i < node->children_.size(); ++i) {
+        CallOnDestroy(node->children_[i].get());
+    }
+}
+
+void Scene::DestroyNodeNow(Node* node) {
+    const Handle<Node> handle(node);
+    node->destroyPending_ = true;
+    if (node->scene_ == this) {
+        CallOnDestroy(node);
+    }
+    if (!handle) {
+        return;  // a hook destroyed it already
+    }
+    std::erase(persistentRoots_, node);
+    if (node->parent_ != nullptr || node->scene_ != nullptr) {
+        std::unique_ptr<Node> owned = node->DetachFromParent();
+        owned->SetSceneRecursive(nullptr);
+        owned.reset();
+    }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    Node* node = c->node_;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        Unregister(c);
+        c->OnDisable();
+    }
+    if (Scheduler* s = Scheduler::Current()) {
+        s->StopAll(c);
+    }
+    if (c->awake_) {
+        c->awake_ = false;
+        c->OnDestroy();
+    }
+    auto& list = node->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+// --- reloads ---
+
+void Scene::DontDestroyOnLoad(Node* node) {
+    while (node->parent_ != nullptr) {
+        node = node->parent_;
+    }
+    if (std::find(persistentRoots_.begin(), persistentRoots_.end(), node) == persistentRoots_.end()) {
+        persistentRoots_.push_back(node);
+    }
+}
+
+void Scene::ClearForReload() {
+    std::vector<Handle<Node>> doomed;
+    for (const auto& r : roots_) {
+        if (std::find(persistentRoots_.begin(), persistentRoots_.end(), r.get()) == persistentRoots_.end()) {
+            doomed.emplace_back(r.get());
+        }
+    }
+    for (const auto& h : doomed) {
+        if (Node* n = h.Get()) {
+            DestroyNodeNow(n);
+        }
+    }
+    pendingStart_.clear();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+Scene* SceneOf(Node* node) {
+    if (node != nullptr && node->GetScene() != nullptr) {
+        return node->GetScene();
+    }
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->ActiveScene() : nullptr;
+}
+}  // namespace
+
+void Destroy(Node* node) {
+    if (Scene* s = SceneOf(node); s != nullptr && node != nullptr) {
+        s->Destroy(node);
+    }
+}
+
+void Destroy(Component* component) {
+    if (component == nullptr) {
+        return;
+    }
+    if (Scene* s = SceneOf(component->GetNode())) {
+        s->Destroy(component);
+    }
+}
+
+void DestroyImmediate(Node* node) {
+    if (node == nullptr) {
+        return;
+    }
+    if (node->GetScene() == nullptr && node->Parent() == nullptr) {
+        return;  // a free-standing template is owned by whoever made it
+    }
+    if (Scene* s = SceneOf(node)) {
+        s->DestroyImmediate(node);
+    }
+}
+
+void DestroyImmediate(Component* component) {
+    if (component == nullptr) {
+        return;
+    }
+    if (Scene* s = SceneOf(component->GetNode())) {
+        s->DestroyImmediate(component);
+    }
+}
+
+Node* Instantiate(const Node& original, Node* parent) {
+    Scene* s = parent ? parent->GetScene() : SceneOf(nullptr);
+    return s ? s->Instantiate(original, parent) : nullptr;
+}
+
+void DontDestroyOnLoad(Node* node) {
+    if (Scene* s = SceneOf(node)) {
+        s->DontDestroyOnLoad(node);
+    }
+}
+
+}  // namespace engine

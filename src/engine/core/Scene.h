@@ -1,0 +1,136 @@
+#pragma once
+// The scene: its root nodes, the per-frame lists of components, deferred destruction and
+// instantiation of template trees.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+// Maps objects of a template tree to their copies during Instantiate.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    // The copy of `original` when it was part of the cloned tree, else `original` itself.
+    template <class T>
+    T* Map(T* original) const {
+        auto it = map_.find(original);
+        return it == map_.end() ? original : static_cast<T*>(it->second);
+    }
+    template <class T>
+    Handle<T> Map(const Handle<T>& original) const {
+        return Handle<T>(Map(original.Get()));
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+class Scene {
+public:
+    explicit Scene(std::string name = "Scene");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    Node* CreateNode(std::string name);
+    // Takes a node made outside any scene (for example a loaded asset) as a new root.
+    Node* AddRoot(std::unique_ptr<Node> node);
+    std::size_t RootCount() const { return roots_.size(); }
+    Node* GetRoot(std::size_t index) const { return roots_[index].get(); }
+    // A root by name, or a path below it ("Canvas/Panel").
+    Node* Find(std::string_view path) const;
+
+    // Copies `original` (which may be a template outside any scene) with all its nodes and
+    // components, under `parent` (nullptr: a new root). Awake and OnEnable of the copies run
+    // before this returns.
+    Node* Instantiate(const Node& original, Node* parent = nullptr);
+    // Copies a tree without adding it to a scene (for templates made from templates).
+    static std::unique_ptr<Node> CloneTree(const Node& original);
+
+    // Deferred: takes effect at the end of the frame.
+    void Destroy(Node* node);
+    void Destroy(Component* component);
+    void DestroyImmediate(Node* node);
+    void DestroyImmediate(Component* component);
+    // Runs the destruction requested so far (the Runtime calls it at the end of each frame).
+    void FlushDestroyed();
+
+    // Keeps a root node (and its subtree) alive across scene reloads.
+    void DontDestroyOnLoad(Node* node);
+    // Destroys every root that is not kept across reloads, at once.
+    void ClearForReload();
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& root : roots_) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& root : roots_) {
+            root->GetComponentsInChildren<T>(out, includeInactive);
+        }
+        return out;
+    }
+
+    // Frame phases (called by the Runtime).
+    void RunStart();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunApplicationQuit();
+
+    std::size_t UpdateListSize() const;
+
+private:
+    friend class Node;
+    friend class Component;
+
+    void Activate(Component* c);    // Awake (once), OnEnable, schedule Start
+    void Deactivate(Component* c);  // OnDisable, stop tasks
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void DestroyNodeNow(Node* node);
+    void DestroyComponentNow(Component* component);
+    void CallOnDestroy(Node* node);
+    void InsertRoot(std::unique_ptr<Node> node, std::size_t index);
+    static std::unique_ptr<Node> CloneRecursive(const Node& original, CloneMap& map,
+                                                std::vector<Component*>& cloned);
+    void CompactLists();
+
+    std::string name_;
+    std::vector<std::unique_ptr<Node>> roots_;
+    std::vector<Node*> persistentRoots_;
+    std::vector<Component*> updateList_;  // null entries are removed lazily
+    std::vector<Component*> lateUpdateList_;
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Node>> pendingDestroyNodes_;
+    std::vector<Handle<Component>> pendingDestroyComponents_;
+    bool iterating_ = false;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// Shorthands on the node's own scene (or the active scene of the running Runtime).
+void Destroy(Node* node);
+void Destroy(Component* component);
+void DestroyImmediate(Node* node);
+void DestroyImmediate(Component* component);
+Node* Instantiate(const Node& original, Node* parent = nullptr);
+void DontDestroyOnLoad(Node* node);
+
+}  // namespace engine

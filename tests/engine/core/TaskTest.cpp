@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+class Worker final : public ComponentT<Worker> {
+public:
+    std::vector<std::int64_t> frames;
+    Coroutine child;
+
+    Task Seconds(double s) {
+        frames.push_back(Time::FrameCount());
+        co_await WaitForSeconds{s};
+        frames.push_back(Time::FrameCount());
+    }
+    Task Frames() {
+        frames.push_back(Time::FrameCount());
+        co_await NextFrame{};
+        frames.push_back(Time::FrameCount());
+        co_await EndOfFrame{};
+        frames.push_back(-Time::FrameCount());
+    }
+    Task StopsItself() {
+        frames.push_back(1);
+        co_await NextFrame{};
+        StopAllCoroutines();
+        frames.push_back(2);  // still runs: the stop takes effect at the next wait
+        co_await NextFrame{};
+        frames.push_back(3);
+    }
+    Task Chain(int n) {
+        co_await WaitForSeconds{0.1};
+        frames.push_back(Time::FrameCount());
+        if (n > 1) {
+            StartCoroutine(Chain(n - 1));
+        }
+    }
+};
+
+struct Tasks : ::testing::Test {
+    Runtime rt{0.05};
+    Worker* w = rt.ActiveScene().CreateNode("w")->AddComponent<Worker>();
+};
+
+}  // namespace
+
+TEST_F(Tasks, WaitForSecondsAgainstTheSimulatedClock) {
+    w->StartCoroutine(w->Seconds(0.1));
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{0}));  // ran synchronously to its first wait
+    rt.Run(3);
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{0, 2}));  // 2 frames of 0.05 s
+}
+
+TEST_F(Tasks, NextFrameAndEndOfFrame) {
+    rt.Step();
+    w->StartCoroutine(w->Frames());
+    rt.Step();
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{1, 2, -2}));
+}
+
+TEST_F(Tasks, ATaskMayStopItselfAndItsSiblings) {
+    w->StartCoroutine(w->StopsItself());
+    w->StartCoroutine(w->Seconds(10));
+    rt.Run(3);
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{1, 0, 2}));
+    EXPECT_EQ(rt.Tasks().RunningCount(), 0u);
+}
+
+TEST_F(Tasks, DeactivatingTheNodeEndsItsTasks) {
+    w->StartCoroutine(w->Seconds(0.1));
+    w->GetNode()->SetActive(false);
+    rt.Run(5);
+    EXPECT_EQ(w->frames.size(), 1u);
+    EXPECT_FALSE(w->StartCoroutine(w->Seconds(0.1)));  // cannot start while inactive
+}
+
+TEST_F(Tasks, ChainedTasksEachCostOneWait) {
+    w->StartCoroutine(w->Chain(3));
+    rt.Run(10);
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{2, 4, 6}));
+}
+
+TEST_F(Tasks, InvokeAfterDelayAndCancel) {
+    int fired = 0;
+    w->Invoke("A", 0.1f, [&] { ++fired; });
+    w->Invoke("B", 0.1f, [&] { fired += 10; });
+    EXPECT_TRUE(w->IsInvoking("A"));
+    w->CancelInvoke("B");
+    rt.Step();
+    EXPECT_EQ(fired, 0);
+    rt.Step();
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(w->IsInvoking("A"));
+}
