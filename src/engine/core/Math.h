@@ -19,6 +19,13 @@ inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
 
+// A half-line; `direction` is unit length wherever the engine makes one.
+struct Ray {
+    Vec3 origin{0.0f};
+    Vec3 direction{kForward};
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Rotation from Euler angles in degrees: z, then x, then y.
 Quat EulerToQuat(const Vec3& degrees);
 // Euler angles in degrees, each in [0, 360), that EulerToQuat maps back to q.
