@@ -84,8 +84,10 @@ public:
     void RemapReferences(const engine::CloneMap& map) override;
 
 private:
-    engine::Task CR_PlaySound(Sound& sound, engine::AudioSource* source, float volume);
+    engine::Task CR_PlaySound(Sound& sound, bool isSpecialSound, bool autoScaleVolume, float maxVolumeScale);
     engine::AudioSource* EffectsSourceFor(bool isSpecialSound) const;
+    // The music source, or null with a warning naming what could not be done.
+    engine::AudioSource* MusicSource(const char* what) const;
 };
 
 }  // namespace Kelvane

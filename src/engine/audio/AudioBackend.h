@@ -32,7 +32,7 @@ public:
     virtual const char* Name() const = 0;
     // Starts a voice; 0 when it cannot play (the reason is in the log).
     virtual VoiceId Play(const VoiceRequest& request) = 0;
-    virtual void SetVolume(VoiceId voice, float volume, bool muted) = 0;
+    virtual void SetVolume(VoiceId voice, float volume) = 0;
     virtual void Pause(VoiceId voice) = 0;
     virtual void Resume(VoiceId voice) = 0;
     virtual void Stop(VoiceId voice) = 0;
@@ -41,6 +41,11 @@ public:
     virtual bool IsPaused(VoiceId voice) const = 0;
     // Seconds into the clip.
     virtual double Position(VoiceId voice) const = 0;
+
+protected:
+    // Unique across every backend of the run, so a voice id kept past a backend change can
+    // never name a voice of the new one.
+    static VoiceId NextVoiceId();
 };
 
 // The backend every source uses. Chosen on first use: the silent one when CUBEPAINT_AUDIO is

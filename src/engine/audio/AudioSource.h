@@ -5,7 +5,8 @@
 // one-shot voices (PlayOneShot) that play over it and over each other. Mute and volume act on
 // every voice at once, the playing ones included; a muted source keeps playing, unheard, so
 // its voices end when they would have. Pause, UnPause and Stop act on every voice; Play
-// restarts only the main one. Disabling or destroying the source stops everything.
+// restarts only the main one. Only an enabled source on an active node plays (a request on
+// any other is refused with a warning); disabling or destroying it stops everything.
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -20,7 +21,6 @@ public:
     // A copy made for an instantiated node starts silent; it does not share the voices.
     AudioSource(const AudioSource& other);
     AudioSource& operator=(const AudioSource&) = delete;
-    ~AudioSource() override;
 
     // The clip Play starts. Changing it does not touch the voice already playing.
     AudioClipPtr clip;
@@ -50,6 +50,8 @@ public:
     double Time() const;
     // One-shot voices still running.
     std::size_t OneShotCount() const;
+    // The backend's id of the main voice (0 before the first Play), for tests and tools.
+    VoiceId MainVoice() const { return main_; }
 
     void OnDisable() override;
     void OnDestroy() override;
@@ -61,12 +63,13 @@ private:
     };
 
     VoiceRequest Request(const AudioClipPtr& c, float scale, bool oneShot) const;
+    float Heard(float scale) const { return mute_ ? 0.0f : volume_ * scale; }
+    bool CanPlay(const AudioClipPtr& c, const char* what) const;
     void ApplyVolumes();
     void PruneOneShots();
 
     bool mute_ = false;
     float volume_ = 1.0f;
-    bool paused_ = false;
     VoiceId main_ = 0;
     std::vector<OneShot> oneShots_;
 };
