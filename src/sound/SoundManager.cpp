@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 namespace Kelvane {
 
@@ -71,7 +72,11 @@ void SoundManager::RemapReferences(const engine::CloneMap& map) {
 
 engine::Coroutine SoundManager::PlaySound(Sound& sound, bool isSpecialSound, bool autoScaleVolume,
                                           float maxVolumeScale) {
-    return StartCoroutine(CR_PlaySound(sound, isSpecialSound, autoScaleVolume, maxVolumeScale));
+    const engine::Coroutine play =
+        StartCoroutine(CR_PlaySound(sound, isSpecialSound, autoScaleVolume, maxVolumeScale));
+    // A play always waits, so a task that is already over played nothing.
+    const engine::Scheduler* scheduler = engine::Scheduler::Current();
+    return scheduler != nullptr && scheduler->IsRunning(play) ? play : engine::Coroutine{};
 }
 
 AudioSource* SoundManager::EffectsSourceFor(bool isSpecialSound) const {
