@@ -145,6 +145,7 @@ TEST_F(SoundService, VolumeScaleAndSourceFollowTheRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + (c.isSpecialSound ? " special" : "") +
                      (c.autoScaleVolume ? " auto" : "") + " " + std::to_string(c.maxVolumeScale));
+        rt.reset();  // the old scene goes first, its manager with it
         rt = std::make_unique<Runtime>(0.05);
         backend->ClearPlays();
         StartManager(c.hasSpecialSource);
@@ -241,6 +242,7 @@ TEST_F(SoundService, StoredSwitchesAreAppliedBeforeTheFirstFrameWithoutEvents) {
     const Case cases[] = {{-1, -1}, {0, 1}, {1, 0}, {0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.music) + " " + std::to_string(c.sound));
+        rt.reset();  // the old scene goes first, its manager with it
         rt = std::make_unique<Runtime>(0.05);
         Preferences::DeleteAll();
         if (c.music >= 0) {

@@ -25,8 +25,6 @@ struct Source : ::testing::Test {
     AudioSource* source = node->AddComponent<AudioSource>();
     AudioClipPtr music = Silence("music", 1.0);
     AudioClipPtr blip = Silence("blip", 0.5);
-
-    void TearDown() override { Audio::Shutdown(); }
 };
 
 }  // namespace
