@@ -72,11 +72,9 @@ void SoundManager::RemapReferences(const engine::CloneMap& map) {
 
 engine::Coroutine SoundManager::PlaySound(Sound& sound, bool isSpecialSound, bool autoScaleVolume,
                                           float maxVolumeScale) {
-    const engine::Coroutine play =
-        StartCoroutine(CR_PlaySound(sound, isSpecialSound, autoScaleVolume, maxVolumeScale));
-    // A play always waits, so a task that is already over played nothing.
-    const engine::Scheduler* scheduler = engine::Scheduler::Current();
-    return scheduler != nullptr && scheduler->IsRunning(play) ? play : engine::Coroutine{};
+    // A play always waits, so a task that ended during its start played nothing and comes back
+    // empty.
+    return StartCoroutine(CR_PlaySound(sound, isSpecialSound, autoScaleVolume, maxVolumeScale));
 }
 
 AudioSource* SoundManager::EffectsSourceFor(bool isSpecialSound) const {
