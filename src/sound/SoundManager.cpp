@@ -41,10 +41,7 @@ private:
 
 void SoundManager::Awake() {
     if (Instance != nullptr && Instance != this) {
-        // Destroying the node from inside its own Awake is not safe in the engine, so it is
-        // taken out of play now and freed at the end of the frame.
-        node().SetActive(false);
-        engine::Destroy(GetNode());
+        engine::DestroyImmediate(GetNode());
         return;
     }
     Instance = this;
