@@ -54,9 +54,14 @@ struct SoundService : ::testing::Test {
         std::filesystem::remove_all(dir);
     }
 
+    // The scene's manager node; null when a manager existed already and the new one removed
+    // its node at once.
     SoundManager* Create(bool withSpecial = false) {
         Node* root = rt->ActiveScene().CreateNode("SoundManager");
         auto* m = root->AddComponent<SoundManager>();
+        if (m == nullptr) {
+            return nullptr;
+        }
         m->bgmSource = root->CreateChild("BGM")->AddComponent<AudioSource>();
         m->sfxSource = root->CreateChild("SFX")->AddComponent<AudioSource>();
         if (withSpecial) {
@@ -272,22 +277,15 @@ TEST_F(SoundService, OneInstanceSurvivesSceneLoadsAndADuplicateRemovesItself) {
     const std::size_t roots = rt->ActiveScene().RootCount();
     EXPECT_EQ(roots, 1u);
 
-    // The scene builds a second manager on every load; it takes itself out of play at once
-    // and is gone at the end of the next frame.
+    // The scene builds a second manager on every load; it removes its node at once.
     rt->LoadScene("Game");
     rt->Step();
     EXPECT_TRUE(firstHandle);
     EXPECT_EQ(SoundManager::Instance, first);
-    ASSERT_EQ(rt->ActiveScene().RootCount(), 2u);
-    EXPECT_FALSE(rt->ActiveScene().GetRoot(1)->ActiveSelf());
-    rt->Step();
     EXPECT_EQ(rt->ActiveScene().RootCount(), 1u);
 
-    SoundManager* duplicate = Create();
-    EXPECT_FALSE(duplicate->GetNode()->ActiveSelf());
-    const Handle<SoundManager> duplicateHandle(duplicate);
-    rt->Step();
-    EXPECT_FALSE(duplicateHandle);
+    EXPECT_EQ(Create(), nullptr);
+    EXPECT_EQ(rt->ActiveScene().RootCount(), 1u);
     EXPECT_EQ(SoundManager::Instance, first);
 }
 
