@@ -15,8 +15,8 @@ void BoxCollider::SetSize(const Vec3& size) {
     MarkShapeChanged();
 }
 
-void BoxCollider::AddTo(PhysicsWorld& world, std::uint64_t userId) const {
-    world.AddBox(GetNode()->LocalToWorld(), center_, size_, userId);
+std::size_t BoxCollider::AddTo(PhysicsWorld& world, std::uint64_t userId) const {
+    return world.AddBox(GetNode()->LocalToWorld(), center_, size_, userId);
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ public:
     void SetSize(const Vec3& size);
 
 private:
-    void AddTo(PhysicsWorld& world, std::uint64_t userId) const override;
+    std::size_t AddTo(PhysicsWorld& world, std::uint64_t userId) const override;
 
     Vec3 center_{0.0f};
     Vec3 size_{1.0f};

@@ -37,12 +37,12 @@ void Collider::OnTransformChanged() {
         PhysicsScene::For(*GetScene()).Register(*this);
         return;
     }
-    registeredIn_->MarkDirty();
+    registeredIn_->Changed(*this);
 }
 
 void Collider::MarkShapeChanged() {
     if (registeredIn_ != nullptr) {
-        registeredIn_->MarkDirty();
+        registeredIn_->Changed(*this);
     }
 }
 

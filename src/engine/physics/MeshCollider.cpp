@@ -10,8 +10,8 @@ void MeshCollider::SetSharedMesh(MeshPtr mesh) {
     MarkShapeChanged();
 }
 
-void MeshCollider::AddTo(PhysicsWorld& world, std::uint64_t userId) const {
-    world.AddMesh(GetNode()->LocalToWorld(), sharedMesh_, userId);
+std::size_t MeshCollider::AddTo(PhysicsWorld& world, std::uint64_t userId) const {
+    return world.AddMesh(GetNode()->LocalToWorld(), sharedMesh_, userId);
 }
 
 }  // namespace engine

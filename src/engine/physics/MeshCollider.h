@@ -16,7 +16,7 @@ public:
     void SetSharedMesh(MeshPtr mesh);
 
 private:
-    void AddTo(PhysicsWorld& world, std::uint64_t userId) const override;
+    std::size_t AddTo(PhysicsWorld& world, std::uint64_t userId) const override;
 
     MeshPtr sharedMesh_;
 };

@@ -21,6 +21,7 @@ struct BoxEntry {
     OrientedBox box;
     std::uint64_t userId;
     bool rayHittable;  // false: only the overlap bounds of a mesh
+    bool enabled = true;
 };
 
 struct MeshEntry {
@@ -29,6 +30,7 @@ struct MeshEntry {
     Mat4 localToWorld;
     glm::mat3 normalMatrix;
     std::uint64_t userId;
+    std::size_t entry;  // its overlap bounds among the boxes, which carry the enabled flag
 };
 
 struct MeshBlas {
@@ -54,6 +56,7 @@ enum class QueryMode { Nearest, All };
 struct QueryContext {
     RTCIntersectContext base;
     const std::vector<BoxEntry>* boxes;
+    const std::vector<MeshEntry>* meshes;
     QueryMode mode;
     std::vector<Candidate>* all;
 };
@@ -75,7 +78,7 @@ void BoxIntersect(const RTCIntersectFunctionNArguments* args) {
     }
     const QueryContext& context = ContextOf(args->context);
     const BoxEntry& entry = (*context.boxes)[args->primID];
-    if (!entry.rayHittable) {
+    if (!entry.rayHittable || !entry.enabled) {
         return;
     }
     auto* rayHit = reinterpret_cast<RTCRayHit*>(args->rayhit);
@@ -112,9 +115,11 @@ void FrontFaceFilter(const RTCFilterFunctionNArguments* args) {
     }
     const RTCRay ray = rtcGetRayFromRayN(args->ray, args->N, 0);
     const RTCHit hit = rtcGetHitFromHitN(args->hit, args->N, 0);
-    const Vec3 normal{hit.Ng_x, hit.Ng_y, hit.Ng_z};
-    const bool front = glm::dot(normal, Vec3{ray.dir_x, ray.dir_y, ray.dir_z}) < 0.0f;
     const QueryContext& context = ContextOf(args->context);
+    const MeshEntry& mesh = (*context.meshes)[hit.instID[0] - 1];
+    const Vec3 normal{hit.Ng_x, hit.Ng_y, hit.Ng_z};
+    const bool front = glm::dot(normal, Vec3{ray.dir_x, ray.dir_y, ray.dir_z}) < 0.0f &&
+                       (*context.boxes)[mesh.entry].enabled;
     if (context.mode == QueryMode::All) {
         if (front) {
             context.all->push_back({ray.tfar, hit.instID[0], hit.primID, hit.u, hit.v, normal});
@@ -136,7 +141,7 @@ bool BoxOverlap(RTCPointQueryFunctionArguments* args) {
     const auto& query = *static_cast<OverlapQuery*>(args->userPtr);
     const BoxEntry& entry = (*query.boxes)[args->primID];
     const Vec3 center{args->query->x, args->query->y, args->query->z};
-    if (entry.box.IntersectsSphere(center, args->query->radius)) {
+    if (entry.enabled && entry.box.IntersectsSphere(center, args->query->radius)) {
         query.found->push_back(entry.userId);
     }
     return false;  // the query sphere is not changed
@@ -294,28 +299,36 @@ void PhysicsWorld::Clear() {
     committed_ = false;
 }
 
-void PhysicsWorld::AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size,
-                          std::uint64_t userId) {
+std::size_t PhysicsWorld::AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size,
+                                 std::uint64_t userId) {
     impl_->boxes.push_back({OrientedBox::FromMatrix(localToWorld, center, size), userId, true});
     committed_ = false;
+    return impl_->boxes.size() - 1;
 }
 
-void PhysicsWorld::AddMesh(const Mat4& localToWorld, MeshPtr mesh, std::uint64_t userId) {
+std::size_t PhysicsWorld::AddMesh(const Mat4& localToWorld, MeshPtr mesh, std::uint64_t userId) {
     committed_ = false;
     if (mesh == nullptr || mesh->TriangleCount() == 0) {
-        return;
+        return kNoEntry;
     }
     MeshBlas& blas = impl_->BlasFor(mesh);
     impl_->boxes.push_back(
         {OrientedBox::FromMatrix(localToWorld, blas.bounds.Center(), blas.bounds.Size()), userId, false});
     const glm::mat3 linear{localToWorld};
+    const std::size_t entry = impl_->boxes.size() - 1;
     // A flattening matrix cannot be inverted into the mesh's space; such a mesh has no area
     // to hit and keeps only its overlap bounds.
     if (std::abs(glm::determinant(linear)) < 1e-30f) {
-        return;
+        return entry;
     }
     rtcRetainScene(blas.scene);
-    impl_->meshes.push_back({mesh, blas.scene, localToWorld, glm::transpose(glm::inverse(linear)), userId});
+    impl_->meshes.push_back(
+        {mesh, blas.scene, localToWorld, glm::transpose(glm::inverse(linear)), userId, entry});
+    return entry;
+}
+
+void PhysicsWorld::SetEntryEnabled(std::size_t entry, bool enabled) {
+    impl_->boxes[entry].enabled = enabled;
 }
 
 void PhysicsWorld::Commit() {
@@ -367,7 +380,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance) c
     if (!committed_ || !PrepareRay(ray, maxDistance, rayHit, direction)) {
         return false;
     }
-    QueryContext context{{}, &impl_->boxes, QueryMode::Nearest, nullptr};
+    QueryContext context{{}, &impl_->boxes, &impl_->meshes, QueryMode::Nearest, nullptr};
     rtcInitIntersectContext(&context.base);
     rtcIntersect1(impl_->scene, &context.base, &rayHit);
     if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) {
@@ -388,7 +401,7 @@ std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
         return hits;
     }
     std::vector<Candidate> candidates;
-    QueryContext context{{}, &impl_->boxes, QueryMode::All, &candidates};
+    QueryContext context{{}, &impl_->boxes, &impl_->meshes, QueryMode::All, &candidates};
     rtcInitIntersectContext(&context.base);
     rtcIntersect1(impl_->scene, &context.base, &rayHit);
     std::sort(candidates.begin(), candidates.end(),

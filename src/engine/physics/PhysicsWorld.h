@@ -23,6 +23,8 @@
 namespace engine {
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Returned for a collider that was not added (a mesh without triangles).
+inline constexpr std::size_t kNoEntry = std::numeric_limits<std::size_t>::max();
 
 struct PhysicsHit {
     Vec3 point{0.0f};
@@ -43,15 +45,19 @@ public:
     // Removes every collider; the world answers nothing until the next Commit().
     void Clear();
     // A box of `size` around `center`, both in the space `localToWorld` maps to the world
-    // (rotation and scale follow the matrix; shear is not represented).
-    void AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, std::uint64_t userId);
+    // (rotation and scale follow the matrix; shear is not represented). Returns its entry.
+    std::size_t AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, std::uint64_t userId);
     // A triangle mesh placed by `localToWorld`; the mesh is shared, not copied. Its
     // acceleration structure is kept across Clear() and reused while the same mesh (same
-    // object and Version()) is added again.
-    void AddMesh(const Mat4& localToWorld, MeshPtr mesh, std::uint64_t userId);
+    // object and Version()) is added again. Returns its entry, or kNoEntry for a null mesh
+    // or one without triangles (nothing is added).
+    std::size_t AddMesh(const Mat4& localToWorld, MeshPtr mesh, std::uint64_t userId);
     // Builds the acceleration structure over everything added since Clear().
     void Commit();
     bool IsCommitted() const { return committed_; }
+    // Takes an entry out of (or back into) every query without a rebuild; entries start
+    // enabled. Not while queries run.
+    void SetEntryEnabled(std::size_t entry, bool enabled);
     std::size_t ColliderCount() const;
 
     // Nearest hit within maxDistance along the ray (the direction need not be unit length;

@@ -279,3 +279,34 @@ TEST(PhysicsWorld, ParallelQueriesAgreeWithSerialOnes) {
     EXPECT_NE(std::count(serial.begin(), serial.end(), id), 0);
     EXPECT_NE(std::count(serial.begin(), serial.end(), ~0ull), kRays);
 }
+
+TEST(PhysicsWorld, SwitchedOffEntriesAreSkippedByEveryQueryUntilSwitchedOn) {
+    PhysicsWorld world;
+    const std::size_t mesh = world.AddMesh(Translate({0, 0, 2}), Mesh::Quad(), 1);
+    const std::size_t box = world.AddBox(Translate({0, 0, 4}), {0, 0, 0}, {1, 1, 1}, 2);
+    world.AddBox(Translate({0, 0, 6}), {0, 0, 0}, {1, 1, 1}, 3);
+    EXPECT_EQ(world.AddMesh(Mat4(1.0f), nullptr, 4), kNoEntry);
+    world.Commit();
+    const Ray ray{{0, 0, 0}, {0, 0, 1}};
+    auto ids = [](const std::vector<PhysicsHit>& hits) {
+        std::vector<std::uint64_t> out;
+        for (const PhysicsHit& h : hits) {
+            out.push_back(h.userId);
+        }
+        return out;
+    };
+
+    world.SetEntryEnabled(mesh, false);
+    world.SetEntryEnabled(box, false);
+    PhysicsHit hit;
+    ASSERT_TRUE(world.Raycast(ray, hit));
+    EXPECT_EQ(hit.userId, 3u);
+    EXPECT_EQ(ids(world.RaycastAll(ray)), (std::vector<std::uint64_t>{3}));
+    EXPECT_TRUE(world.OverlapSphere({0, 0, 2}, 0.1f).empty());
+    EXPECT_TRUE(world.OverlapSphere({0, 0, 4}, 0.1f).empty());
+
+    world.SetEntryEnabled(mesh, true);
+    world.SetEntryEnabled(box, true);
+    EXPECT_EQ(ids(world.RaycastAll(ray)), (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(world.OverlapSphere({0, 0, 2}, 0.1f), (std::vector<std::uint64_t>{1}));
+}

@@ -28,7 +28,11 @@ struct SceneQuery : ::testing::Test {
         }
         return hit.node()->Name();
     }
-    std::uint64_t Builds() { return PhysicsScene::For(scene).BuildCount(); }
+    std::uint64_t FullBuilds() { return PhysicsScene::Find(scene)->FullBuildCount(); }
+    std::uint64_t Builds() {
+        PhysicsScene* physics = PhysicsScene::Find(scene);
+        return physics->FullBuildCount() + physics->OverlayBuildCount();
+    }
 };
 
 }  // namespace
@@ -177,4 +181,48 @@ TEST_F(SceneQuery, MaxDistanceAndEmptyScenes) {
     EXPECT_EQ(FirstHit(0, 2.4f), "");
     EXPECT_EQ(FirstHit(0, 2.6f), "box");
     EXPECT_TRUE(Physics::RaycastAll(Ray{{0, 0, 0}, {0, 0, 1}}, 2.4f).empty());
+}
+
+// A model-sized set of colliders: switching a few colliders on and off, moving or removing
+// some of them, is answered correctly without rebuilding the whole set.
+TEST_F(SceneQuery, SmallChangesToALargeSetLeaveItsBulkStructureAlone) {
+    Node* model = scene.CreateNode("model");
+    for (int i = 0; i < 400; ++i) {
+        Box("cube" + std::to_string(i), {float(i % 20) * 2.0f, float(i / 20) * 2.0f, 10}, model);
+    }
+    Node* plane = Box("Plane", {0, 0, 5});
+    plane->SetLocalScale({100, 100, 0});
+    EXPECT_EQ(FirstHit(0), "Plane");
+    const std::uint64_t full = FullBuilds();
+
+    for (int round = 0; round < 3; ++round) {
+        plane->SetActive(false);
+        EXPECT_EQ(FirstHit(0), "cube0");
+        EXPECT_EQ(FirstHit(1), "");
+        plane->SetActive(true);
+        EXPECT_EQ(FirstHit(1), "Plane");
+    }
+    plane->SetActive(false);
+
+    Node* cube0 = model->GetChild(0);
+    cube0->SetLocalPosition({1, 0, 10});
+    EXPECT_EQ(FirstHit(0), "");
+    EXPECT_EQ(FirstHit(1.2f), "cube0");
+    auto near = Physics::OverlapSphere({1, 0, 10}, 0.4f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0]->GetNode(), cube0);
+
+    DestroyImmediate(model->GetChild(1));  // cube1 at x = 2
+    EXPECT_EQ(FirstHit(2), "");
+    EXPECT_EQ(Physics::RaycastAll(Ray{{0, 2, 0}, {0, 0, 1}}).size(), 1u);  // cube20 only
+
+    EXPECT_EQ(FullBuilds(), full);
+    // Moving the whole model changes every collider: one full rebuild, then nothing more.
+    model->SetPosition({0, 100, 0});
+    EXPECT_EQ(FirstHit(1.2f), "");
+    EXPECT_EQ(FullBuilds(), full + 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{1.2f, 100, 0}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.node(), cube0);
+    EXPECT_EQ(FullBuilds(), full + 1);
 }
