@@ -133,6 +133,26 @@ void BM_WorldBuild20kBoxes(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldBuild20kBoxes)->Unit(benchmark::kMillisecond);
 
+// A camera turn's pattern: the centring plane is switched on, one ray is cast, and it is
+// switched off again; only the small overlay is rebuilt.
+void BM_SceneToggleOneColliderAndRay(benchmark::State& state) {
+    Runtime runtime;
+    BuildModel(runtime.ActiveScene());
+    Node* plane = runtime.ActiveScene().CreateNode("Plane");
+    plane->SetPosition({0, 0.5f, -2});
+    plane->SetLocalScale({10, 10, 0});
+    plane->AddComponent<BoxCollider>();
+    const Ray ray{{0, 0.5f, 0}, {0, 0, -1}};
+    RaycastHit hit;
+    Physics::Raycast(ray, hit);
+    for (auto _ : state) {
+        plane->SetActive(false);
+        plane->SetActive(true);
+        benchmark::DoNotOptimize(Physics::Raycast(ray, hit));
+    }
+}
+BENCHMARK(BM_SceneToggleOneColliderAndRay);
+
 // A frame that casts one ray with nothing changed: the cost of the change check and query.
 void BM_SceneUnchangedFrameRay(benchmark::State& state) {
     Runtime runtime;
