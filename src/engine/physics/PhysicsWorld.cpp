@@ -155,7 +155,11 @@ RTCScene BuildMeshScene(const Mesh& mesh) {
     // Copied rather than shared: Embree reads a few bytes past the last vertex.
     auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
         geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, sizeof(Vec3), vertexCount));
-    std::copy_n(&mesh.positions[0].x, 3 * vertexCount, vertices);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        vertices[3 * i] = mesh.positions[i].x;
+        vertices[3 * i + 1] = mesh.positions[i].y;
+        vertices[3 * i + 2] = mesh.positions[i].z;
+    }
     auto* indices = static_cast<std::uint32_t*>(rtcSetNewGeometryBuffer(
         geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(std::uint32_t), triangleCount));
     for (std::size_t i = 0; i < 3 * triangleCount; i += 3) {
@@ -308,7 +312,7 @@ std::size_t PhysicsWorld::AddBox(const Mat4& localToWorld, const Vec3& center, c
 
 std::size_t PhysicsWorld::AddMesh(const Mat4& localToWorld, MeshPtr mesh, std::uint64_t userId) {
     committed_ = false;
-    if (mesh == nullptr || mesh->TriangleCount() == 0) {
+    if (mesh == nullptr || mesh->TriangleCount() == 0 || mesh->positions.empty()) {
         return kNoEntry;
     }
     MeshBlas& blas = impl_->BlasFor(mesh);

@@ -50,7 +50,7 @@ public:
     // A triangle mesh placed by `localToWorld`; the mesh is shared, not copied. Its
     // acceleration structure is kept across Clear() and reused while the same mesh (same
     // object and Version()) is added again. Returns its entry, or kNoEntry for a null mesh
-    // or one without triangles (nothing is added).
+    // or one without triangles or vertices (nothing is added).
     std::size_t AddMesh(const Mat4& localToWorld, MeshPtr mesh, std::uint64_t userId);
     // Builds the acceleration structure over everything added since Clear().
     void Commit();

@@ -310,3 +310,28 @@ TEST(PhysicsWorld, SwitchedOffEntriesAreSkippedByEveryQueryUntilSwitchedOn) {
     EXPECT_EQ(ids(world.RaycastAll(ray)), (std::vector<std::uint64_t>{1, 2, 3}));
     EXPECT_EQ(world.OverlapSphere({0, 0, 2}, 0.1f), (std::vector<std::uint64_t>{1}));
 }
+
+TEST(PhysicsWorld, BrokenTrianglesAreNeverHitAndKeepTheOthersNumbered) {
+    auto mesh = std::make_shared<Mesh>(*Mesh::Quad());
+    // Triangle 0 points past the vertices; triangle 1 is the quad's other half.
+    mesh->indices[0] = 99;
+    PhysicsWorld world;
+    world.AddMesh(Mat4(1.0f), mesh, 1);
+    auto noVertices = std::make_shared<Mesh>();
+    noVertices->indices = {0, 1, 2};
+    EXPECT_EQ(world.AddMesh(Mat4(1.0f), noVertices, 2), kNoEntry);
+    world.Commit();
+
+    int hitsOnSecond = 0;
+    for (float x = -0.45f; x < 0.5f; x += 0.1f) {
+        for (float y = -0.45f; y < 0.5f; y += 0.1f) {
+            PhysicsHit hit;
+            if (world.Raycast({{x, y, -1}, {0, 0, 1}}, hit)) {
+                EXPECT_EQ(hit.triangleIndex, 1u);
+                ++hitsOnSecond;
+            }
+        }
+    }
+    EXPECT_GT(hitsOnSecond, 0);
+    EXPECT_LT(hitsOnSecond, 100);
+}
