@@ -169,4 +169,43 @@ void BM_SceneUnchangedFrameRay(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneUnchangedFrameRay);
 
+// The converter's case: one large textured mesh (the 20,000 cubes' faces as one mesh of
+// 240,000 triangles), queried from several threads at once.
+const PhysicsWorld& SharedMeshWorld() {
+    static const PhysicsWorld* world = [] {
+        auto mesh = std::make_shared<Mesh>();
+        const Mesh& cube = *Mesh::Cube();
+        for (int x = 0; x < kX; ++x) {
+            for (int y = 0; y < kY; ++y) {
+                for (int z = 0; z < kZ; ++z) {
+                    const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+                    for (std::size_t i = 0; i < cube.positions.size(); ++i) {
+                        mesh->positions.push_back(cube.positions[i] * kCube + CubePosition(x, y, z));
+                        mesh->uvs.push_back(cube.uvs[i]);
+                    }
+                    for (std::uint32_t index : cube.indices) {
+                        mesh->indices.push_back(base + index);
+                    }
+                }
+            }
+        }
+        auto* w = new PhysicsWorld;
+        w->AddMesh(Mat4(1.0f), mesh, 0);
+        w->Commit();
+        return w;
+    }();
+    return *world;
+}
+
+void BM_WorldRaycastMeshParallel(benchmark::State& state) {
+    const PhysicsWorld& world = SharedMeshWorld();
+    const std::vector<Ray> rays = MakeRays(4096);
+    PhysicsHit hit;
+    std::size_t i = static_cast<std::size_t>(state.thread_index()) * 997;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(world.Raycast(rays[i++ & 4095], hit));
+    }
+}
+BENCHMARK(BM_WorldRaycastMeshParallel)->Threads(1)->Threads(4)->UseRealTime();
+
 }  // namespace
