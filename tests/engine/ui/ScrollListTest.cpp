@@ -152,8 +152,8 @@ TEST_P(ScrollListTest, ReturnResetsTheCellBeforeTheReturnMessage) {
               (EventLog{"first-placed", "placed", "first-index:0", "index:0"}));
     log->clear();
     list->SetScrollPosition(200);  // index 0 leaves the view, 5 comes in
-    EXPECT_EQ(*log, (EventLog{"first-reset:0", "reset:0", "first-return:0", "return:0", "first-placed", "placed",
-                              "first-index:5", "index:5"}));
+    EXPECT_EQ(*log, (EventLog{"first-reset:0", "reset:0", "first-return:0", "return:0", "first-placed",
+                              "placed", "first-index:5", "index:5"}));
 }
 
 TEST_P(ScrollListTest, ClipsItsCellsToTheViewport) {
@@ -198,9 +198,11 @@ TEST_P(ScrollListTest, DragScrollsFlingCoastsAndDraggingACellDoesNotClickIt) {
     EXPECT_EQ(list->ScrollPosition(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, ScrollListTest, ::testing::Values(ScrollAxis::Vertical, ScrollAxis::Horizontal),
+INSTANTIATE_TEST_SUITE_P(Axes, ScrollListTest,
+                         ::testing::Values(ScrollAxis::Vertical, ScrollAxis::Horizontal),
                          [](const auto& param) {
-                             return std::string(param.param == ScrollAxis::Vertical ? "Vertical" : "Horizontal");
+                             return std::string(param.param == ScrollAxis::Vertical ? "Vertical"
+                                                                                    : "Horizontal");
                          });
 
 }  // namespace
