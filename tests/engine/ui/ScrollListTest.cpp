@@ -198,6 +198,36 @@ TEST_P(ScrollListTest, DragScrollsFlingCoastsAndDraggingACellDoesNotClickIt) {
     EXPECT_EQ(list->ScrollPosition(), 0.0f);
 }
 
+TEST_P(ScrollListTest, CellsSitInLinesFromTheViewportStartAndMoveWithTheScroll) {
+    const bool vertical = list->axis == ScrollAxis::Vertical;
+    list->cellsPerLine = 2;  // two 200-unit cells centred across a 600-unit viewport
+    list->spacing = 20.0f;
+    list->RefillCells(0);
+    const UiRect viewport = list->node().GetComponent<RectTransform>()->PixelRect();
+    const auto rectOf = [&](int index) {
+        Node* n = list->CellAt(index);
+        EXPECT_NE(n, nullptr) << index;
+        return n != nullptr ? n->GetComponent<RectTransform>()->PixelRect() : UiRect{};
+    };
+    // Units at scale 0.5: line pitch 220 -> 110 px; the pair of cells is 420 wide, 90 in.
+    const Vec2 topLeft{viewport.min.x, viewport.max.y};
+    const Vec2 first = vertical ? topLeft + Vec2{45, 0} : topLeft - Vec2{0, 45};
+    const Vec2 nextInLine = vertical ? Vec2{110, 0} : Vec2{0, -110};
+    const Vec2 nextLine = vertical ? Vec2{0, -110} : Vec2{110, 0};
+    const UiRect r0 = rectOf(0);
+    EXPECT_EQ(Vec2(r0.min.x, r0.max.y), first);
+    EXPECT_EQ(r0.Size(), Vec2(100, 100));
+    const UiRect r3 = rectOf(3);
+    EXPECT_EQ(Vec2(r3.min.x, r3.max.y), first + nextInLine + nextLine);
+    list->SetScrollPosition(100);
+    const UiRect moved = rectOf(3);
+    // 100 units scrolled: the cell moved 50 pixels back along the axis.
+    const Vec2 shift = moved.min - r3.min;
+    EXPECT_NEAR(shift.x, vertical ? 0.0f : -50.0f, 1e-3f);
+    EXPECT_NEAR(shift.y, vertical ? 50.0f : 0.0f, 1e-3f);
+    EXPECT_EQ(list->MaxScroll(), 25 * 220 - 20 - 1000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Axes, ScrollListTest,
                          ::testing::Values(ScrollAxis::Vertical, ScrollAxis::Horizontal),
                          [](const auto& param) {
