@@ -192,6 +192,15 @@ void ScrollList::ReturnAll() {
     visible_.clear();
 }
 
+void ScrollList::DiscardPool() {
+    for (Handle<Node>& h : pool_) {
+        if (Node* n = h.Get(); n != nullptr && GetScene() != nullptr) {
+            GetScene()->Destroy(n);
+        }
+    }
+    pool_.clear();
+}
+
 void ScrollList::SortContent() {
     std::sort(visible_.begin(), visible_.end(),
               [](const Cell& a, const Cell& b) { return a.index < b.index; });
@@ -254,6 +263,10 @@ void ScrollList::RefillCells(int offset) {
         }
     }
     ReturnAll();
+    if (Template() != poolTemplate_) {
+        DiscardPool();
+        poolTemplate_ = Template();
+    }
     const Metrics m = Measure();
     const int perLine = std::max(1, cellsPerLine);
     const float pitch = (axis == ScrollAxis::Vertical ? m.cellSize.y : m.cellSize.x) + spacing;

@@ -141,6 +141,24 @@ TEST_P(ScrollListTest, CellsComeFromAPoolAndOnlyCellsInViewSitUnderTheContent) {
     EXPECT_GE(list->PooledCount(), 1u);
 }
 
+TEST_P(ScrollListTest, RefillWithAnotherTemplateMakesCellsOfIt) {
+    list->RefillCells(0);
+    list->SetScrollPosition(100);  // six lines in view
+    list->SetScrollPosition(400);  // five: one copy waits in the pool
+    ASSERT_EQ(list->PooledCount(), 1u);
+    auto other = std::make_shared<Node>("Other");
+    other->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+    other->AddComponent<RecorderCell>()->log = log;
+    source->cell = other;
+    source->count = 3;
+    list->RefillCells(0);
+    EXPECT_EQ(list->VisibleIndices(), Range(3));
+    for (std::size_t i = 0; i < list->Content()->ChildCount(); ++i) {
+        EXPECT_EQ(list->Content()->GetChild(i)->Name(), "Other");
+    }
+    EXPECT_EQ(list->PooledCount(), 0u);
+}
+
 TEST_P(ScrollListTest, ReturnResetsTheCellBeforeTheReturnMessage) {
     auto* second = cell->AddComponent<RecorderCell>();
     second->log = log;
