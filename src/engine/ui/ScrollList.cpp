@@ -127,7 +127,10 @@ Node* ScrollList::TakeCell() {
     const Node* tmpl = Template();
     Scene* scene = GetScene();
     if (tmpl == nullptr || scene == nullptr) {
-        Log::Error("ScrollList " + node().Name() + ": no cell template to make cells from");
+        if (!reportedNoTemplate_) {
+            Log::Error("ScrollList " + node().Name() + ": no cell template to make cells from");
+            reportedNoTemplate_ = true;
+        }
         return nullptr;
     }
     Node* cell = scene->Instantiate(*tmpl, content);
@@ -182,14 +185,14 @@ void ScrollList::BindSkipped(int upTo, const Metrics& m) {
 }
 
 void ScrollList::ReturnAll() {
-    std::sort(visible_.begin(), visible_.end(),
-              [](const Cell& a, const Cell& b) { return a.index < b.index; });
-    for (Cell& c : visible_) {
+    std::vector<Cell> leaving = std::move(visible_);
+    visible_.clear();
+    std::sort(leaving.begin(), leaving.end(), [](const Cell& a, const Cell& b) { return a.index < b.index; });
+    for (const Cell& c : leaving) {
         if (Node* n = c.node.Get()) {
             Return(*n);
         }
     }
-    visible_.clear();
 }
 
 void ScrollList::DiscardPool() {
@@ -224,7 +227,9 @@ void ScrollList::Recycle() {
     int hi = 0;
     if (m.lines > 0 && m.viewport > 0.0f) {
         const int perLine = std::max(1, cellsPerLine);
-        const float pitch = (axis == ScrollAxis::Vertical ? m.cellSize.y : m.cellSize.x) + spacing;
+        // A degenerate template (no size) still gets finite lines.
+        const float pitch =
+            std::max(1.0f, (axis == ScrollAxis::Vertical ? m.cellSize.y : m.cellSize.x) + spacing);
         const auto lineAt = [&](float offset) {
             return std::clamp(static_cast<int>(std::floor((offset - padding) / pitch)), 0, m.lines - 1);
         };
@@ -233,12 +238,19 @@ void ScrollList::Recycle() {
     }
     std::sort(visible_.begin(), visible_.end(),
               [](const Cell& a, const Cell& b) { return a.index < b.index; });
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (it->index < lo || it->index >= hi) {
-            Return(*it->node.Get());
-            it = visible_.erase(it);
-        } else {
-            ++it;
+    // Cells leave the list of visible ones before their handlers run, as a handler may
+    // destroy nodes of its own.
+    std::vector<Cell> leaving;
+    std::erase_if(visible_, [&](const Cell& c) {
+        const bool out = c.index < lo || c.index >= hi;
+        if (out) {
+            leaving.push_back(c);
+        }
+        return out;
+    });
+    for (const Cell& c : leaving) {
+        if (Node* n = c.node.Get()) {
+            Return(*n);
         }
     }
     for (int index = lo; index < hi; ++index) {
@@ -263,6 +275,7 @@ void ScrollList::RefillCells(int offset) {
         }
     }
     ReturnAll();
+    reportedNoTemplate_ = false;
     if (Template() != poolTemplate_) {
         DiscardPool();
         poolTemplate_ = Template();

@@ -95,6 +95,7 @@ private:
     float velocity_ = 0.0f;
     float previousPosition_ = 0.0f;
     bool dragging_ = false;
+    bool reportedNoTemplate_ = false;  // the missing template is logged once per refill
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/UiDrawList.h"
 #include "engine/ui/Button.h"
@@ -157,6 +158,16 @@ TEST_P(ScrollListTest, RefillWithAnotherTemplateMakesCellsOfIt) {
         EXPECT_EQ(list->Content()->GetChild(i)->Name(), "Other");
     }
     EXPECT_EQ(list->PooledCount(), 0u);
+}
+
+TEST_P(ScrollListTest, MissingTemplateIsReportedOnceAndMakesNoCells) {
+    source->cell.reset();
+    LogCapture capture;
+    list->RefillCells(0);
+    runtime.Run(3);
+    EXPECT_TRUE(list->VisibleIndices().empty());
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "no cell template"));
 }
 
 TEST_P(ScrollListTest, ReturnResetsTheCellBeforeTheReturnMessage) {
