@@ -83,6 +83,21 @@ TEST_F(ButtonTest, DragOffAndBackStillClicksButPressedLookFollowsThePointer) {
     EXPECT_EQ(image->Tint(), button->normalColor);
 }
 
+TEST_F(ButtonTest, TouchTapClicksLikeTheMouse) {
+    const auto touchFrame = [&](TouchPhase phase) {
+        Input::Current().touches = {Touch{7, phase, kOnButton, Vec2{0.0f}}};
+        runtime.Step();
+    };
+    touchFrame(TouchPhase::Began);
+    EXPECT_TRUE(button->IsPressed());
+    touchFrame(TouchPhase::Stationary);
+    touchFrame(TouchPhase::Ended);
+    EXPECT_EQ(clicks, 1);
+    Input::Current().touches.clear();
+    Frame(kOffButton, false);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, DisabledButtonTakesThePointerButDoesNotClick) {
     button->interactable = false;
     Gesture(kOnButton, kOnButton, 1);
