@@ -1,6 +1,8 @@
 // Drawing cost of a 20,000-cube model at 540x960 on the machine's GL driver.
 //   ColourGroups:   the painting view: 40 colour groups, each one mesh of its cubes' visible faces
 //                   merged with CombineMeshes (what groups show while unpainted or complete).
+//   ColourGroupsOverCubeTree: the same, with the 20,000 unpainted cube nodes present in the
+//                   scene (renderers off, face nodes inactive): what walking the tree costs.
 //   FullCubeGroups: the same groups merged from whole cubes (the rebuild's full-render merge).
 //   SeparateCubes:  every cube its own renderer (painted cubes waiting for a merge).
 //   Combine:        merging one group's 500 cubes' faces.
@@ -127,13 +129,30 @@ Color GroupColour(int group) {
                  static_cast<float>(group % 3) / 2.0f);
 }
 
-enum class Mode { ColourGroups, FullCubeGroups, SeparateCubes };
+enum class Mode { ColourGroups, ColourGroupsOverCubeTree, FullCubeGroups, SeparateCubes };
 
 struct World {
     std::unique_ptr<GlContext> context;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Runtime> runtime;
 };
+
+// A cube as the painting view holds it while unpainted: its own renderer off, and an
+// inactive child of face quads.
+void AddUnpaintedCube(Scene& scene, const Voxel& v, const MaterialPtr& material) {
+    Node* cube = scene.CreateNode("Cube");
+    cube->SetPosition(Centre(v));
+    cube->SetLocalScale(Vec3(kCube));
+    cube->AddComponent<MeshFilter>(Mesh::Cube());
+    cube->AddComponent<MeshRenderer>(material)->SetEnabled(false);
+    Node* faces = cube->CreateChild("Faces");
+    faces->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        Node* face = faces->CreateChild("Face");
+        face->AddComponent<MeshFilter>(Mesh::Quad());
+        face->AddComponent<MeshRenderer>(material);
+    }
+}
 
 bool MakeWorld(World& world, Mode mode) {
     Screen::SetSize(540, 960);
@@ -157,8 +176,11 @@ bool MakeWorld(World& world, Mode mode) {
     std::vector<std::vector<CombineInstance>> parts(kGroups);
     for (const Voxel& v : voxels) {
         const int group = GroupOf(v);
-        if (mode == Mode::ColourGroups) {
+        if (mode == Mode::ColourGroups || mode == Mode::ColourGroupsOverCubeTree) {
             VisibleFaces(v, parts[static_cast<std::size_t>(group)]);
+            if (mode == Mode::ColourGroupsOverCubeTree) {
+                AddUnpaintedCube(scene, v, material);
+            }
         } else if (mode == Mode::FullCubeGroups) {
             Mat4 m = glm::scale(glm::translate(Mat4(1.0f), Centre(v)), Vec3(kCube));
             parts[static_cast<std::size_t>(group)].push_back({Mesh::Cube(), m});
@@ -219,6 +241,9 @@ void BM_CombineGroup(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(BM_RenderFrame, ColourGroups, Mode::ColourGroups)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderFrame, ColourGroupsOverCubeTree, Mode::ColourGroupsOverCubeTree)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_RenderFrame, FullCubeGroups, Mode::FullCubeGroups)
