@@ -120,6 +120,9 @@ void GpuResources::Upload(const engine::Mesh& mesh, MeshEntry& entry) {
     gpu.indexCount = static_cast<int>(mesh.indices.size());
     gpu.hasNormals = normals;
     gpu.hasUvs = uvs;
+    const Bounds bounds = mesh.ComputeBounds();
+    gpu.boundsCenter = bounds.Center();
+    gpu.boundsRadius = glm::length(bounds.Size()) * 0.5f;
 }
 
 const GpuMesh* GpuResources::Mesh(const MeshPtr& mesh) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Texture.h"
 
@@ -19,6 +20,9 @@ struct GpuMesh {
     int indexCount = 0;
     bool hasNormals = false;
     bool hasUvs = false;
+    // A sphere around the vertices, in the mesh's space, for culling.
+    Vec3 boundsCenter{0.0f};
+    float boundsRadius = 0.0f;
 };
 
 class GpuResources {

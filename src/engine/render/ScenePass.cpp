@@ -144,7 +144,33 @@ void ScenePass::ApplyLods(const Camera& camera) {
     std::sort(hidden_.begin(), hidden_.end());
 }
 
-void ScenePass::BuildItems(const Camera& camera, GpuResources& gpu) {
+void ScenePass::SetFrustum(const Mat4& m) {
+    // Planes of the clip volume -w <= x, y, z <= w, read off the matrix's rows.
+    const Vec4 rowX{m[0][0], m[1][0], m[2][0], m[3][0]};
+    const Vec4 rowY{m[0][1], m[1][1], m[2][1], m[3][1]};
+    const Vec4 rowZ{m[0][2], m[1][2], m[2][2], m[3][2]};
+    const Vec4 rowW{m[0][3], m[1][3], m[2][3], m[3][3]};
+    frustum_ = {rowW + rowX, rowW - rowX, rowW + rowY, rowW - rowY, rowW + rowZ, rowW - rowZ};
+    for (Vec4& plane : frustum_) {
+        const float length = glm::length(Vec3(plane));
+        plane = length > 0.0f ? plane / length : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+bool ScenePass::InFrustum(const GpuMesh& mesh, const Mat4& model) const {
+    const Vec3 centre = Vec3(model * Vec4(mesh.boundsCenter, 1.0f));
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float radius = mesh.boundsRadius * scale;
+    for (const Vec4& plane : frustum_) {
+        if (glm::dot(Vec3(plane), centre) + plane.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ScenePass::BuildItems(const Camera& camera, GpuResources& gpu, RenderStats& stats) {
     items_.clear();
     instances_.clear();
     const Vec3 eye = camera.node().Position();
@@ -162,6 +188,10 @@ void ScenePass::BuildItems(const Camera& camera, GpuResources& gpu) {
             continue;
         }
         const Mat4& model = renderer->node().LocalToWorld();
+        if (!InFrustum(*mesh, model)) {
+            ++stats.culled;
+            continue;
+        }
         std::uint64_t key = 0;
         if (material->texture) {
             key |= kTextured | (static_cast<std::uint64_t>(gpu.Texture(material->texture)) << kTextureShift);
@@ -262,8 +292,10 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, GpuResources& gpu
         Collect(*scene.GetRoot(i));
     }
     ApplyLods(camera);
+    const Mat4 viewProjection = camera.ViewProjectionMatrix();
+    SetFrustum(viewProjection);
     glUseProgram(program_.Id());
-    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, glm::value_ptr(camera.ViewProjectionMatrix()));
+    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const Vec3 light = LightDirection();
     glUniform3f(lightLocation_, light.x, light.y, light.z);
     glActiveTexture(GL_TEXTURE0);
@@ -272,7 +304,7 @@ void ScenePass::Draw(const Scene& scene, const Camera& camera, GpuResources& gpu
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    BuildItems(camera, gpu);
+    BuildItems(camera, gpu, stats);
     Submit(stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -5,6 +5,7 @@
 // no state change. Opaque batches go first, sorted by state; transparent renderers follow,
 // far to near. Every buffer is kept between frames: a frame allocates nothing once the
 // scene stopped growing.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,7 +47,9 @@ private:
 
     void Collect(const Node& node);
     void ApplyLods(const Camera& camera);
-    void BuildItems(const Camera& camera, GpuResources& gpu);
+    void BuildItems(const Camera& camera, GpuResources& gpu, RenderStats& stats);
+    void SetFrustum(const Mat4& viewProjection);
+    bool InFrustum(const GpuMesh& mesh, const Mat4& model) const;
     void Submit(RenderStats& stats);
     void SetState(std::uint64_t key, unsigned texture);
 
@@ -60,6 +63,7 @@ private:
     std::size_t instanceCapacity_ = 0;
     std::uint64_t contextId_ = 0;
 
+    std::array<Vec4, 6> frustum_{};  // planes: inside where dot(xyz, p) + w >= 0
     std::vector<const MeshRenderer*> renderers_;
     std::vector<const LODGroup*> lodGroups_;
     std::vector<const MeshRenderer*> hidden_;  // sorted

@@ -84,11 +84,18 @@ TEST_F(SceneRenderTest, HiddenThingsAreNotDrawn) {
     child->GetNode()->SetParent(parent);
     parent->SetActive(false);
     AddCube(nullptr, {0.0f, -2.5f, 0.0f});
+    // Outside the view: to the right, and behind the camera.
+    AddCube(red, {7.0f, 0.0f, 0.0f});
+    AddCube(red, {0.0f, 0.0f, -12.0f});
+    // Just inside the right edge: drawn.
+    AddCube(red, {5.5f, 0.0f, 0.0f});
     const auto screen = RenderScreen();
-    for (auto [x, y] : {std::pair{25, 50}, {75, 50}, {50, 75}, {50, 25}}) {
+    for (auto [x, y] : {std::pair{25, 50}, {75, 50}, {50, 75}, {50, 25}, {50, 50}}) {
         EXPECT_TRUE(NearColor(Pixel(*screen, x, y), Color::Black())) << x << ", " << y;
     }
-    EXPECT_EQ(renderer().Stats().drawCalls, 0);
+    EXPECT_TRUE(NearColor(Pixel(*screen, 97, 50), Color(1.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(renderer().Stats().renderers, 1);
+    EXPECT_EQ(renderer().Stats().culled, 2);
 }
 
 TEST_F(SceneRenderTest, ChangedMeshesAndTexturesAreUploadedAgain) {
