@@ -27,7 +27,7 @@ void Unregister(Camera* camera) {
 
 Camera* Camera::Main() {
     for (Camera* camera : Registry()) {
-        if (camera->node().CompareTag("MainCamera")) {
+        if (camera->node().CompareTag(kMainCameraTag)) {
             return camera;
         }
     }
@@ -36,6 +36,10 @@ Camera* Camera::Main() {
 
 const std::vector<Camera*>& Camera::AllCameras() {
     return Registry();
+}
+
+Camera::~Camera() {
+    Unregister(this);
 }
 
 void Camera::OnEnable() {

@@ -15,8 +15,15 @@ namespace engine {
 
 enum class CameraClearFlags { SolidColor, DepthOnly, Nothing };
 
+inline constexpr const char* kMainCameraTag = "MainCamera";
+
 class Camera final : public ComponentT<Camera> {
 public:
+    Camera() = default;
+    Camera(const Camera&) = default;
+    ~Camera() override;
+    Camera& operator=(const Camera&) = delete;
+
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view's height in world units
     float fieldOfView = 60.0f;      // vertical, degrees
@@ -29,7 +36,8 @@ public:
     // Draw into this instead of the screen; nullptr draws on the screen.
     RenderTexturePtr targetTexture;
 
-    // The first enabled camera (in enabling order) whose node is tagged "MainCamera".
+    // The first enabled camera (in enabling order) whose node is tagged kMainCameraTag;
+    // nullptr when there is none.
     static Camera* Main();
     // Every enabled camera on an active node, in enabling order.
     static const std::vector<Camera*>& AllCameras();

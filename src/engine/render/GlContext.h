@@ -35,7 +35,8 @@ public:
     bool IsEs() const { return es_; }
 
     // The live context (the last one created), or nullptr. GPU objects made by the renderer
-    // belong to it and are only deleted while it lives.
+    // belong to it and are only deleted while it lives. The engine runs one context at a
+    // time: destroy the renderer before its context, and a context before making another.
     static GlContext* Current();
     // Distinct for every context made in this process.
     std::uint64_t Id() const { return id_; }
