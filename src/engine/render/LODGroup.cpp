@@ -10,15 +10,28 @@
 
 namespace engine {
 
-namespace {
+const Bounds& LODGroup::LocalBounds(const MeshPtr& mesh) const {
+    for (CachedBounds& cached : boundsCache_) {
+        if (cached.mesh.lock() == mesh) {
+            if (cached.version != mesh->Version()) {
+                cached.version = mesh->Version();
+                cached.bounds = mesh->ComputeBounds();
+            }
+            return cached.bounds;
+        }
+    }
+    std::erase_if(boundsCache_, [](const CachedBounds& cached) { return cached.mesh.expired(); });
+    boundsCache_.push_back({mesh, mesh->Version(), mesh->ComputeBounds()});
+    return boundsCache_.back().bounds;
+}
 
 // Grows `bounds` by the world-space box of a renderer's mesh.
-bool AddRendererBounds(const MeshRenderer& renderer, Bounds& bounds, bool empty) {
+bool LODGroup::AddRendererBounds(const MeshRenderer& renderer, Bounds& bounds, bool empty) const {
     const auto* filter = renderer.node().GetComponent<MeshFilter>();
     if (filter == nullptr || !filter->mesh || filter->mesh->positions.empty()) {
         return empty;
     }
-    const Bounds local = filter->mesh->ComputeBounds();
+    const Bounds& local = LocalBounds(filter->mesh);
     const Mat4& toWorld = renderer.node().LocalToWorld();
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 p{(corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
@@ -34,8 +47,6 @@ bool AddRendererBounds(const MeshRenderer& renderer, Bounds& bounds, bool empty)
     }
     return empty;
 }
-
-}  // namespace
 
 float LODGroup::ScreenRelativeHeight(const Camera& camera) const {
     Bounds bounds;

@@ -5,6 +5,8 @@
 // else the first level whose transition height the group's on-screen height (its largest
 // world extent over the height the camera sees at its distance) reaches; below the last
 // level's height nothing of the group is drawn. A disabled group hides nothing.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,7 +28,10 @@ public:
     static constexpr float kDefaultTransitionHeight = 0.6f;
 
     // Levels in order, highest detail first; heights must not increase from one to the next.
-    void SetLODs(std::vector<LOD> lods) { lods_ = std::move(lods); }
+    void SetLODs(std::vector<LOD> lods) {
+        lods_ = std::move(lods);
+        boundsCache_.clear();
+    }
     const std::vector<LOD>& GetLODs() const { return lods_; }
     int LodCount() const { return static_cast<int>(lods_.size()); }
 
@@ -42,7 +47,17 @@ public:
     void RemapReferences(const CloneMap& map) override;
 
 private:
+    // Local bounds of the level meshes, so a frame does not walk their vertices again.
+    struct CachedBounds {
+        std::weak_ptr<const Mesh> mesh;
+        std::uint64_t version;
+        Bounds bounds;
+    };
+    const Bounds& LocalBounds(const MeshPtr& mesh) const;
+    bool AddRendererBounds(const MeshRenderer& renderer, Bounds& bounds, bool empty) const;
+
     std::vector<LOD> lods_;
+    mutable std::vector<CachedBounds> boundsCache_;
     int forcedLod_ = -1;
 };
 

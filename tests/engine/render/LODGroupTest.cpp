@@ -94,6 +94,22 @@ TEST_F(LODGroupTest, CameraPicksTheLevelFromTheGroupsScreenHeight) {
     EXPECT_EQ(group.lod->ActiveLOD(*camera), -1);
 }
 
+TEST_F(LODGroupTest, HeightFollowsChangesOfTheLevelMeshes) {
+    Camera* camera = AddCamera();
+    Group group = MakeGroup(scene(), 1.0f);
+    auto mesh = std::make_shared<Mesh>(*Mesh::Cube());
+    group.numbers->node().GetComponent<MeshFilter>()->mesh = mesh;
+    group.far->node().GetComponent<MeshFilter>()->mesh = mesh;
+    EXPECT_FLOAT_EQ(group.lod->ScreenRelativeHeight(*camera), 0.1f);
+    for (Vec3& p : mesh->positions) {
+        p *= 3.0f;
+    }
+    mesh->MarkChanged();
+    EXPECT_FLOAT_EQ(group.lod->ScreenRelativeHeight(*camera), 0.3f);
+    group.numbers->node().SetLocalScale(Vec3(2.0f));
+    EXPECT_FLOAT_EQ(group.lod->ScreenRelativeHeight(*camera), 0.6f);
+}
+
 TEST_F(LODGroupTest, InstantiatedGroupPointsAtItsOwnRenderers) {
     AddCamera();
     Group original = MakeGroup(scene(), 4.0f);
