@@ -1,0 +1,41 @@
+#pragma once
+// The window and its OpenGL 3.3 core context. Headless runs (SDL_VIDEODRIVER=offscreen)
+// get an EGL surface from Mesa, so drawing and reading pixels back work without a display.
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct GlContextOptions {
+    int width = 540;
+    int height = 960;
+    bool visible = false;
+    std::string title = "Cubepaint";
+};
+
+class GlContext {
+public:
+    // nullptr (with an error in the log) when no window or context can be made.
+    static std::unique_ptr<GlContext> Create(const GlContextOptions& options);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    SDL_Window* Window() const { return window_; }
+    void SwapBuffers();
+    int DrawableWidth() const;
+    int DrawableHeight() const;
+    // True for an OpenGL ES context (shaders then use the ES version line).
+    bool IsEs() const { return es_; }
+
+private:
+    GlContext() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool es_ = false;
+};
+
+}  // namespace engine
