@@ -29,7 +29,18 @@ void RequestContext(bool es) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
+GlContext* gCurrent = nullptr;
+std::uint64_t gNextId = 1;
+
 }  // namespace
+
+GlContext* GlContext::Current() {
+    return gCurrent;
+}
+
+std::uint64_t GlContext::CurrentId() {
+    return gCurrent != nullptr ? gCurrent->id_ : 0;
+}
 
 std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     if (options.width <= 0 || options.height <= 0) {
@@ -68,12 +79,17 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     SDL_GL_MakeCurrent(result->window_, result->context_);
     // Vsync is a preference: the offscreen driver has no display to wait for.
     SDL_GL_SetSwapInterval(options.visible ? 1 : 0);
+    result->id_ = gNextId++;
+    gCurrent = result.get();
     Log::Info(std::string("GlContext: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return result;
 }
 
 GlContext::~GlContext() {
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+    }
     if (context_ != nullptr) {
         SDL_GL_DeleteContext(context_);
     }

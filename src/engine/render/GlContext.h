@@ -1,6 +1,7 @@
 #pragma once
 // The window and its OpenGL 3.3 core context. Headless runs (SDL_VIDEODRIVER=offscreen)
 // get an EGL surface from Mesa, so drawing and reading pixels back work without a display.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,12 +31,21 @@ public:
     // True for an OpenGL ES context (shaders then use the ES version line).
     bool IsEs() const { return es_; }
 
+    // The live context (the last one created), or nullptr. GPU objects made by the renderer
+    // belong to it and are only deleted while it lives.
+    static GlContext* Current();
+    // Distinct for every context made in this process.
+    std::uint64_t Id() const { return id_; }
+    // The id of the current context, 0 when there is none.
+    static std::uint64_t CurrentId();
+
 private:
     GlContext() = default;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool es_ = false;
+    std::uint64_t id_ = 0;
 };
 
 }  // namespace engine
