@@ -14,7 +14,7 @@
 //   - holding Ctrl+Shift makes the second finger keep its offset instead, so both fingers move
 //     together (two-finger drag).
 // Escape and the Android back key report BackPressed; closing the window reports a quit.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <map>
 #include <optional>

@@ -1,0 +1,141 @@
+#include "engine/platform/Application.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+struct FrameRecord {
+    std::int64_t frame;
+    float delta;
+    int touches;
+    Vec2 touchDelta;
+};
+
+std::vector<FrameRecord> gFrames;
+bool gQuitSeen = false;
+
+class Recorder final : public ComponentT<Recorder> {
+public:
+    void Update() override {
+        const int n = Input::TouchCount();
+        gFrames.push_back({Time::FrameCount(), Time::DeltaTime(), n,
+                           n > 0 ? Input::GetTouch(0).deltaPosition : Vec2{0.0f}});
+    }
+    void OnApplicationQuit() override { gQuitSeen = true; }
+};
+
+struct HeadlessApp : ::testing::Test {
+    void SetUp() override {
+        gFrames.clear();
+        gQuitSeen = false;
+        dir = ::testing::TempDir() + "cubepaint_app_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(dir);
+        options.headless = true;
+        options.width = 64;
+        options.height = 48;
+        config.title = "test";
+        config.setup = [](Runtime& rt) {
+            rt.RegisterScene("Test",
+                             [](Scene& scene) { scene.CreateNode("probe")->AddComponent<Recorder>(); });
+            return std::string("Test");
+        };
+    }
+    void TearDown() override {
+        Time::SetTargetFrameRate(-1);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string dir;
+    AppOptions options;
+    AppConfig config;
+};
+
+TEST_F(HeadlessApp, ScriptedRunStopsAfterItsFramesOnASimulatedClock) {
+    options.frames = 4;
+    options.scriptPath = WriteFile("in.txt", "1 down 0 10 10\n2 move 0 20 10\n3 up 0\n");
+    options.dataDir = dir + "/data/nested";
+    Application app(options, config);
+    ASSERT_EQ(app.Run(), kExitOk);
+    EXPECT_EQ(app.FramesRun(), 4);
+    ASSERT_EQ(gFrames.size(), 4u);
+    for (const FrameRecord& f : gFrames) {
+        EXPECT_FLOAT_EQ(f.delta, 1.0f / 30.0f) << "frame " << f.frame;
+    }
+    EXPECT_EQ(gFrames[0].touches, 1);
+    EXPECT_EQ(gFrames[1].touchDelta, Vec2(10, 0));
+    EXPECT_EQ(gFrames[3].touches, 0);
+    EXPECT_TRUE(gQuitSeen);
+    EXPECT_EQ(Screen::Width(), 64);
+    EXPECT_EQ(Screen::Height(), 48);
+    EXPECT_EQ(FileSystem::PersistentDataPath(), options.dataDir);
+    EXPECT_TRUE(FileSystem::IsDirectory(options.dataDir));
+}
+
+TEST_F(HeadlessApp, SimulatedClockFollowsTheTargetFrameRateAndAScriptedQuitEndsEarly) {
+    options.frames = 50;
+    options.scriptPath = WriteFile("quit.txt", "3 quit\n");
+    auto setup = config.setup;
+    config.setup = [setup](Runtime& rt) {
+        Time::SetTargetFrameRate(60);
+        return setup(rt);
+    };
+    Application app(options, config);
+    ASSERT_EQ(app.Run(), kExitOk);
+    EXPECT_EQ(app.FramesRun(), 3);
+    ASSERT_FALSE(gFrames.empty());
+    EXPECT_FLOAT_EQ(gFrames.back().delta, 1.0f / 60.0f);
+    EXPECT_TRUE(gQuitSeen);
+}
+
+TEST_F(HeadlessApp, UnusableScriptOrDataFolderFailsBeforeTheFirstFrame) {
+    struct Case {
+        std::string script;
+        std::string dataDir;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {dir + "/missing.txt", "", "cannot read input script"},
+        {WriteFile("bad.txt", "1 down 0 1\n"), "", "line 1: down takes 2 numbers"},
+        {"", WriteFile("plain-file", "x") + "/data", "cannot create the data folder"},
+    };
+    for (const Case& c : cases) {
+        gFrames.clear();
+        options.scriptPath = c.script;
+        options.dataDir = c.dataDir;
+        options.frames = 3;
+        LogCapture log;
+        Application app(options, config);
+        EXPECT_EQ(app.Run(), kExitFailure) << c.logged;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.logged;
+        EXPECT_TRUE(gFrames.empty());
+    }
+}
+
+TEST(ApplicationMain, BadCommandLineIsAUsageErrorAndHelpSucceeds) {
+    const char* bad[] = {"prog", "--frames", "zero"};
+    EXPECT_EQ(Application::Main(3, bad, {}), kExitUsage);
+    const char* help[] = {"prog", "--help"};
+    EXPECT_EQ(Application::Main(2, help, {}), kExitOk);
+}
+
+}  // namespace
