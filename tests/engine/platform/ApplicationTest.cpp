@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Png.h"
 
 using namespace engine;
 
@@ -35,6 +37,15 @@ public:
                            n > 0 ? Input::GetTouch(0).deltaPosition : Vec2{0.0f}});
     }
     void OnApplicationQuit() override { gQuitSeen = true; }
+};
+
+// Clears the screen to a colour that tells the frames apart.
+class FrameColors final : public ComponentT<FrameColors> {
+public:
+    void Update() override {
+        const bool even = Time::FrameCount() % 2 == 0;
+        GetNode()->GetComponent<Camera>()->backgroundColor = even ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
+    }
 };
 
 struct HeadlessApp : ::testing::Test {
@@ -129,6 +140,42 @@ TEST_F(HeadlessApp, UnusableScriptOrDataFolderFailsBeforeTheFirstFrame) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.logged;
         EXPECT_TRUE(gFrames.empty());
     }
+}
+
+TEST_F(HeadlessApp, ScreenshotsShowTheFrameTheyAskFor) {
+    config.setup = [](Runtime& rt) {
+        rt.RegisterScene("Colors", [](Scene& scene) {
+            Node* node = scene.CreateNode("Main Camera");
+            node->SetTag("MainCamera");
+            node->AddComponent<Camera>();
+            node->AddComponent<FrameColors>();
+        });
+        return std::string("Colors");
+    };
+    options.frames = 3;
+    options.screenshots = {{2, dir + "/two.png"}, {3, dir + "/three.png"}, {2, dir + "/again.png"}};
+    Application app(options, config);
+    ASSERT_EQ(app.Run(), kExitOk);
+    for (const auto& [name, expected] :
+         {std::pair{"/two.png", Color{1, 0, 0, 1}}, std::pair{"/three.png", Color{0, 0, 1, 1}},
+          std::pair{"/again.png", Color{1, 0, 0, 1}}}) {
+        TexturePtr picture = LoadPng(dir + name);
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->Width(), 64);
+        EXPECT_EQ(picture->Height(), 48);
+        EXPECT_EQ(picture->GetPixel(5, 40), expected) << name;
+    }
+}
+
+TEST_F(HeadlessApp, UnwritableScreenshotFailsTheRunButNotTheFrames) {
+    options.frames = 3;
+    options.screenshots = {{1, WriteFile("plain-file", "x") + "/shot.png"}, {2, dir + "/fine.png"}};
+    LogCapture log;
+    Application app(options, config);
+    EXPECT_EQ(app.Run(), kExitFailure);
+    EXPECT_EQ(app.FramesRun(), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "screenshot of frame 1 could not be written"));
+    EXPECT_TRUE(FileSystem::Exists(dir + "/fine.png"));
 }
 
 TEST(ApplicationMain, BadCommandLineIsAUsageErrorAndHelpSucceeds) {
