@@ -160,7 +160,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, s
 std::string AppOptions::Usage(std::string_view program) {
     return "usage: " + std::string(program) +
            " [options]\n"
-           "  --headless            no window: offscreen video, simulated 30 fps clock\n"
+           "  --headless            no window: offscreen video, a simulated clock that advances\n"
+           "                        one target frame (1/30 s unless set) per frame\n"
            "  --data-dir DIR        folder for saves, thumbnails and preferences\n"
            "  --frames N            stop after N frames\n"
            "  --script FILE         replay input from FILE (docs/input-script.md)\n"

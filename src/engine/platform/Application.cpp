@@ -100,7 +100,7 @@ bool Application::Open() {
     }
     UpdateScreenSize();
     if (!input_) {
-        auto live = std::make_shared<SdlInputSource>();
+        auto live = std::make_shared<SdlInputSource>(config_.liveInput);
         live->SetWindow(gl_->Window());
         liveInput_ = live.get();
         input_ = std::move(live);

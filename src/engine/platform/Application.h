@@ -19,12 +19,12 @@
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/AppOptions.h"
+#include "engine/platform/SdlInputSource.h"
 
 namespace engine {
 
 class GlContext;
 class Renderer;
-class SdlInputSource;
 class UiSystem;
 
 struct AppConfig {
@@ -32,6 +32,8 @@ struct AppConfig {
     // Builds the program once the window, the renderer and input exist: registers scenes,
     // hooks and so on. Returns the scene to load first ("" loads none).
     std::function<std::string(Runtime&)> setup;
+    // How window input is read when no --script is given (mouse as touch, emulated fingers).
+    SdlInputOptions liveInput;
 };
 
 enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };

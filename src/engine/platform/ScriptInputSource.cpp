@@ -183,6 +183,13 @@ std::shared_ptr<ScriptInputSource> ScriptInputSource::Load(const std::string& pa
 
 void ScriptInputSource::Poll(InputFrame& frame, std::int64_t frameIndex, double /*time*/) {
     touches_.BeginFrame();
+    for (std::size_t b = 0; b < 3; ++b) {
+        if (releasePending_[b]) {
+            frame.mouseHeld[b] = false;
+        }
+    }
+    releasePending_ = {};
+    pressedThisFrame_ = {};
     while (next_ < lines_.size() && lines_[next_].frame <= frameIndex) {
         Apply(lines_[next_], frame);
         ++next_;
@@ -214,7 +221,15 @@ void ScriptInputSource::Apply(const Line& line, InputFrame& frame) {
             if (line.hasPosition) {
                 MoveMouse(line.value, frame);
             }
-            frame.mouseHeld[button] = line.command == Command::MouseDown;
+            if (line.command == Command::MouseDown) {
+                frame.mouseHeld[button] = true;
+                pressedThisFrame_[button] = true;
+                releasePending_[button] = false;
+            } else if (pressedThisFrame_[button]) {
+                releasePending_[button] = true;
+            } else {
+                frame.mouseHeld[button] = false;
+            }
             frame.mousePresent = true;
             break;
         case Command::MouseMove:

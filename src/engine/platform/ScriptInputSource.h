@@ -2,6 +2,7 @@
 // Input replayed from a text script (format: docs/input-script.md), for headless runs and
 // tests. Each line names the frame it acts in; a frame sees the lines of its number (and of
 // any earlier frame not yet replayed) applied in file order.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ private:
     std::size_t next_ = 0;
     TouchTracker touches_;
     bool mousePlaced_ = false;
+    std::array<bool, 3> pressedThisFrame_{};  // as SdlInputSource: a click is never lost
+    std::array<bool, 3> releasePending_{};
 };
 
 }  // namespace engine

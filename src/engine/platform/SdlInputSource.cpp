@@ -37,6 +37,13 @@ SdlInputSource::SdlInputSource(SdlInputOptions options) : options_(options) {}
 
 void SdlInputSource::Poll(InputFrame& frame, std::int64_t /*frameIndex*/, double /*time*/) {
     touches_.BeginFrame();
+    for (std::size_t b = 0; b < 3; ++b) {
+        if (releasePending_[b]) {
+            frame.mouseHeld[b] = false;
+        }
+    }
+    releasePending_ = {};
+    pressedThisFrame_ = {};
     std::vector<SDL_Event> events;
     events.swap(queue_);
     for (const SDL_Event& e : events) {
@@ -125,7 +132,15 @@ void SdlInputSource::ApplyButton(const SDL_MouseButtonEvent& event, InputFrame& 
     pointer_ = WindowToPixels(static_cast<float>(event.x), static_cast<float>(event.y));
     frame.mousePresent = true;
     frame.mousePosition = pointer_;
-    frame.mouseHeld[*index] = down;
+    if (down) {
+        pressedThisFrame_[*index] = true;
+        releasePending_[*index] = false;
+        frame.mouseHeld[*index] = true;
+    } else if (pressedThisFrame_[*index]) {
+        releasePending_[*index] = true;
+    } else {
+        frame.mouseHeld[*index] = false;
+    }
     if (*index == 0) {
         leftHeld_ = down;
     }
@@ -163,6 +178,7 @@ void SdlInputSource::ApplyKey(const SDL_KeyboardEvent& event, InputFrame& frame)
 
 void SdlInputSource::ReleaseAll(InputFrame& frame) {
     frame.mouseHeld = {};
+    releasePending_ = {};
     leftHeld_ = false;
     ctrl_ = false;
     shift_ = false;

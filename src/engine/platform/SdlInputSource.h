@@ -16,6 +16,7 @@
 // Escape and the Android back key report BackPressed; closing the window reports a quit.
 #include <SDL.h>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <utility>
@@ -57,6 +58,10 @@ private:
     Vec2 WindowScale() const;
 
     SdlInputOptions options_;
+    // A button pressed and released within one frame is held in that frame and released in
+    // the next, so that a quick click is still seen.
+    std::array<bool, 3> pressedThisFrame_{};
+    std::array<bool, 3> releasePending_{};
     SDL_Window* window_ = nullptr;
     std::vector<SDL_Event> queue_;
     TouchTracker touches_;

@@ -89,8 +89,8 @@ TEST_F(ScriptInput, PinchArrivesAsTwoTouchesWithStableIdsPhasesAndMovements) {
     EXPECT_TRUE(source->Finished());
 }
 
-TEST_F(ScriptInput, TapWithinOneFrameIsSeenInTwoFramesAndItsIdWaitsForTheNextFrame) {
-    Play("2 down 0 10 20\n2 up 0\n3 down 0 50 60\n");
+TEST_F(ScriptInput, TapOrClickWithinOneFrameIsSeenInTwoFramesAndAReusedIdWaitsForTheNextFrame) {
+    Play("2 down 0 10 20\n2 up 0\n3 down 0 50 60\n5 mouse-down right 1 1\n5 mouse-up right\n");
     rt.Step();
     EXPECT_EQ(Input::TouchCount(), 0);
     rt.Step();  // 2
@@ -104,6 +104,10 @@ TEST_F(ScriptInput, TapWithinOneFrameIsSeenInTwoFramesAndItsIdWaitsForTheNextFra
     ASSERT_EQ(Input::TouchCount(), 1);
     ExpectTouch(0, 0, TouchPhase::Began, {50, 60}, {0, 0});
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    rt.Step();  // 5: a click of the mouse within one frame is held for it
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    rt.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
 }
 
 TEST_F(ScriptInput, CanceledTouchEndsWithPhaseCanceled) {

@@ -121,6 +121,16 @@ TEST_F(SdlInput, MouseButtonsPositionAxesAndWheel) {
     EXPECT_TRUE(Input::GetMouseButton(1));
 }
 
+TEST_F(SdlInput, ClickWithinOneFrameIsHeldForThatFrameAndReleasedInTheNext) {
+    Frame({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5),
+           Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5)});
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    Frame({});
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    Frame({});
+    EXPECT_FALSE(Input::GetMouseButton(1));
+}
+
 TEST_F(SdlInput, LeftButtonIsATouchAndCtrlAddsAMirroredSecondFinger) {
     Frame({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 169, 479)});
     ASSERT_EQ(Input::TouchCount(), 1);
