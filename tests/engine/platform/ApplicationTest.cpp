@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/Png.h"
 
 using namespace engine;
@@ -140,6 +142,48 @@ TEST_F(HeadlessApp, UnusableScriptOrDataFolderFailsBeforeTheFirstFrame) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.logged;
         EXPECT_TRUE(gFrames.empty());
     }
+}
+
+// Pushes SDL events from inside the program, as the window system would.
+class EventPusher final : public ComponentT<EventPusher> {
+public:
+    void Update() override {
+        SDL_Event e{};
+        if (Time::FrameCount() == 1) {
+            e.type = SDL_FINGERDOWN;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 77;
+            e.tfinger.x = 0.5f;
+            e.tfinger.y = 0.5f;
+            SDL_PushEvent(&e);
+            SDL_SetWindowSize(GlContext::Current()->Window(), 80, 60);
+        } else if (Time::FrameCount() == 3) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    }
+};
+
+TEST_F(HeadlessApp, WindowEventsReachLiveInputAndScreen) {
+    config.setup = [](Runtime& rt) {
+        rt.RegisterScene("Live", [](Scene& scene) {
+            Node* node = scene.CreateNode("probe");
+            node->AddComponent<EventPusher>();
+            node->AddComponent<Recorder>();
+        });
+        return std::string("Live");
+    };
+    options.frames = 10;
+    Application app(options, config);
+    ASSERT_EQ(app.Run(), kExitOk);
+    // The quit pushed in frame 3 is read at the start of frame 4, which ends the run.
+    EXPECT_EQ(app.FramesRun(), 4);
+    ASSERT_EQ(gFrames.size(), 4u);
+    EXPECT_EQ(gFrames[0].touches, 0);
+    EXPECT_EQ(gFrames[1].touches, 1);
+    EXPECT_EQ(Screen::Width(), 80);
+    EXPECT_EQ(Screen::Height(), 60);
+    EXPECT_TRUE(gQuitSeen);
 }
 
 TEST_F(HeadlessApp, ScreenshotsShowTheFrameTheyAskFor) {
