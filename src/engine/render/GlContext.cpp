@@ -55,8 +55,8 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     std::unique_ptr<GlContext> result(new GlContext());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    // Desktop core profile first; a device that only has OpenGL ES gets an ES 3.0 context.
-    for (bool es : {false, true}) {
+    // The preferred kind first, then the other: a device with only OpenGL ES still gets a context.
+    for (bool es : {options.preferOpenGlEs, !options.preferOpenGlEs}) {
         RequestContext(es);
         result->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                            SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);

@@ -14,6 +14,9 @@ struct GlContextOptions {
     int height = 960;
     bool visible = false;
     std::string title = "Cubepaint";
+    // Ask for OpenGL ES 3.0 first (as phones have it); otherwise desktop 3.3 core comes first
+    // and ES is the fallback.
+    bool preferOpenGlEs = false;
 };
 
 class GlContext {

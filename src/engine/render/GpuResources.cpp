@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlContext.h"
 
 namespace engine {
 
@@ -28,7 +29,12 @@ bool IndicesInRange(const engine::Mesh& mesh) {
 
 }  // namespace
 
+GpuResources::GpuResources() : contextId_(GlContext::CurrentId()) {}
+
 GpuResources::~GpuResources() {
+    if (contextId_ != GlContext::CurrentId()) {
+        return;  // the context went first and took every GPU object with it
+    }
     for (auto& [key, entry] : meshes_) {
         Free(entry);
     }

@@ -23,7 +23,7 @@ struct GpuMesh {
 
 class GpuResources {
 public:
-    GpuResources() = default;
+    GpuResources();
     ~GpuResources();
     GpuResources(const GpuResources&) = delete;
     GpuResources& operator=(const GpuResources&) = delete;
@@ -75,6 +75,7 @@ private:
     std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;
     std::unordered_map<const engine::Texture*, TextureEntry> textures_;
     unsigned instanceBuffer_ = 0;
+    std::uint64_t contextId_ = 0;
 };
 
 }  // namespace engine

@@ -101,14 +101,19 @@ void Renderer::DrawUi(const UiDrawList& list) {
 
 void Renderer::RenderFrame(const Scene& scene) {
     stats_ = {};
-    std::vector<Camera*> cameras;
+    std::vector<Camera*>& cameras = frameCameras_;
+    cameras.clear();
     for (Camera* camera : Camera::AllCameras()) {
         if (!camera->targetTexture && camera->GetScene() == &scene) {
             cameras.push_back(camera);
         }
     }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable, and no allocation for the few cameras there are.
+    for (std::size_t i = 1; i < cameras.size(); ++i) {
+        for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) {
+            std::swap(cameras[j], cameras[j - 1]);
+        }
+    }
     if (cameras.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, Screen::Width(), Screen::Height());

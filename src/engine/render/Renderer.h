@@ -8,6 +8,7 @@
 //   cleared to black); then UiDrawList::Current() is drawn over it and emptied.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/UiDrawList.h"
@@ -63,6 +64,7 @@ private:
     ScenePass scenePass_;
     UiPass uiPass_;
     RenderStats stats_;
+    std::vector<Camera*> frameCameras_;
     std::int64_t frames_ = 0;
     Renderer* previous_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/LODGroup.h"
 
 namespace engine {
@@ -72,7 +73,7 @@ Vec3 ScenePass::LightDirection() {
 }
 
 ScenePass::~ScenePass() {
-    if (instanceBuffer_ != 0) {
+    if (instanceBuffer_ != 0 && contextId_ == GlContext::CurrentId()) {
         glDeleteBuffers(1, &instanceBuffer_);
         glDeleteSamplers(1, &sampler_);
     }
@@ -88,6 +89,7 @@ bool ScenePass::Init(bool es, GpuResources& gpu, std::string& error) {
     lightLocation_ = program_.Uniform("uLightDirection");
     glUseProgram(program_.Id());
     glUniform1i(program_.Uniform("uTexture"), 0);
+    contextId_ = GlContext::CurrentId();
     glGenBuffers(1, &instanceBuffer_);
     gpu.SetInstanceBuffer(instanceBuffer_);
     glGenSamplers(1, &sampler_);
@@ -123,19 +125,23 @@ void ScenePass::ApplyLods(const Camera& camera) {
         const int active = group->ActiveLOD(camera);
         const auto& lods = group->GetLODs();
         for (int i = 0; i < static_cast<int>(lods.size()); ++i) {
-            if (i != active) {
-                for (const auto& handle : lods[static_cast<std::size_t>(i)].renderers) {
-                    hidden_.insert(handle.Get());
+            if (i == active) {
+                continue;
+            }
+            for (const auto& handle : lods[static_cast<std::size_t>(i)].renderers) {
+                // A renderer listed in the active level shows even when another level lists it too.
+                const bool shown =
+                    active >= 0 &&
+                    std::find(lods[static_cast<std::size_t>(active)].renderers.begin(),
+                              lods[static_cast<std::size_t>(active)].renderers.end(),
+                              handle) != lods[static_cast<std::size_t>(active)].renderers.end();
+                if (!shown && handle.Get() != nullptr) {
+                    hidden_.push_back(handle.Get());
                 }
             }
         }
-        // A renderer listed in the active level shows even when another level lists it too.
-        if (active >= 0) {
-            for (const auto& handle : lods[static_cast<std::size_t>(active)].renderers) {
-                hidden_.erase(handle.Get());
-            }
-        }
     }
+    std::sort(hidden_.begin(), hidden_.end());
 }
 
 void ScenePass::BuildItems(const Camera& camera, GpuResources& gpu) {
@@ -146,7 +152,8 @@ void ScenePass::BuildItems(const Camera& camera, GpuResources& gpu) {
     for (std::uint32_t i = 0; i < renderers_.size(); ++i) {
         const MeshRenderer* renderer = renderers_[i];
         const Material* material = renderer->sharedMaterial.get();
-        if (material == nullptr || (!hidden_.empty() && hidden_.count(renderer) != 0)) {
+        if (material == nullptr ||
+            (!hidden_.empty() && std::binary_search(hidden_.begin(), hidden_.end(), renderer))) {
             continue;
         }
         const auto* filter = renderer->node().GetComponent<MeshFilter>();
@@ -187,13 +194,14 @@ void ScenePass::SetState(std::uint64_t key, unsigned texture) {
 
 void ScenePass::Submit(RenderStats& stats) {
     // Opaque first, batched by state then mesh; transparent last, far to near.
-    const auto transparentBegin = std::stable_partition(
-        items_.begin(), items_.end(), [](const Item& item) { return (item.stateKey >> 63) == 0; });
+    const auto transparentBegin = std::partition(items_.begin(), items_.end(),
+                                                 [](const Item& item) { return (item.stateKey >> 63) == 0; });
     std::sort(items_.begin(), transparentBegin, [](const Item& a, const Item& b) {
         return a.stateKey != b.stateKey ? a.stateKey < b.stateKey : a.mesh < b.mesh;
     });
-    std::stable_sort(transparentBegin, items_.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::sort(transparentBegin, items_.end(), [](const Item& a, const Item& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.source < b.source;
+    });
 
     instances_.resize(items_.size() * GpuResources::kInstanceFloats);
     for (std::size_t i = 0; i < items_.size(); ++i) {

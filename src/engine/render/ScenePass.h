@@ -7,7 +7,6 @@
 // scene stopped growing.
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/MeshRenderer.h"
@@ -59,10 +58,11 @@ private:
     unsigned instanceBuffer_ = 0;
     unsigned sampler_ = 0;
     std::size_t instanceCapacity_ = 0;
+    std::uint64_t contextId_ = 0;
 
     std::vector<const MeshRenderer*> renderers_;
     std::vector<const LODGroup*> lodGroups_;
-    std::unordered_set<const MeshRenderer*> hidden_;
+    std::vector<const MeshRenderer*> hidden_;  // sorted
     std::vector<Item> items_;
     std::vector<float> instances_;
 };

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/render/GlContext.h"
+
 namespace engine {
 
 namespace {
@@ -47,7 +49,7 @@ std::string ShaderProgram::VersionPrefix(bool es) {
 }
 
 ShaderProgram::~ShaderProgram() {
-    if (program_ != 0) {
+    if (program_ != 0 && contextId_ == GlContext::CurrentId()) {
         glDeleteProgram(program_);
     }
 }
@@ -64,6 +66,7 @@ bool ShaderProgram::Build(std::string_view vertexSource, std::string_view fragme
         glDeleteShader(vertex);
         return false;
     }
+    contextId_ = GlContext::CurrentId();
     program_ = glCreateProgram();
     glAttachShader(program_, vertex);
     glAttachShader(program_, fragment);

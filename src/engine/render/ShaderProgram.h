@@ -2,6 +2,7 @@
 // A linked GLSL program. Sources are written without a version line, in the subset that
 // GLSL 3.30 core and GLSL ES 3.00 share; the version line (and the ES precision defaults)
 // are put in front at compile time.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ public:
 
 private:
     unsigned program_ = 0;
+    std::uint64_t contextId_ = 0;
 };
 
 }  // namespace engine

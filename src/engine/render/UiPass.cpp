@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/render/GlContext.h"
+
 namespace engine {
 
 namespace {
@@ -63,7 +65,7 @@ bool ClipActive(const UiDrawCommand& c) {
 }  // namespace
 
 UiPass::~UiPass() {
-    if (vertexArray_ != 0) {
+    if (vertexArray_ != 0 && contextId_ == GlContext::CurrentId()) {
         glDeleteVertexArrays(1, &vertexArray_);
         glDeleteBuffers(1, &vertexBuffer_);
         glDeleteTextures(1, &whiteTexture_);
@@ -79,6 +81,7 @@ bool UiPass::Init(bool es, std::string& error) {
     glUseProgram(program_.Id());
     glUniform1i(program_.Uniform("uTexture"), 0);
 
+    contextId_ = GlContext::CurrentId();
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glBindVertexArray(vertexArray_);

@@ -2,6 +2,7 @@
 // Draws the interface's command list over whatever is on the target: one quad per command,
 // in order, blended; rounded corners are cut in the fragment shader, clip rectangles become
 // scissor boxes, and consecutive commands with the same texture and clip share a draw call.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     unsigned whiteTexture_ = 0;
     unsigned sampler_ = 0;
     std::size_t capacity_ = 0;
+    std::uint64_t contextId_ = 0;
     std::vector<float> vertices_;
     std::vector<Batch> batches_;
 };

@@ -6,6 +6,11 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -25,6 +30,39 @@ TEST(GlContextTest, CreatesContextOfRequestedSizeAndClearsIt) {
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
     context->SwapBuffers();
+}
+
+// Phones run OpenGL ES 3.0: the same shaders must build and draw there.
+TEST(GlContextTest, OpenGlEsContextBuildsTheShadersAndDraws) {
+    auto context = GlContext::Create({.width = 32, .height = 32, .preferOpenGlEs = true});
+    if (!context) {
+        GTEST_SKIP() << "no OpenGL context can be created on this machine";
+    }
+    if (!context->IsEs()) {
+        GTEST_SKIP() << "the driver offers no OpenGL ES 3.0 context";
+    }
+    auto renderer = Renderer::Create(*context);
+    ASSERT_NE(renderer, nullptr);
+    Screen::SetSize(32, 32);
+    Runtime runtime;
+    Node* cameraNode = runtime.ActiveScene().CreateNode("Camera");
+    cameraNode->SetPosition({0.0f, 0.0f, -5.0f});
+    cameraNode->AddComponent<Camera>()->orthographic = true;
+    Node* cube = runtime.ActiveScene().CreateNode("Cube");
+    cube->AddComponent<MeshFilter>(Mesh::Cube());
+    cube->AddComponent<MeshRenderer>(Material::Create("lit", Color(0.0f, 1.0f, 0.0f)));
+    UiDrawCommand rect;
+    rect.max = {4.0f, 4.0f};
+    rect.color = Color(1.0f, 0.0f, 0.0f);
+    rect.cornerRadius = 1.0f;
+    UiDrawList::Current().Add(rect);
+    renderer->RenderFrame(runtime.ActiveScene());
+    Texture screen(32, 32, TextureFormat::RGB8);
+    ASSERT_TRUE(renderer->ReadScreenPixels(screen));
+    EXPECT_GT(screen.GetPixel(16, 16).g, 0.5f);
+    EXPECT_EQ(screen.GetPixel(2, 2), Color(1.0f, 0.0f, 0.0f));
+    renderer.reset();
+    Screen::SetSize(540, 960);
 }
 
 TEST(GlContextTest, RejectsEmptySizeWithError) {

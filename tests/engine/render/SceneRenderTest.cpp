@@ -125,6 +125,23 @@ TEST_F(SceneRenderTest, ChangedMeshesAndTexturesAreUploadedAgain) {
     EXPECT_TRUE(NearColor(Pixel(*screen, 80, 50), Color(0.0f, 1.0f, 1.0f)));
 }
 
+TEST_F(SceneRenderTest, TransparentRenderersBlendOverOpaqueOnesFarToNear) {
+    AddCamera();
+    AddCube(Unlit(Color(1.0f, 0.0f, 0.0f)), {0.0f, 0.0f, 5.0f}, 6.0f);
+    auto glass = Unlit(Color(1.0f, 1.0f, 1.0f, 0.5f));
+    glass->transparent = true;
+    AddCube(glass, {0.0f, 0.0f, -2.0f}, 2.0f)->GetNode()->SetLocalScale({8.0f, 2.0f, 0.5f});
+    MeshRenderer* blue = AddCube(glass, {0.0f, 0.0f, -3.0f}, 2.0f);
+    MaterialPropertyBlock block;
+    block.SetColor(kColorProperty, Color(0.0f, 0.0f, 1.0f, 0.5f));
+    blue->SetPropertyBlock(block);
+    const auto screen = RenderScreen();
+    EXPECT_TRUE(NearColor(Pixel(*screen, 30, 50), Color(1.0f, 0.5f, 0.5f), 3));  // white glass over red
+    // Blue glass is nearer, so it is blended last: (1, .5, .5) halfway to blue.
+    EXPECT_TRUE(NearColor(Pixel(*screen, 50, 50), Color(0.5f, 0.25f, 0.75f), 3));
+    EXPECT_TRUE(NearColor(Pixel(*screen, 50, 75), Color(1.0f, 0.0f, 0.0f)));
+}
+
 TEST_F(SceneRenderTest, MalformedMeshIsReportedAndSkipped) {
     AddCamera();
     auto mesh = std::make_shared<Mesh>();
