@@ -39,7 +39,7 @@ public:
         int value = 0;
     };
     struct Transition {
-        std::string from;     // a state name or kAnyState
+        std::string from;  // a state name or kAnyState
         std::string to;
         std::string trigger;  // empty: no trigger needed
         std::vector<Condition> conditions;

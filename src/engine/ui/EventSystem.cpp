@@ -73,7 +73,8 @@ void BeginPress(const Node* hitNode, const PointerEventData& e) {
 void ContinuePress(const PointerEventData& e) {
     PointerState& s = State();
     auto* drag = As<PointerDragHandler>(s.drag);
-    if (drag != nullptr && !s.dragging && glm::distance(e.position, s.pressPosition) >= EventSystem::kDragThreshold) {
+    if (drag != nullptr && !s.dragging &&
+        glm::distance(e.position, s.pressPosition) >= EventSystem::kDragThreshold) {
         s.dragging = true;
         drag->OnBeginDrag(e);
         if (s.press.Get() != s.drag.Get()) {

@@ -43,7 +43,8 @@ std::u32string SplitWordsInto(std::u32string_view paragraph, float wrapWidth, in
             end = paragraph.size();
         }
         const std::u32string_view word = paragraph.substr(start, end - start);
-        std::u32string candidate = current.empty() ? std::u32string(word) : current + U' ' + std::u32string(word);
+        std::u32string candidate =
+            current.empty() ? std::u32string(word) : current + U' ' + std::u32string(word);
         if (!current.empty() && font.MeasureLine(candidate, pixelSize) > wrapWidth) {
             lines.push_back(std::move(current));
             current = std::u32string(word);
@@ -122,14 +123,16 @@ std::string Font::FindDefaultPath() {
     if (const char* env = std::getenv("CUBEPAINT_FONT"); env != nullptr && fs::is_regular_file(env, ec)) {
         return env;
     }
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"}) {
+    for (const char* p :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"}) {
         if (fs::is_regular_file(p, ec)) {
             return p;
         }
     }
     for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+        for (auto it =
+                 fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (it->path().filename() == kDefaultName) {
                 return it->path().string();
@@ -268,8 +271,11 @@ TextLayout Font::Layout(std::string_view utf8, int pixelSize, float wrapWidth) {
             const GlyphInfo& g = Glyph(text[i], pixelSize);
             if (g.size.x > 0.0f) {
                 const Vec2 topLeft{pen + g.bearing.x, g.bearing.y};
-                layout.quads.push_back({{topLeft.x, topLeft.y - g.size.y}, {topLeft.x + g.size.x, topLeft.y},
-                                        g.uvMin, g.uvMax, g.page});
+                layout.quads.push_back({{topLeft.x, topLeft.y - g.size.y},
+                                        {topLeft.x + g.size.x, topLeft.y},
+                                        g.uvMin,
+                                        g.uvMax,
+                                        g.page});
             }
             pen += g.advance;
         }

@@ -70,7 +70,8 @@ UiPlacement PlaceNode(const Node& node) {
     if (canvas != nullptr) {
         p = canvas->RootPlacement();
     } else {
-        p.rect = {Vec2{0.0f}, Vec2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}};
+        p.rect = {Vec2{0.0f},
+                  Vec2{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}};
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         p = PlaceChild(**it, p);

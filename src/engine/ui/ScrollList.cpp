@@ -17,9 +17,10 @@ constexpr float kStopSpeed = 1.0f;  // units per second under which a fling ends
 
 std::vector<ScrollCellHandler*> Handlers(const Node& cell) {
     std::vector<ScrollCellHandler*> handlers = cell.GetComponents<ScrollCellHandler>();
-    std::stable_sort(handlers.begin(), handlers.end(), [](const ScrollCellHandler* a, const ScrollCellHandler* b) {
-        return a->ScrollCellOrder() < b->ScrollCellOrder();
-    });
+    std::stable_sort(handlers.begin(), handlers.end(),
+                     [](const ScrollCellHandler* a, const ScrollCellHandler* b) {
+                         return a->ScrollCellOrder() < b->ScrollCellOrder();
+                     });
     return handlers;
 }
 
@@ -141,8 +142,10 @@ void ScrollList::Place(Node& cell, int index, const Metrics& m) {
     const bool vertical = axis == ScrollAxis::Vertical;
     const float crossCell = vertical ? m.cellSize.x : m.cellSize.y;
     const float group = static_cast<float>(perLine) * crossCell + static_cast<float>(perLine - 1) * spacing;
-    const float crossOffset = std::max(0.0f, (m.cross - group) * 0.5f) + static_cast<float>(column) * (crossCell + spacing);
-    const float along = padding + static_cast<float>(line) * ((vertical ? m.cellSize.y : m.cellSize.x) + spacing);
+    const float crossOffset =
+        std::max(0.0f, (m.cross - group) * 0.5f) + static_cast<float>(column) * (crossCell + spacing);
+    const float along =
+        padding + static_cast<float>(line) * ((vertical ? m.cellSize.y : m.cellSize.x) + spacing);
     RectTransform& rt = RectOf(cell);
     rt.SetFixed({0.0f, 1.0f}, m.cellSize, vertical ? Vec2{crossOffset, -along} : Vec2{along, -crossOffset});
     rt.pivot = {0.0f, 1.0f};
@@ -179,7 +182,8 @@ void ScrollList::BindSkipped(int upTo, const Metrics& m) {
 }
 
 void ScrollList::ReturnAll() {
-    std::sort(visible_.begin(), visible_.end(), [](const Cell& a, const Cell& b) { return a.index < b.index; });
+    std::sort(visible_.begin(), visible_.end(),
+              [](const Cell& a, const Cell& b) { return a.index < b.index; });
     for (Cell& c : visible_) {
         if (Node* n = c.node.Get()) {
             Return(*n);
@@ -188,8 +192,18 @@ void ScrollList::ReturnAll() {
     visible_.clear();
 }
 
+void ScrollList::DiscardPool() {
+    for (Handle<Node>& h : pool_) {
+        if (Node* n = h.Get(); n != nullptr && GetScene() != nullptr) {
+            GetScene()->Destroy(n);
+        }
+    }
+    pool_.clear();
+}
+
 void ScrollList::SortContent() {
-    std::sort(visible_.begin(), visible_.end(), [](const Cell& a, const Cell& b) { return a.index < b.index; });
+    std::sort(visible_.begin(), visible_.end(),
+              [](const Cell& a, const Cell& b) { return a.index < b.index; });
     for (std::size_t i = 0; i < visible_.size(); ++i) {
         if (Node* n = visible_[i].node.Get(); n != nullptr && n->GetSiblingIndex() != static_cast<int>(i)) {
             n->SetSiblingIndex(static_cast<int>(i));
@@ -217,7 +231,8 @@ void ScrollList::Recycle() {
         lo = lineAt(position_) * perLine;
         hi = std::min(totalCount, (lineAt(position_ + m.viewport - 1e-3f) + 1) * perLine);
     }
-    std::sort(visible_.begin(), visible_.end(), [](const Cell& a, const Cell& b) { return a.index < b.index; });
+    std::sort(visible_.begin(), visible_.end(),
+              [](const Cell& a, const Cell& b) { return a.index < b.index; });
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (it->index < lo || it->index >= hi) {
             Return(*it->node.Get());
@@ -248,6 +263,10 @@ void ScrollList::RefillCells(int offset) {
         }
     }
     ReturnAll();
+    if (Template() != poolTemplate_) {
+        DiscardPool();
+        poolTemplate_ = Template();
+    }
     const Metrics m = Measure();
     const int perLine = std::max(1, cellsPerLine);
     const float pitch = (axis == ScrollAxis::Vertical ? m.cellSize.y : m.cellSize.x) + spacing;
@@ -282,7 +301,8 @@ std::vector<int> ScrollList::VisibleIndices() const {
 }
 
 std::size_t ScrollList::PooledCount() const {
-    return static_cast<std::size_t>(std::count_if(pool_.begin(), pool_.end(), [](const Handle<Node>& h) { return static_cast<bool>(h); }));
+    return static_cast<std::size_t>(std::count_if(
+        pool_.begin(), pool_.end(), [](const Handle<Node>& h) { return static_cast<bool>(h); }));
 }
 
 void ScrollList::OnBeginDrag(const PointerEventData&) {

@@ -36,6 +36,7 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of the fling speed kept after one second
 
+    // A refill with another template than before discards the pooled copies of the old one.
     void RefillCells(int offset = 0);
     // Distance scrolled from the start, in the list's local units.
     float ScrollPosition() const { return position_; }
@@ -81,12 +82,14 @@ private:
     void Return(Node& cell);
     void BindSkipped(int upTo, const Metrics& m);
     void ReturnAll();
+    void DiscardPool();
     Node* PoolNode();
     void SortContent();
 
     std::vector<Cell> visible_;
     std::vector<Handle<Node>> pool_;
     Handle<Node> poolNode_;
+    const Node* poolTemplate_ = nullptr;  // the template the pooled cells were copied from
     int highestBound_ = -1;
     float position_ = 0.0f;
     float velocity_ = 0.0f;

@@ -17,7 +17,8 @@ public:
     static float Apply(Ease ease, float t);
 
     // Moves a RectTransform's anchoredPosition from `from` to `to`.
-    static Animator::UpdateFn AnchoredPosition(std::string path, Vec2 from, Vec2 to, Ease ease = Ease::Linear);
+    static Animator::UpdateFn AnchoredPosition(std::string path, Vec2 from, Vec2 to,
+                                               Ease ease = Ease::Linear);
     // Scales a node (x, y) from `from` to `to`; interface rects scale about their pivot.
     static Animator::UpdateFn Scale(std::string path, Vec2 from, Vec2 to, Ease ease = Ease::Linear);
     // Fades the alpha of every graphic on the node.

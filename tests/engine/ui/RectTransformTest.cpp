@@ -58,7 +58,8 @@ TEST_P(LayoutTest, AnchoredRectsFollowTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
-                         ::testing::Values(ScreenCase{1080, 1920, 0.0f, 1.0f}, ScreenCase{540, 960, 0.0f, 0.5f},
+                         ::testing::Values(ScreenCase{1080, 1920, 0.0f, 1.0f},
+                                           ScreenCase{540, 960, 0.0f, 0.5f},
                                            ScreenCase{720, 1600, 0.0f, 720.0f / 1080.0f},
                                            ScreenCase{1200, 1920, 1.0f, 1.0f},
                                            // halfway in log space between 0.5 (width) and 2 (height)

@@ -141,6 +141,24 @@ TEST_P(ScrollListTest, CellsComeFromAPoolAndOnlyCellsInViewSitUnderTheContent) {
     EXPECT_GE(list->PooledCount(), 1u);
 }
 
+TEST_P(ScrollListTest, RefillWithAnotherTemplateMakesCellsOfIt) {
+    list->RefillCells(0);
+    list->SetScrollPosition(100);  // six lines in view
+    list->SetScrollPosition(400);  // five: one copy waits in the pool
+    ASSERT_EQ(list->PooledCount(), 1u);
+    auto other = std::make_shared<Node>("Other");
+    other->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+    other->AddComponent<RecorderCell>()->log = log;
+    source->cell = other;
+    source->count = 3;
+    list->RefillCells(0);
+    EXPECT_EQ(list->VisibleIndices(), Range(3));
+    for (std::size_t i = 0; i < list->Content()->ChildCount(); ++i) {
+        EXPECT_EQ(list->Content()->GetChild(i)->Name(), "Other");
+    }
+    EXPECT_EQ(list->PooledCount(), 0u);
+}
+
 TEST_P(ScrollListTest, ReturnResetsTheCellBeforeTheReturnMessage) {
     auto* second = cell->AddComponent<RecorderCell>();
     second->log = log;
@@ -152,8 +170,8 @@ TEST_P(ScrollListTest, ReturnResetsTheCellBeforeTheReturnMessage) {
               (EventLog{"first-placed", "placed", "first-index:0", "index:0"}));
     log->clear();
     list->SetScrollPosition(200);  // index 0 leaves the view, 5 comes in
-    EXPECT_EQ(*log, (EventLog{"first-reset:0", "reset:0", "first-return:0", "return:0", "first-placed", "placed",
-                              "first-index:5", "index:5"}));
+    EXPECT_EQ(*log, (EventLog{"first-reset:0", "reset:0", "first-return:0", "return:0", "first-placed",
+                              "placed", "first-index:5", "index:5"}));
 }
 
 TEST_P(ScrollListTest, ClipsItsCellsToTheViewport) {
@@ -198,9 +216,41 @@ TEST_P(ScrollListTest, DragScrollsFlingCoastsAndDraggingACellDoesNotClickIt) {
     EXPECT_EQ(list->ScrollPosition(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, ScrollListTest, ::testing::Values(ScrollAxis::Vertical, ScrollAxis::Horizontal),
+TEST_P(ScrollListTest, CellsSitInLinesFromTheViewportStartAndMoveWithTheScroll) {
+    const bool vertical = list->axis == ScrollAxis::Vertical;
+    list->cellsPerLine = 2;  // two 200-unit cells centred across a 600-unit viewport
+    list->spacing = 20.0f;
+    list->RefillCells(0);
+    const UiRect viewport = list->node().GetComponent<RectTransform>()->PixelRect();
+    const auto rectOf = [&](int index) {
+        Node* n = list->CellAt(index);
+        EXPECT_NE(n, nullptr) << index;
+        return n != nullptr ? n->GetComponent<RectTransform>()->PixelRect() : UiRect{};
+    };
+    // Units at scale 0.5: line pitch 220 -> 110 px; the pair of cells is 420 wide, 90 in.
+    const Vec2 topLeft{viewport.min.x, viewport.max.y};
+    const Vec2 first = vertical ? topLeft + Vec2{45, 0} : topLeft - Vec2{0, 45};
+    const Vec2 nextInLine = vertical ? Vec2{110, 0} : Vec2{0, -110};
+    const Vec2 nextLine = vertical ? Vec2{0, -110} : Vec2{110, 0};
+    const UiRect r0 = rectOf(0);
+    EXPECT_EQ(Vec2(r0.min.x, r0.max.y), first);
+    EXPECT_EQ(r0.Size(), Vec2(100, 100));
+    const UiRect r3 = rectOf(3);
+    EXPECT_EQ(Vec2(r3.min.x, r3.max.y), first + nextInLine + nextLine);
+    list->SetScrollPosition(100);
+    const UiRect moved = rectOf(3);
+    // 100 units scrolled: the cell moved 50 pixels back along the axis.
+    const Vec2 shift = moved.min - r3.min;
+    EXPECT_NEAR(shift.x, vertical ? 0.0f : -50.0f, 1e-3f);
+    EXPECT_NEAR(shift.y, vertical ? 50.0f : 0.0f, 1e-3f);
+    EXPECT_EQ(list->MaxScroll(), 25 * 220 - 20 - 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, ScrollListTest,
+                         ::testing::Values(ScrollAxis::Vertical, ScrollAxis::Horizontal),
                          [](const auto& param) {
-                             return std::string(param.param == ScrollAxis::Vertical ? "Vertical" : "Horizontal");
+                             return std::string(param.param == ScrollAxis::Vertical ? "Vertical"
+                                                                                    : "Horizontal");
                          });
 
 }  // namespace
