@@ -43,6 +43,10 @@ Application::~Application() {
     if (sdlStarted_) {
         SDL_Quit();
     }
+    if (options_.headless) {
+        // A later windowed run in this process must not stay offscreen.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
 }
 
 int Application::Main(int argc, const char* const* argv, AppConfig config) {
@@ -63,6 +67,10 @@ int Application::Main(int argc, const char* const* argv, AppConfig config) {
 }
 
 bool Application::Open() {
+    return PrepareFiles() && OpenSurface() && StartEngine();
+}
+
+bool Application::PrepareFiles() {
     if (!options_.dataDir.empty()) {
         if (!FileSystem::CreateDirectories(options_.dataDir)) {
             Log::Error("cannot create the data folder " + options_.dataDir);
@@ -78,6 +86,10 @@ bool Application::Open() {
             return false;
         }
     }
+    return true;
+}
+
+bool Application::OpenSurface() {
     if (options_.headless) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
@@ -99,15 +111,19 @@ bool Application::Open() {
         SDL_SetWindowResizable(gl_->Window(), SDL_TRUE);
     }
     UpdateScreenSize();
+    return true;
+}
+
+bool Application::StartEngine() {
+    renderer_ = Renderer::Create(*gl_);
+    if (!renderer_) {
+        return false;
+    }
     if (!input_) {
         auto live = std::make_shared<SdlInputSource>(config_.liveInput);
         live->SetWindow(gl_->Window());
         liveInput_ = live.get();
         input_ = std::move(live);
-    }
-    renderer_ = Renderer::Create(*gl_);
-    if (!renderer_) {
-        return false;
     }
     runtime_ = std::make_unique<Runtime>(options_.headless ? SimulatedStep() : 0.0);
     // The interface paints its list in the Render phase before the renderer draws it.

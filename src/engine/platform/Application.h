@@ -58,6 +58,9 @@ public:
 
 private:
     bool Open();
+    bool PrepareFiles();
+    bool OpenSurface();
+    bool StartEngine();
     void PumpEvents();
     void UpdateScreenSize();
     bool WriteScreenshots(std::int64_t frame);

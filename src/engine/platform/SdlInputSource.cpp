@@ -44,11 +44,11 @@ void SdlInputSource::Poll(InputFrame& frame, std::int64_t /*frameIndex*/, double
     }
     releasePending_ = {};
     pressedThisFrame_ = {};
-    std::vector<SDL_Event> events;
-    events.swap(queue_);
-    for (const SDL_Event& e : events) {
+    // Applying an event never queues another, and the queue keeps its capacity between frames.
+    for (const SDL_Event& e : queue_) {
         Apply(e, frame);
     }
+    queue_.clear();
     touches_.Write(frame.touches);
 }
 
