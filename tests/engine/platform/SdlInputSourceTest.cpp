@@ -167,6 +167,20 @@ TEST_F(SdlInput, LeftButtonIsATouchAndCtrlAddsAMirroredSecondFinger) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+TEST_F(SdlInput, WindowCoordinatesScaleToDrawablePixels) {
+    // A HiDPI window: 270 x 480 window units over a 540 x 960 pixel surface.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 270, 480, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    source->SetWindow(window);
+    Frame({Motion(0, 0, 0, 0), Motion(100, 200, 10, -5)});
+    EXPECT_EQ(Input::MousePosition(), Vec2(201, 559));
+    EXPECT_EQ(Input::MouseAxis(), Vec2(20, 10));
+    source->SetWindow(nullptr);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(SdlInput, FocusLossCancelsWhatIsHeld) {
     Frame({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10), Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f)});
     ASSERT_EQ(Input::TouchCount(), 2);
