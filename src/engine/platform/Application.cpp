@@ -193,6 +193,10 @@ int Application::Run() {
     const std::string first = config_.setup ? config_.setup(*runtime_) : std::string();
     if (!first.empty()) {
         runtime_->LoadSceneNow(first);
+        // The Runtime names the scene only when a builder of that name exists.
+        if (runtime_->ActiveScene().Name() != first) {
+            return kExitFailure;
+        }
     }
     bool ok = true;
     while (!runtime_->HasQuit()) {

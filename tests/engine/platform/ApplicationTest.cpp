@@ -120,21 +120,28 @@ TEST_F(HeadlessApp, SimulatedClockFollowsTheTargetFrameRateAndAScriptedQuitEndsE
     EXPECT_TRUE(gQuitSeen);
 }
 
-TEST_F(HeadlessApp, UnusableScriptOrDataFolderFailsBeforeTheFirstFrame) {
+TEST_F(HeadlessApp, UnusableScriptDataFolderOrFirstSceneFailsBeforeTheFirstFrame) {
     struct Case {
         std::string script;
         std::string dataDir;
+        std::string firstScene;
         const char* logged;
     };
     const Case cases[] = {
-        {dir + "/missing.txt", "", "cannot read input script"},
-        {WriteFile("bad.txt", "1 down 0 1\n"), "", "line 1: down takes 2 numbers"},
-        {"", WriteFile("plain-file", "x") + "/data", "cannot create the data folder"},
+        {dir + "/missing.txt", "", "Test", "cannot read input script"},
+        {WriteFile("bad.txt", "1 down 0 1\n"), "", "Test", "line 1: down takes 2 numbers"},
+        {"", WriteFile("plain-file", "x") + "/data", "Test", "cannot create the data folder"},
+        {"", "", "Nowhere", "no scene named Nowhere"},
     };
     for (const Case& c : cases) {
         gFrames.clear();
         options.scriptPath = c.script;
         options.dataDir = c.dataDir;
+        config.setup = [&c](Runtime& rt) {
+            rt.RegisterScene("Test",
+                             [](Scene& scene) { scene.CreateNode("probe")->AddComponent<Recorder>(); });
+            return c.firstScene;
+        };
         options.frames = 3;
         LogCapture log;
         Application app(options, config);
