@@ -38,7 +38,7 @@ public:
     VoxelGrid Shell() const;
 
 private:
-    const VoxelGrid& grid_;
+    VoxelGrid grid_;                 // a copy, so a Surface may outlive the grid it was made from
     std::vector<std::uint8_t> air_;  // padded by one cell on every side
     std::vector<Voxel> visible_;
 
