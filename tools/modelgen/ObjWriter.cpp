@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kMaterial = "palette";
 
-// Corners of face `face` of the unit cube at (x, y, z), counter-clockwise seen
-// from outside: the in-plane axes u, v follow the face axis cyclically, so
+// Corners of face `face` of the unit cube at (x, y, z) in grid axes, counter-clockwise
+// seen from outside: the in-plane axes u, v follow the face axis cyclically, so
 // u x v points along +axis; negative faces run the loop backwards.
 std::array<std::array<int, 3>, 4> FaceCorners(int x, int y, int z, int face) {
     int axis = face / 2;
@@ -35,6 +35,13 @@ std::array<std::array<int, 3>, 4> FaceCorners(int x, int y, int z, int face) {
         out[i] = p;
     }
     return out;
+}
+
+// OBJ files are right-handed with the front towards +z; the grid is left-handed with the
+// front towards -z. Mirroring z maps one onto the other and turns the winding over, so
+// the corners are also written in reverse.
+std::array<int, 3> ToFile(const std::array<int, 3>& p) {
+    return {p[0], p[1], -p[2]};
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -67,8 +74,9 @@ std::string ObjWriter::MeshText(const VoxelGrid& grid, const std::string& mtlNam
                 continue;
             }
             faces << 'f';
-            for (const auto& corner : FaceCorners(vx.x, vx.y, vx.z, f)) {
-                faces << ' ' << vertex(corner) << '/' << color << '/' << f + 1;
+            auto corners = FaceCorners(vx.x, vx.y, vx.z, f);
+            for (auto it = corners.rbegin(); it != corners.rend(); ++it) {
+                faces << ' ' << vertex(ToFile(*it)) << '/' << color << '/' << f + 1;
             }
             faces << '\n';
         }
@@ -83,7 +91,7 @@ std::string ObjWriter::MeshText(const VoxelGrid& grid, const std::string& mtlNam
         out << "vt " << (i + 0.5) / textureWidth << " 0.5\n";
     }
     for (const auto& n : kFaceNormals) {
-        out << "vn " << n[0] << ' ' << n[1] << ' ' << n[2] << '\n';
+        out << "vn " << n[0] << ' ' << n[1] << ' ' << -n[2] << '\n';
     }
     out << "usemtl " << kMaterial << "\n" << faces.str();
     return out.str();

@@ -85,8 +85,11 @@ TEST(ObjWriterTest, WritesOnlyOutwardFacesColouredByTheirVoxel) {
         }
         std::array<double, 3> winding = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
                                          a[0] * b[1] - a[1] * b[0]};
-        const auto& n = obj.vn[f.vn[0] - 1u];
-        EXPECT_EQ(winding, n) << "counter-clockwise seen from outside";
+        const auto& fileNormal = obj.vn[f.vn[0] - 1u];
+        EXPECT_EQ(winding, fileNormal) << "counter-clockwise seen from outside";
+        // Back to grid axes: the file mirrors z.
+        centre[2] = -centre[2];
+        const std::array<double, 3> n = {fileNormal[0], fileNormal[1], -fileNormal[2]};
         auto cell = [&](double side) {
             return std::array<int, 3>{static_cast<int>(std::floor(centre[0] + n[0] * side)),
                                       static_cast<int>(std::floor(centre[1] + n[1] * side)),

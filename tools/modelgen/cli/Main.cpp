@@ -13,7 +13,7 @@
 #include "modelgen/PackList.h"
 #include "modelgen/Preview.h"
 #include "modelgen/Surface.h"
-#include "modelgen/VoxWriter.h"
+#include "modelgen/VoxExport.h"
 
 namespace fs = std::filesystem;
 using namespace modelgen;
@@ -97,7 +97,7 @@ int Build(const Args& a) {
         fs::create_directories(out.parent_path());
     }
     if (out.extension() == ".vox") {
-        VoxWriter::Write(shell, out);
+        VoxExport::Write(shell, out);
     } else if (out.extension() == ".obj") {
         ObjWriter::Write(shell, out, a.voxelSize);
     } else {
