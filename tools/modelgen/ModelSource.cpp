@@ -302,13 +302,18 @@ void Parser::Apply(Mode mode, const Shape& shape, std::uint8_t cell, std::string
     VoxelGrid& g = *grid_;
     Vec3 lo, hi;
     shape.Bounds(lo, hi);
-    // Clamp the scan so a typo such as 10000 does not spin; anything past the
-    // clamp is outside the grid either way.
-    auto from = [](double v) { return static_cast<int>(std::max(-1.0, std::ceil(v - 1e-9))); };
-    auto to = [](double v) { return static_cast<int>(std::min(double(kMaxSize), std::floor(v + 1e-9))); };
-    for (int z = from(lo.z); z <= to(hi.z); ++z) {
-        for (int y = from(lo.y); y <= to(hi.y); ++y) {
-            for (int x = from(lo.x); x <= to(hi.x); ++x) {
+    // The scan covers the grid and a two-voxel rim around it, which is where a fill that
+    // overshoots shows itself; beyond that nothing can land in the grid.
+    auto from = [](double v, int size) {
+        return static_cast<int>(std::clamp(std::ceil(v - 1e-9), -2.0, size + 2.0));
+    };
+    auto to = [](double v, int size) {
+        return static_cast<int>(std::clamp(std::floor(v + 1e-9), -3.0, size + 1.0));
+    };
+    int covered = 0;
+    for (int z = from(lo.z, g.SizeZ()); z <= to(hi.z, g.SizeZ()); ++z) {
+        for (int y = from(lo.y, g.SizeY()); y <= to(hi.y, g.SizeY()); ++y) {
+            for (int x = from(lo.x, g.SizeX()); x <= to(hi.x, g.SizeX()); ++x) {
                 if (!shape.Contains(x, y, z)) {
                     continue;
                 }
@@ -321,17 +326,21 @@ void Parser::Apply(Mode mode, const Shape& shape, std::uint8_t cell, std::string
                     }
                     continue;
                 }
+                ++covered;
                 int xs[2] = {x, g.SizeX() - 1 - x};
                 for (int k = 0; k < (mirrorX_ ? 2 : 1); ++k) {
                     int mx = xs[k];
-                    if (mode == Mode::Fill || mode == Mode::Carve) {
-                        g.Set(mx, y, z, cell);
-                    } else if (g.Filled(mx, y, z)) {
+                    if (mode != Mode::Paint || g.Filled(mx, y, z)) {
                         g.Set(mx, y, z, cell);
                     }
                 }
             }
         }
+    }
+    // A shape that holds no voxel centre of the grid does nothing: a typo or a shape
+    // that fell between voxels.
+    if (covered == 0) {
+        Fail("'" + std::string(keyword) + "' covers no voxel of the grid");
     }
 }
 
