@@ -11,7 +11,7 @@ packages=(
   # libraries
   nlohmann-json3-dev libglm-dev libpng-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-  libembree-dev libassimp-dev
+  libembree-dev libassimp-dev libjpeg-dev
   # headless OpenGL (Mesa llvmpipe through EGL) and the interface font
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 mesa-utils-bin fonts-dejavu-core
   # third-party test content for the converter (tests only)
