@@ -1,6 +1,7 @@
 #include "voxelizer/MeshImporter.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ void WritePng(const fs::path& path, std::uint8_t r, std::uint8_t g, std::uint8_t
 // missing texture over a green diffuse colour, a real JPEG, an undefined material name, and
 // two plain diffuse colours.
 fs::path WriteObjFixture() {
-    const fs::path dir = fs::temp_directory_path() / "cubepaint-mesh-importer";
+    const fs::path dir = fs::temp_directory_path() / ("cubepaint-mesh-importer-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "tex");
     WritePng(dir / "tex" / "red.png", 255, 0, 0);
@@ -103,6 +104,7 @@ TEST(MeshImporter, BrokenReferencesWarnAndFallBack) {
         << "diffuse colour instead of the missing texture";
     EXPECT_TRUE(colours.count(Rgba8{0, 0, 255, 255}.Packed()));
     EXPECT_GT(colours.size(), 6u) << "the JPEG's pixels";
+    fs::remove_all(obj.parent_path());
 }
 
 TEST(MeshImporter, UnreadableFilesFailWithAReason) {
