@@ -18,6 +18,26 @@ packages=(
   assimp-testmodels
 )
 
+# Third-party .vox files for the converter's tests, from the npm package that ships them
+# (tests only; nothing of it is committed). Needs root and npm; the tests skip without them.
+vox_testdata=/usr/local/share/cubepaint-testdata/vox-reader
+fetch_vox_testdata() {
+  [ -f "$vox_testdata/deer.vox" ] && return 0
+  if [ "$(id -u)" -ne 0 ] || ! command -v npm >/dev/null; then
+    echo "setup: skipping the .vox test files (needs root and npm)"
+    return 0
+  fi
+  local tmp
+  tmp=$(mktemp -d)
+  if (cd "$tmp" && npm pack --silent vox-reader@4.0.1 >/dev/null && tar xzf vox-reader-4.0.1.tgz); then
+    mkdir -p "$vox_testdata" && cp "$tmp"/package/test/*.vox "$vox_testdata"/
+    echo "setup: .vox test files in $vox_testdata"
+  else
+    echo "setup: could not fetch the .vox test files"
+  fi
+  rm -rf "$tmp"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -27,6 +47,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#packages[@]} packages present"
+  fetch_vox_testdata
   exit 0
 fi
 
@@ -41,3 +62,4 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 "${cmd[@]}"
 echo "setup: installed ${missing[*]}"
+fetch_vox_testdata

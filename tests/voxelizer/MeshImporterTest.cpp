@@ -69,7 +69,8 @@ void WritePng(const fs::path& path, std::uint8_t r, std::uint8_t g, std::uint8_t
 // missing texture over a green diffuse colour, a real JPEG, an undefined material name, and
 // two plain diffuse colours.
 fs::path WriteObjFixture() {
-    const fs::path dir = fs::temp_directory_path() / ("cubepaint-mesh-importer-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("cubepaint-mesh-importer-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "tex");
     WritePng(dir / "tex" / "red.png", 255, 0, 0);
