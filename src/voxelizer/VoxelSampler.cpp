@@ -88,6 +88,34 @@ Grid Resample(const Grid& in, int f) {
     return out;
 }
 
+// The grid cut down to its solid cells' bounds, so a model is placed by what it holds.
+Grid Trim(const Grid& in) {
+    int lo[3] = {in.W(), in.H(), in.D()};
+    int hi[3] = {-1, -1, -1};
+    for (int z = 0; z < in.D(); ++z) {
+        for (int y = 0; y < in.H(); ++y) {
+            for (int x = 0; x < in.W(); ++x) {
+                if (in.At(x, y, z) != 0) {
+                    const int p[3] = {x, y, z};
+                    for (int a = 0; a < 3; ++a) {
+                        lo[a] = std::min(lo[a], p[a]);
+                        hi[a] = std::max(hi[a], p[a]);
+                    }
+                }
+            }
+        }
+    }
+    Grid out(hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1);
+    for (int z = 0; z < out.D(); ++z) {
+        for (int y = 0; y < out.H(); ++y) {
+            for (int x = 0; x < out.W(); ++x) {
+                out.Set(x, y, z, in.At(x + lo[0], y + lo[1], z + lo[2]));
+            }
+        }
+    }
+    return out;
+}
+
 // Empty cells reachable from beyond the bounds; cells outside the grid are outside air too.
 class OutsideAir {
 public:
@@ -257,7 +285,7 @@ std::optional<SampledModel> VoxelSampler::Sample(const VoxScene& scene, const Vo
     const int longest = std::max({grid.W(), grid.H(), grid.D()});
     if (settings.maxAcross > 0 && longest > settings.maxAcross) {
         const int factor = (longest + settings.maxAcross - 1) / settings.maxAcross;
-        grid = Resample(grid, factor);
+        grid = Trim(Resample(grid, factor));
         engine::Log::Info(engine::Format("resampled {0} voxels across to {1}", longest,
                                          std::max({grid.W(), grid.H(), grid.D()})));
     }

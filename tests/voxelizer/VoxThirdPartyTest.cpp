@@ -2,6 +2,8 @@
 // graphs), installed by scripts/setup.sh for tests only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/FileSystem.h"
@@ -30,6 +32,19 @@ ModelAsset ConvertOrFail(const fs::path& path, int maxAcross = 0) {
     return model.value_or(ModelAsset{});
 }
 
+// Exports a model to .vox and converts that file again.
+ModelAsset RoundTrip(const ModelAsset& model, const std::string& name) {
+    std::string error;
+    auto scene = VoxExporter::Export(model, error);
+    auto bytes = scene ? VoxWriter::Write(*scene, error) : std::nullopt;
+    EXPECT_TRUE(bytes) << error;
+    const fs::path again = fs::temp_directory_path() / ("cubepaint-roundtrip-" + name);
+    EXPECT_TRUE(bytes && engine::FileSystem::WriteAtomic(again.string(), bytes->data(), bytes->size()));
+    ModelAsset back = ConvertOrFail(again);
+    fs::remove(again);
+    return back;
+}
+
 TEST(VoxThirdParty, ConvertPassCheckAndSurviveARoundTrip) {
     if (!fs::exists(kFolder / "deer.vox")) {
         GTEST_SKIP() << "run scripts/setup.sh to install the .vox test files";
@@ -38,20 +53,14 @@ TEST(VoxThirdParty, ConvertPassCheckAndSurviveARoundTrip) {
     for (const char* name : {"deer.vox", "extended.vox"}) {
         const ModelAsset first = ConvertOrFail(kFolder / name);
         EXPECT_GT(first.CubeCount(), 100u) << name;
-        std::string error;
-        auto scene = VoxExporter::Export(first, error);
-        ASSERT_TRUE(scene) << error;
-        auto bytes = VoxWriter::Write(*scene, error);
-        ASSERT_TRUE(bytes) << error;
-        const fs::path again = fs::temp_directory_path() / (std::string("cubepaint-roundtrip-") + name);
-        ASSERT_TRUE(engine::FileSystem::WriteAtomic(again.string(), bytes->data(), bytes->size()));
-        EXPECT_TRUE(ConvertOrFail(again) == first) << name;
-        fs::remove(again);
+        EXPECT_TRUE(RoundTrip(first, name) == first) << name;
     }
-    // A large scene-graph file, resampled to stay small.
+    // A large scene-graph file, resampled to stay small; the resampled model round-trips too.
     const ModelAsset tree = ConvertOrFail(kFolder / "tree.vox", 40);
     EXPECT_GT(tree.CubeCount(), 100u);
-    EXPECT_LE(static_cast<int>(std::lround((tree.boundsMax.x - tree.boundsMin.x) / tree.cubeSize)), 40);
+    const engine::Vec3 extent = (tree.boundsMax - tree.boundsMin) / tree.cubeSize;
+    EXPECT_LE(std::lround(std::max({extent.x, extent.y, extent.z})), 40);
+    EXPECT_TRUE(RoundTrip(tree, "tree.vox") == tree);
 }
 
 }  // namespace
