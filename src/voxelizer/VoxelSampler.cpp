@@ -44,7 +44,11 @@ private:
     std::vector<std::uint8_t> cells_;
 };
 
-Grid Rasterise(const VoxScene& scene) {
+// Scene graphs can place models far apart; a grid past this many cells is refused rather
+// than allocated.
+constexpr std::int64_t kMaxCells = std::int64_t{1} << 27;
+
+std::optional<Grid> Rasterise(const VoxScene& scene, std::string& error) {
     std::array<int, 3> lo{INT_MAX, INT_MAX, INT_MAX};
     std::array<int, 3> hi{INT_MIN, INT_MIN, INT_MIN};
     auto world = [](const VoxVoxel& v) { return std::array<int, 3>{v.x, v.z, v.y}; };
@@ -54,6 +58,15 @@ Grid Rasterise(const VoxScene& scene) {
             lo[i] = std::min(lo[i], p[i]);
             hi[i] = std::max(hi[i], p[i]);
         }
+    }
+    std::int64_t cells = 1;
+    for (std::size_t i = 0; i < 3; ++i) {
+        cells *= std::int64_t{hi[i]} - lo[i] + 1;
+    }
+    if (cells > kMaxCells) {
+        error = engine::Format("the voxel scene spans {0} x {1} x {2} cells; at most {3} cells are read",
+                               hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1, kMaxCells);
+        return std::nullopt;
     }
     Grid grid(hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1);
     for (const VoxVoxel& v : scene.voxels) {
@@ -281,7 +294,11 @@ std::optional<SampledModel> VoxelSampler::Sample(const VoxScene& scene, const Vo
         error = "the voxel file holds no voxels";
         return std::nullopt;
     }
-    Grid grid = Rasterise(scene);
+    std::optional<Grid> rasterised = Rasterise(scene, error);
+    if (!rasterised) {
+        return std::nullopt;
+    }
+    Grid grid = std::move(*rasterised);
     const int longest = std::max({grid.W(), grid.H(), grid.D()});
     if (settings.maxAcross > 0 && longest > settings.maxAcross) {
         const int factor = (longest + settings.maxAcross - 1) / settings.maxAcross;

@@ -227,6 +227,13 @@ TEST(Vox, ExposedVoxelsBecomeCubesFacingOutsideAirOnly) {
     EXPECT_EQ(solid.cubes.front().visibleFaces, (std::vector<Vec3>{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}));
 }
 
+TEST(Vox, ScenesSpreadTooFarApartAreRefused) {
+    VoxScene scene = SceneOf({{0, 0, 0}, {100000, 100000, 100000}});
+    std::string error;
+    EXPECT_FALSE(VoxelSampler::Sample(scene, VoxelSamplerSettings{}, error));
+    EXPECT_NE(error.find("cells"), std::string::npos) << error;
+}
+
 TEST(Vox, ResamplingKeepsAtMostNAcross) {
     const SampledModel model = SampleOrFail(SceneOf(Cells(8, false)), 4);
     EXPECT_EQ(model.cubes.size(), 56u);  // a 4x4x4 block's surface
