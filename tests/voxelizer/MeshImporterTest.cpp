@@ -49,7 +49,9 @@ TEST(MeshImporter, GltfWithExternalBinaryOrEmbeddedTexturesConvertsAlike) {
     EXPECT_TRUE(embedded == external);
 }
 
-TEST(MeshImporter, FbxAndVertexColouredObjFilesConvert) {
+TEST(MeshImporter, FbxGltf1AndVertexColouredObjFilesConvert) {
+    EXPECT_GT(ConvertOrFail(ASSIMP_TEST_MODELS "/glTF/BoxTextured-glTF/BoxTextured.gltf").groups.size(), 1u)
+        << "glTF 1.0";
     EXPECT_GT(ConvertOrFail(ASSIMP_TEST_MODELS "/FBX/box.fbx", 0.05f).CubeCount(), 100u);
     const ModelAsset coloured = ConvertOrFail(ASSIMP_TEST_MODELS "/OBJ/cube_with_vertexcolors.obj");
     EXPECT_GT(coloured.groups.size(), 1u) << "vertex colours";
