@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "voxelizer/ModelAssetReader.h"
@@ -109,6 +110,8 @@ TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
          "in listCubeRemains 2 times"},
         {[](ModelAsset& m) { m.ground.scale.x *= 2; }, "ground quad"},
         {[](ModelAsset& m) { m.groups[0].blocks[0].cubeInBlock.clear(); }, "listed by 0 blocks"},
+        {[](ModelAsset& m) { m.cubeSize = 0; }, "cube size 0 is not a positive number"},
+        {[](ModelAsset& m) { m.groups[1].cubes[0].position.y = std::nanf(""); }, "group 1 cube 0 position"},
     };
     for (const auto& [edit, expected] : cases) {
         ModelAsset m = Sample();
