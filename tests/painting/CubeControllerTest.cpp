@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cassert>
+
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "game/GameScene.h"
@@ -11,6 +13,12 @@ using engine::Color;
 using engine::MeshRenderer;
 
 namespace {
+
+MeshRenderer& RendererOf(const engine::Node* node) {
+    auto* renderer = node->GetComponent<MeshRenderer>();
+    assert(renderer != nullptr);
+    return *renderer;
+}
 
 struct Cubes : FreshRun {
     engine::Runtime rt{0.1};
@@ -32,7 +40,7 @@ struct Cubes : FreshRun {
 
 TEST_F(Cubes, ChangeColorColoursEveryFaceQuadAndThenTheCubeThroughTheSharedMaterial) {
     CubeController* cube = OneCube(3);
-    auto* own = cube->GetNode()->GetComponent<MeshRenderer>();
+    MeshRenderer* own = &RendererOf(cube->GetNode());
     engine::MaterialPropertyBlock marked;
     marked.SetColor("_Marker", Color::White());
     own->SetPropertyBlock(marked);
@@ -41,9 +49,9 @@ TEST_F(Cubes, ChangeColorColoursEveryFaceQuadAndThenTheCubeThroughTheSharedMater
     cube->ChangeColor(red);
     ASSERT_EQ(cube->faces->ChildCount(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        auto* quad = cube->faces->GetChild(i)->GetComponent<MeshRenderer>();
-        EXPECT_EQ(quad->sharedMaterial, game.player->colorMaterial);
-        EXPECT_EQ(quad->EffectiveColor(), red);
+        const MeshRenderer& quad = RendererOf(cube->faces->GetChild(i));
+        EXPECT_EQ(quad.sharedMaterial, game.player->colorMaterial);
+        EXPECT_EQ(quad.EffectiveColor(), red);
     }
     EXPECT_EQ(own->sharedMaterial, game.player->colorMaterial);
     EXPECT_EQ(own->EffectiveColor(), red);
@@ -57,7 +65,7 @@ TEST_F(Cubes, InitialSettingColoursOnlyOnce) {
     CubeController* cube = OneCube(1);
     cube->isCurrentRender = true;
     cube->InitialSetting();
-    auto* own = cube->GetNode()->GetComponent<MeshRenderer>();
+    MeshRenderer* own = &RendererOf(cube->GetNode());
     EXPECT_EQ(own->EffectiveColor(), cube->color);
     EXPECT_FALSE(cube->isCurrentRender);
     const Color picked(0, 0, 1, 1);
@@ -72,8 +80,8 @@ TEST_F(Cubes, ActiveObjectShowsTheFacesAndKeepsTheCubeRendererOff) {
     cube->ActiveObject();
     EXPECT_TRUE(cube->hasColored);
     EXPECT_TRUE(cube->faces->ActiveSelf());
-    EXPECT_FALSE(cube->GetNode()->GetComponent<MeshRenderer>()->Enabled());
-    EXPECT_EQ(cube->faces->GetChild(0)->GetComponent<MeshRenderer>()->EffectiveColor(), cube->color);
+    EXPECT_FALSE(RendererOf(cube->GetNode()).Enabled());
+    EXPECT_EQ(RendererOf(cube->faces->GetChild(0)).EffectiveColor(), cube->color);
 }
 
 TEST_F(Cubes, FindVisibleFaceDestroysHiddenQuadsAfterTheLoopAndKeepsUnknownNames) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ struct ModelSetup : FreshRun {
         root->GetComponent<Model>()->SetupModelData();
     }
     CubeController* Cube(int group, int cube) const {
-        return root->GetChild(static_cast<std::size_t>(group))
-            ->GetChild(static_cast<std::size_t>(cube))
-            ->GetComponent<CubeController>();
+        auto* found = root->GetChild(static_cast<std::size_t>(group))
+                          ->GetChild(static_cast<std::size_t>(cube))
+                          ->GetComponent<CubeController>();
+        assert(found != nullptr);
+        return found;
     }
     // Steps one frame and reports the cubes that became prepared in it.
     Batch StepBatch() {
@@ -204,6 +207,7 @@ TEST_F(ModelSetup, ReopeningRestoresPaintedCubesInOrderAndCompletesFullGroups) {
     EXPECT_FALSE(Cube(1, 1)->hasColored);
     auto* full = root->GetChild(0)->GetComponent<ColorController>();
     auto* partial = root->GetChild(1)->GetComponent<ColorController>();
+    assert(full != nullptr && partial != nullptr);
     EXPECT_TRUE(full->bePainted);
     EXPECT_TRUE(full->listCubeRemains.empty());
     EXPECT_FALSE(partial->bePainted);

@@ -66,8 +66,12 @@ void Scheduler::Resume(std::size_t index) {
     h.resume();
     --depth_;
     gCurrent = previous;
-    // The vector may have grown while the task ran.
+    // The vector may have grown while the task ran. The entry itself is still there:
+    // entries are only erased at depth 0.
     Entry* after = Find(id);
+    if (after == nullptr) {
+        return;
+    }
     after->running = false;
     if (h.done()) {
         after->stopped = true;
