@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   nlohmann-json3-dev libglm-dev libpng-dev libfreetype-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev
+  libsdl2-dev libsdl2-mixer-dev libvorbis-dev libepoxy-dev
   libembree-dev libassimp-dev
   # headless OpenGL (Mesa llvmpipe through EGL) and the interface font
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 mesa-utils-bin fonts-dejavu-core

@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 namespace Kelvane {
 
@@ -40,10 +41,7 @@ private:
 
 void SoundManager::Awake() {
     if (Instance != nullptr && Instance != this) {
-        // Destroying the node from inside its own Awake is not safe in the engine, so it is
-        // taken out of play now and freed at the end of the frame.
-        node().SetActive(false);
-        engine::Destroy(GetNode());
+        engine::DestroyImmediate(GetNode());
         return;
     }
     Instance = this;
@@ -71,6 +69,8 @@ void SoundManager::RemapReferences(const engine::CloneMap& map) {
 
 engine::Coroutine SoundManager::PlaySound(Sound& sound, bool isSpecialSound, bool autoScaleVolume,
                                           float maxVolumeScale) {
+    // A play always waits, so a task that ended during its start played nothing and comes back
+    // empty.
     return StartCoroutine(CR_PlaySound(sound, isSpecialSound, autoScaleVolume, maxVolumeScale));
 }
 

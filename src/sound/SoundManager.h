@@ -10,7 +10,8 @@
 // A request while the count is at maxSimultaneousSounds plays nothing.
 //
 // Start-up: the first instance becomes Instance and its node is kept across scene loads; a
-// later one destroys its own node at once. Before the first frame the stored switches are
+// later one takes its own node out of play at once (inactive) and destroys it at the end of
+// the frame. Before the first frame the stored switches are
 // applied to the sources' mutes; the values do not change, so no event is raised.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"

@@ -114,17 +114,28 @@ std::optional<std::vector<std::int16_t>> Convert(const Decoded& in, std::string&
         error = std::string("unsupported sample format: ") + SDL_GetError();
         return std::nullopt;
     }
-    std::vector<std::int16_t> out;
+    // The resampler holds back the end of its input even after a flush, so silence is fed
+    // after the sound and the output is cut to the length the input had.
+    const int frameBytes = SDL_AUDIO_BITSIZE(in.spec.format) / 8 * in.spec.channels;
+    const std::size_t inFrames = in.data.size() / static_cast<std::size_t>(frameBytes);
+    const auto wanted =
+        static_cast<std::size_t>(static_cast<double>(inFrames) * AudioClip::kFrequency / in.spec.freq + 0.5) *
+        AudioClip::kChannels;
+    const std::vector<unsigned char> tail(static_cast<std::size_t>(in.spec.freq / 10 * frameBytes),
+                                          in.spec.format == AUDIO_U8 ? 0x80 : 0);
     const bool ok = in.data.empty() ||
                     (SDL_AudioStreamPut(stream, in.data.data(), static_cast<int>(in.data.size())) == 0 &&
+                     SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size())) == 0 &&
                      SDL_AudioStreamFlush(stream) == 0);
-    if (ok) {
-        out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(std::int16_t));
-        const int got =
-            SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(std::int16_t)));
-        out.resize(static_cast<std::size_t>(std::max(got, 0)) / sizeof(std::int16_t));
-        out.resize(out.size() - out.size() % AudioClip::kChannels);
-    } else {
+    std::vector<std::int16_t> out;
+    std::int16_t piece[4096];
+    for (int got = 1; ok && got > 0 && out.size() < wanted;) {
+        got = SDL_AudioStreamGet(stream, piece, sizeof piece);
+        out.insert(out.end(), piece, piece + std::max(got, 0) / static_cast<int>(sizeof(std::int16_t)));
+    }
+    out.resize(std::min(out.size(), wanted));
+    out.resize(out.size() - out.size() % AudioClip::kChannels);
+    if (!ok) {
         error = std::string("cannot convert the samples: ") + SDL_GetError();
     }
     SDL_FreeAudioStream(stream);

@@ -188,7 +188,9 @@ void Node::PropagateActivity(bool wasActive) {
     if (wasActive == nowActive || scene_ == nullptr) {
         return;
     }
-    // Index loops: hooks may add components or children while this runs.
+    // Index loops: hooks may add components or children while this runs, and may destroy
+    // this node at once, which the handle tells.
+    const Handle<Node> alive(this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (nowActive) {
@@ -196,14 +198,17 @@ void Node::PropagateActivity(bool wasActive) {
         } else {
             scene_->Deactivate(c);
         }
-        if (scene_ == nullptr || (scene_ != nullptr && ActiveInHierarchy() != nowActive)) {
-            return;  // a hook changed the activity again; that change propagated itself
+        if (!alive || destroyPending_ || scene_ == nullptr || ActiveInHierarchy() != nowActive) {
+            return;  // destroyed, or a hook changed the activity again and that change propagated
         }
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         Node* child = children_[i].get();
         if (child->activeSelf_) {
             child->PropagateActivity(wasActive);
+            if (!alive || destroyPending_) {
+                return;
+            }
         }
     }
 }
@@ -314,7 +319,9 @@ Component* Node::Attach(std::unique_ptr<Component> component) {
     raw->node_ = this;
     components_.push_back(std::move(component));
     if (scene_ != nullptr && ActiveInHierarchy()) {
+        const Handle<Component> alive(raw);
         scene_->Activate(raw);
+        return alive.Get();  // null when its Awake destroyed it
     }
     return raw;
 }

@@ -24,8 +24,9 @@ Node* Scene::AddRoot(std::unique_ptr<Node> node) {
     Node* raw = node.get();
     InsertRoot(std::move(node), roots_.size());
     raw->SetSceneRecursive(this);
+    const Handle<Node> alive(raw);
     raw->PropagateActivity(false);
-    return raw;
+    return alive.Get();
 }
 
 void Scene::InsertRoot(std::unique_ptr<Node> node, std::size_t index) {
@@ -87,20 +88,23 @@ Node* Scene::Instantiate(const Node& original, Node* parent) {
         parent->AdoptChild(std::move(copy), parent->children_.size());
         raw->SetSceneRecursive(parent->scene_);
         raw->MarkTransformDirty();
+        const Handle<Node> alive(raw);
         raw->PropagateActivity(false);
-    } else {
-        AddRoot(std::move(copy));
+        return alive.Get();  // null when a hook of the copy destroyed it
     }
-    return raw;
+    return AddRoot(std::move(copy));
 }
 
 // --- component activity ---
 
 void Scene::Activate(Component* c) {
+    // A hook may destroy its own component or node at once (a second global instance removing
+    // itself from Awake); the handle tells when `c` is gone.
+    const Handle<Component> alive(c);
     if (!c->awake_) {
         c->awake_ = true;
         c->Awake();
-        if (c->node_ == nullptr || !c->node_->ActiveInHierarchy() || c->node_->destroyPending_) {
+        if (!alive || c->node_ == nullptr || !c->node_->ActiveInHierarchy() || c->node_->destroyPending_) {
             return;
         }
     }
@@ -108,7 +112,7 @@ void Scene::Activate(Component* c) {
         c->enabledCalled_ = true;
         Register(c);
         c->OnEnable();
-        if (!c->started_) {
+        if (alive && !c->started_) {
             pendingStart_.emplace_back(c);
         }
     }

@@ -37,10 +37,12 @@ Coroutine Scheduler::Start(Component* owner, Task task) {
     const std::uint64_t id = nextId_++;
     entries_.push_back(Entry{id, owner, h, false, false});
     Resume(entries_.size() - 1);
+    const Entry* started = Find(id);
+    const bool finished = started == nullptr || started->stopped;
     if (depth_ == 0) {
         Compact();
     }
-    return Coroutine(id);
+    return finished ? Coroutine() : Coroutine(id);
 }
 
 Scheduler::Entry* Scheduler::Find(std::uint64_t id) {

@@ -150,3 +150,47 @@ TEST_F(SceneLifecycle, SceneReloadKeepsPersistentRoots) {
     EXPECT_NE(scene.Find("kept"), nullptr);
     EXPECT_NE(scene.Find("fresh"), nullptr);
 }
+
+namespace {
+
+// A global-instance component that removes its whole node at once when one exists already.
+class Single final : public ComponentT<Single> {
+public:
+    static inline Single* instance = nullptr;
+    void Awake() override {
+        if (instance != nullptr && instance != this) {
+            DestroyImmediate(GetNode());
+            return;
+        }
+        instance = this;
+    }
+    void OnDestroy() override {
+        if (instance == this) {
+            instance = nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneLifecycle, AwakeMayDestroyItsOwnNodeAtOnce) {
+    Node* first = scene.CreateNode("first");
+    ASSERT_NE(first->AddComponent<Single>(), nullptr);
+
+    Node* second = scene.CreateNode("second");
+    Handle<Node> secondHandle(second);
+    second->AddComponent<Quiet>();
+    EXPECT_EQ(second->AddComponent<Single>(), nullptr);
+    EXPECT_FALSE(secondHandle);
+
+    Node templ("template");
+    templ.AddComponent<Single>();
+    templ.CreateChild("child")->AddComponent<Probe>();
+    EXPECT_EQ(scene.Instantiate(templ), nullptr);
+    EXPECT_EQ(scene.Instantiate(templ, first), nullptr);
+    EXPECT_EQ(first->ChildCount(), 0u);
+    EXPECT_EQ(Single::instance, first->GetComponent<Single>());
+    rt.Step();
+    DestroyImmediate(first);
+    EXPECT_EQ(Single::instance, nullptr);
+}

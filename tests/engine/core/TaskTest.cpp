@@ -34,6 +34,10 @@ public:
         co_await NextFrame{};
         frames.push_back(3);
     }
+    Task Immediate() {
+        frames.push_back(Time::FrameCount());
+        co_return;
+    }
     Task Chain(int n) {
         co_await WaitForSeconds{0.1};
         frames.push_back(Time::FrameCount());
@@ -51,10 +55,17 @@ struct Tasks : ::testing::Test {
 }  // namespace
 
 TEST_F(Tasks, WaitForSecondsAgainstTheSimulatedClock) {
-    w->StartCoroutine(w->Seconds(0.1));
+    EXPECT_TRUE(w->StartCoroutine(w->Seconds(0.1)));
     EXPECT_EQ(w->frames, (std::vector<std::int64_t>{0}));  // ran synchronously to its first wait
     rt.Run(3);
     EXPECT_EQ(w->frames, (std::vector<std::int64_t>{0, 2}));  // 2 frames of 0.05 s
+}
+
+TEST_F(Tasks, ATaskThatEndsDuringItsStartGivesAnEmptyCoroutine) {
+    const Coroutine c = w->StartCoroutine(w->Immediate());
+    EXPECT_FALSE(c);
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(rt.Tasks().RunningCount(), 0u);
 }
 
 TEST_F(Tasks, NextFrameAndEndOfFrame) {
