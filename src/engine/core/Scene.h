@@ -1,33 +1,47 @@
 #pragma once
 // The scene: its root nodes, the per-frame lists of components, deferred destruction and
 // instantiation of template trees.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
 
 namespace engine {
 
-// Maps objects of a template tree to their copies during Instantiate.
+// Maps objects of a template tree to their copies during Instantiate. Indexed by the
+// originals' registry slots: every original is alive while the map is used, so a slot names
+// exactly one of them, and a lookup is one array access (trees have hundreds of thousands
+// of objects; a hash map was most of the cost of instantiating them).
 class CloneMap {
 public:
-    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    void Add(const Object* original, Object* copy) {
+        const std::size_t slot = original->Id().index;
+        if (slot >= copies_.size()) {
+            copies_.resize(std::max<std::size_t>(slot + 1, copies_.size() * 2), nullptr);
+        }
+        copies_[slot] = copy;
+    }
     // The copy of `original` when it was part of the cloned tree, else `original` itself.
     template <class T>
     T* Map(T* original) const {
-        auto it = map_.find(original);
-        return it == map_.end() ? original : static_cast<T*>(it->second);
+        if (original == nullptr) {
+            return nullptr;
+        }
+        const std::size_t slot = original->Id().index;
+        Object* copy = slot < copies_.size() ? copies_[slot] : nullptr;
+        return copy == nullptr ? original : static_cast<T*>(copy);
     }
     template <class T>
     Handle<T> Map(const Handle<T>& original) const {
         return Handle<T>(Map(original.Get()));
     }
+    void Reserve(std::size_t slots) { copies_.reserve(slots); }
 
 private:
-    std::unordered_map<const Object*, Object*> map_;
+    std::vector<Object*> copies_;
 };
 
 class Scene {
