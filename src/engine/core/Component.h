@@ -73,6 +73,9 @@ public:
     // Which per-frame hooks the concrete class overrides, so the scene calls only those.
     virtual bool HasUpdate() const = 0;
     virtual bool HasLateUpdate() const = 0;
+    // Without a Start of its own a component counts as started once enabled, so the scene
+    // need not queue it (models wake up hundreds of thousands of components at once).
+    virtual bool HasStart() const { return true; }
 
 private:
     friend class Node;
@@ -101,6 +104,9 @@ public:
     }
     bool HasLateUpdate() const override {
         return !std::is_same_v<decltype(&Derived::LateUpdate), decltype(&Component::LateUpdate)>;
+    }
+    bool HasStart() const override {
+        return !std::is_same_v<decltype(&Derived::Start), decltype(&Component::Start)>;
     }
 };
 

@@ -113,7 +113,11 @@ void Scene::Activate(Component* c) {
         Register(c);
         c->OnEnable();
         if (alive && !c->started_) {
-            pendingStart_.emplace_back(c);
+            if (c->HasStart()) {
+                pendingStart_.emplace_back(c);
+            } else {
+                c->started_ = true;
+            }
         }
     }
 }
