@@ -3,12 +3,12 @@
 //   BM_SetupBatches       SetupModelData and every set-up batch, stepping the simulated
 //                         clock one batch wait per frame; the waits cost nothing
 //   BM_ModelSetupTotal    both, the figure held against the 25 ms target
-// Counters: bytes_per_cube and allocs_per_cube are the heap the instantiated model keeps
-// (measured by counting every allocation of the process), against the 2 KiB target.
+//   BM_ModelMemory        bytes_per_cube and allocs_per_cube: the heap one instantiated model
+//                         keeps (every allocation of the process is counted meanwhile), held
+//                         against the 2 KiB target; bytes_per_cube_set_up once it is set up
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,23 +27,30 @@
 
 namespace {
 
-std::atomic<long long> gLiveBytes{0};
-std::atomic<long long> gLiveAllocs{0};
+// Counting is switched on only while memory is measured, so the timings carry no cost of
+// it. The benchmarks are single-threaded.
+bool gCounting = false;
+long long gLiveBytes = 0;
+long long gLiveAllocs = 0;
 
 void* CountedAlloc(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) {
         throw std::bad_alloc();
     }
-    gLiveBytes += static_cast<long long>(malloc_usable_size(p));
-    ++gLiveAllocs;
+    if (gCounting) {
+        gLiveBytes += static_cast<long long>(malloc_usable_size(p));
+        ++gLiveAllocs;
+    }
     return p;
 }
 
 void CountedFree(void* p) {
     if (p != nullptr) {
-        gLiveBytes -= static_cast<long long>(malloc_usable_size(p));
-        --gLiveAllocs;
+        if (gCounting) {
+            gLiveBytes -= static_cast<long long>(malloc_usable_size(p));
+            --gLiveAllocs;
+        }
         std::free(p);
     }
 }
@@ -121,38 +128,48 @@ Bench& TheBench() {
 
 void BM_InstantiateModel(benchmark::State& state) {
     Bench& bench = TheBench();
-    long long bytes = 0;
-    long long allocs = 0;
     for (auto _ : state) {
-        const long long bytesBefore = gLiveBytes;
-        const long long allocsBefore = gLiveAllocs;
         engine::Node* root = bench.Instantiate();
         state.PauseTiming();
-        bench.runtime->Step();  // the first frame: Start of every new component
-        bytes = gLiveBytes - bytesBefore;
-        allocs = gLiveAllocs - allocsBefore;
         bench.Discard(root);
         state.ResumeTiming();
     }
-    state.counters["bytes_per_cube"] = static_cast<double>(bytes) / kCubes;
-    state.counters["allocs_per_cube"] = static_cast<double>(allocs) / kCubes;
 }
 
 void BM_SetupBatches(benchmark::State& state) {
     Bench& bench = TheBench();
-    long long bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const long long bytesBefore = gLiveBytes;
         engine::Node* root = bench.Instantiate();
         state.ResumeTiming();
         bench.SetUpFully(root);
         state.PauseTiming();
-        bytes = gLiveBytes - bytesBefore;
         bench.Discard(root);
         state.ResumeTiming();
     }
-    state.counters["bytes_per_cube_set_up"] = static_cast<double>(bytes) / kCubes;
+}
+
+// Heap kept by one instantiated model: right after instantiation, and once it is set up.
+void BM_ModelMemory(benchmark::State& state) {
+    Bench& bench = TheBench();
+    long long instantiated = 0;
+    long long setUp = 0;
+    long long allocs = 0;
+    for (auto _ : state) {
+        gCounting = true;
+        gLiveBytes = 0;
+        gLiveAllocs = 0;
+        engine::Node* root = bench.Instantiate();
+        instantiated = gLiveBytes;
+        allocs = gLiveAllocs;
+        bench.SetUpFully(root);
+        setUp = gLiveBytes;
+        gCounting = false;
+        bench.Discard(root);
+    }
+    state.counters["bytes_per_cube"] = static_cast<double>(instantiated) / kCubes;
+    state.counters["bytes_per_cube_set_up"] = static_cast<double>(setUp) / kCubes;
+    state.counters["allocs_per_cube"] = static_cast<double>(allocs) / kCubes;
 }
 
 void BM_ModelSetupTotal(benchmark::State& state) {
@@ -171,5 +188,6 @@ void BM_ModelSetupTotal(benchmark::State& state) {
 BENCHMARK(BM_InstantiateModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetupBatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelSetupTotal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

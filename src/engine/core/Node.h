@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +15,18 @@
 namespace engine {
 
 class Scene;
+
+// dynamic_cast, with a shortcut for final classes: their objects are of exactly that type,
+// so comparing the dynamic type is enough. Most components are final, and the cast runs for
+// every component looked at by every GetComponent call.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 class Node final : public Object {
 public:
@@ -91,7 +105,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 return t;
             }
         }
@@ -101,7 +115,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 out.push_back(t);
             }
         }
@@ -129,7 +143,7 @@ public:
             return;
         }
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 out.push_back(t);
             }
         }
