@@ -1,11 +1,13 @@
 # Shared compile settings and helpers for the project's targets.
 # Each source folder is one library; its sources are the .cpp files in it.
 
+# GCC 12 reports false -Wrestrict and -Wnull-dereference errors inside libstdc++ string and
+# vector code at -O2 and above (GCC bugs 105329 and 105651), so those two stay off.
 set(CUBEPAINT_WARNINGS
   -Wall -Wextra -Wpedantic -Werror
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused
-  -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
-  -Wimplicit-fallthrough -Wmisleading-indentation)
+  -Woverloaded-virtual -Wdouble-promotion -Wformat=2
+  -Wimplicit-fallthrough -Wmisleading-indentation -Wno-restrict)
 
 add_library(cubepaint_options INTERFACE)
 target_compile_options(cubepaint_options INTERFACE ${CUBEPAINT_WARNINGS})

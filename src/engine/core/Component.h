@@ -64,6 +64,10 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // Called while the node has transform listeners (Node::AddTransformListener), when the
+    // node's world transform goes from up to date to stale. Reading the node's LocalToWorld
+    // makes it up to date again, so a listener that reads it hears of the next change.
+    virtual void OnTransformChanged() {}
 
     // A copy of this component for a node being instantiated; see ComponentT.
     virtual std::unique_ptr<Component> Clone() const = 0;

@@ -13,11 +13,14 @@ std::string Pad(const std::string& text, std::string_view spec) {
         return text;
     }
     const bool negative = !text.empty() && text[0] == '-';
-    std::string digits = negative ? text.substr(1) : text;
-    while (digits.size() < spec.size()) {
-        digits.insert(digits.begin(), '0');
+    const std::size_t digits = text.size() - (negative ? 1 : 0);
+    if (digits >= spec.size()) {
+        return text;
     }
-    return negative ? "-" + digits : digits;
+    std::string out = negative ? "-" : "";
+    out.append(spec.size() - digits, '0');
+    out.append(text, negative ? 1 : 0, std::string::npos);
+    return out;
 }
 
 }  // namespace

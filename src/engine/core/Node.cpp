@@ -228,6 +228,11 @@ void Node::MarkWorldDirty() {
         return;
     }
     worldDirty_ = true;
+    if (transformListeners_ > 0) {
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->OnTransformChanged();
+        }
+    }
     for (auto& c : children_) {
         c->MarkWorldDirty();
     }

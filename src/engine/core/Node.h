@@ -95,6 +95,10 @@ public:
     void LookAt(const Vec3& target, const Vec3& up = kUp);
     // Bumped on every change of this node's or an ancestor's transform (physics reads it).
     std::uint64_t TransformVersion() const;
+    // Counted requests for OnTransformChanged on this node's components (colliders use it
+    // to learn of moves without polling). Each Add needs a matching Remove.
+    void AddTransformListener() { ++transformListeners_; }
+    void RemoveTransformListener() { --transformListeners_; }
 
     // --- components ---
     template <class T, class... Args>
@@ -184,6 +188,7 @@ private:
 
     std::string name_;
     std::uint16_t tag_ = 0;  // index into the interned tag table; 0 is "Untagged"
+    std::uint16_t transformListeners_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     mutable bool worldDirty_ = true;

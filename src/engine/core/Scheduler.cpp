@@ -68,8 +68,8 @@ void Scheduler::Resume(std::size_t index) {
     h.resume();
     --depth_;
     gCurrent = previous;
-    // The vector may have grown while the task ran. The entry itself is still there:
-    // entries are only erased at depth 0.
+    // The vector may have grown while the task ran; the entry itself stays until Compact,
+    // which never runs while a task is running.
     Entry* after = Find(id);
     if (after == nullptr) {
         return;

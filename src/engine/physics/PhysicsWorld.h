@@ -1,0 +1,76 @@
+#pragma once
+// A standalone collision world on Embree: boxes and triangle meshes placed by matrices, each
+// carrying a caller's id. Fill it, Commit(), then query it from any number of threads at
+// once; the queries are const and share nothing mutable. Adding, clearing or committing
+// while queries run is not allowed.
+//
+// Semantics shared with the scene-level queries (Physics.h):
+//   - a ray that starts inside a box (or on its surface) does not hit that box;
+//   - meshes are hit on their front faces only; a triangle's front side is the one its
+//     normal cross(p1 - p0, p2 - p0) points to, taken in the mesh's own space (so a
+//     mirroring matrix keeps the outside of a closed mesh outside);
+//   - RaycastAll reports one hit per collider (the nearest), sorted by distance;
+//   - OverlapSphere tests boxes exactly (oriented box against sphere) and meshes by the
+//     oriented box of their local bounds.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Mesh.h"
+
+namespace engine {
+
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Returned for a collider that was not added (a mesh without triangles).
+inline constexpr std::size_t kNoEntry = std::numeric_limits<std::size_t>::max();
+
+struct PhysicsHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+    Vec2 textureCoord{0.0f};
+    std::uint32_t triangleIndex = std::numeric_limits<std::uint32_t>::max();
+    std::uint64_t userId = 0;
+};
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Removes every collider; the world answers nothing until the next Commit().
+    void Clear();
+    // A box of `size` around `center`, both in the space `localToWorld` maps to the world
+    // (rotation and scale follow the matrix; shear is not represented). Returns its entry.
+    std::size_t AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, std::uint64_t userId);
+    // A triangle mesh placed by `localToWorld`; the mesh is shared, not copied. Its
+    // acceleration structure is kept across Clear() and reused while the same mesh (same
+    // object and Version()) is added again. Returns its entry, or kNoEntry for a null mesh
+    // or one without triangles or vertices (nothing is added).
+    std::size_t AddMesh(const Mat4& localToWorld, MeshPtr mesh, std::uint64_t userId);
+    // Builds the acceleration structure over everything added since Clear().
+    void Commit();
+    bool IsCommitted() const { return committed_; }
+    // Takes an entry out of (or back into) every query without a rebuild; entries start
+    // enabled. Not while queries run.
+    void SetEntryEnabled(std::size_t entry, bool enabled);
+    std::size_t ColliderCount() const;
+
+    // Nearest hit within maxDistance along the ray (the direction need not be unit length;
+    // distances are in world units).
+    bool Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance = kInfinity) const;
+    std::vector<PhysicsHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity) const;
+    // Ids of the colliders that touch or lie inside the sphere, each once, in no set order.
+    std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool committed_ = false;
+};
+
+}  // namespace engine
