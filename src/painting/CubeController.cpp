@@ -1,6 +1,5 @@
 #include "painting/CubeController.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -102,8 +101,7 @@ void CubeController::FindVisibleFace() {
     for (std::size_t i = 0; i < facesNode->ChildCount(); ++i) {
         engine::Node* quad = facesNode->GetChild(i);
         const std::optional<engine::Vec3> direction = FaceDirection(quad->Name());
-        if (direction &&
-            std::find(visibleFaces.begin(), visibleFaces.end(), *direction) == visibleFaces.end()) {
+        if (direction && !visibleFaces.Contains(*direction)) {
             quad->SetActive(false);
             engine::Destroy(quad);
         }

@@ -12,6 +12,7 @@
 #include "engine/core/Material.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "painting/FaceDirections.h"
 
 namespace Kelvane {
 
@@ -22,7 +23,7 @@ public:
     int colorIndex = 0;                               // sibling index of its colour group
     engine::Color color;                              // the cube's true colour
     engine::Vec3 visibleFace{0.0f};                   // unit axis of one side seen from outside
-    std::vector<engine::Vec3> visibleFaces;           // every side seen from outside
+    FaceDirections visibleFaces;                      // every side seen from outside
 
     // --- run-time state ---
     engine::MaterialPropertyBlock materialPropertyBlock;  // the block last applied
