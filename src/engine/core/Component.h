@@ -77,6 +77,11 @@ public:
     // Which per-frame hooks the concrete class overrides, so the scene calls only those.
     virtual bool HasUpdate() const = 0;
     virtual bool HasLateUpdate() const = 0;
+    // Without a Start of its own a component counts as started once enabled, so the scene
+    // need not queue it (models wake up hundreds of thousands of components at once).
+    virtual bool HasStart() const { return true; }
+    // Whether RemapReferences does anything, so cloning skips the others.
+    virtual bool HasRemapReferences() const { return true; }
 
 private:
     friend class Node;
@@ -105,6 +110,12 @@ public:
     }
     bool HasLateUpdate() const override {
         return !std::is_same_v<decltype(&Derived::LateUpdate), decltype(&Component::LateUpdate)>;
+    }
+    bool HasStart() const override {
+        return !std::is_same_v<decltype(&Derived::Start), decltype(&Component::Start)>;
+    }
+    bool HasRemapReferences() const override {
+        return !std::is_same_v<decltype(&Derived::RemapReferences), decltype(&Component::RemapReferences)>;
     }
 };
 

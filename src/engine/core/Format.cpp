@@ -56,7 +56,14 @@ std::string FormatArgs(std::string_view pattern, const std::vector<std::string>&
             inner = inner.substr(0, colon);
         }
         const std::size_t index = static_cast<std::size_t>(std::atoi(std::string(inner).c_str()));
-        out += index < args.size() ? Pad(args[index], spec) : std::string("{") + std::string(inner) + "}";
+        if (index < args.size()) {
+            out += Pad(args[index], spec);
+        } else {
+            // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "{" + text.
+            out += '{';
+            out += inner;
+            out += '}';
+        }
         i = close;
     }
     return out;

@@ -10,30 +10,57 @@ std::shared_ptr<Material> Material::Create(std::string name, Color color, Textur
     return m;
 }
 
-void MaterialPropertyBlock::SetColor(const std::string& property, Color value) {
+MaterialPropertyBlock::MaterialPropertyBlock(const MaterialPropertyBlock& other)
+    : hasColor_(other.hasColor_),
+      color_(other.color_),
+      others_(other.others_ ? std::make_unique<Others>(*other.others_) : nullptr) {}
+
+MaterialPropertyBlock& MaterialPropertyBlock::operator=(const MaterialPropertyBlock& other) {
+    if (this != &other) {
+        hasColor_ = other.hasColor_;
+        color_ = other.color_;
+        others_ = other.others_ ? std::make_unique<Others>(*other.others_) : nullptr;
+    }
+    return *this;
+}
+
+void MaterialPropertyBlock::SetColor(std::string_view property, Color value) {
     if (property == kColorProperty) {
         hasColor_ = true;
         color_ = value;
+        return;
+    }
+    if (!others_) {
+        others_ = std::make_unique<Others>();
+    }
+    if (auto it = others_->find(property); it != others_->end()) {
+        it->second = value;
     } else {
-        others_[property] = value;
+        others_->emplace(std::string(property), value);
     }
 }
 
-bool MaterialPropertyBlock::HasColor(const std::string& property) const {
-    return property == kColorProperty ? hasColor_ : others_.count(property) != 0;
+bool MaterialPropertyBlock::HasColor(std::string_view property) const {
+    if (property == kColorProperty) {
+        return hasColor_;
+    }
+    return others_ && others_->find(property) != others_->end();
 }
 
-Color MaterialPropertyBlock::GetColor(const std::string& property) const {
+Color MaterialPropertyBlock::GetColor(std::string_view property) const {
     if (property == kColorProperty) {
         return hasColor_ ? color_ : Color::Clear();
     }
-    auto it = others_.find(property);
-    return it == others_.end() ? Color::Clear() : it->second;
+    if (!others_) {
+        return Color::Clear();
+    }
+    auto it = others_->find(property);
+    return it == others_->end() ? Color::Clear() : it->second;
 }
 
 void MaterialPropertyBlock::Clear() {
     hasColor_ = false;
-    others_.clear();
+    others_.reset();
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +16,18 @@ namespace engine {
 
 class Scene;
 
+// dynamic_cast, with a shortcut for final classes: their objects are of exactly that type,
+// so comparing the dynamic type is enough. Most components are final, and the cast runs for
+// every component looked at by every GetComponent call.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 class Node final : public Object {
 public:
     explicit Node(std::string name = "Node");
@@ -21,8 +35,8 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Name() const { return *name_; }
+    void SetName(std::string name);
     const std::string& Tag() const;
     void SetTag(std::string_view tag);
     bool CompareTag(std::string_view tag) const { return Tag() == tag; }
@@ -95,7 +109,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 return t;
             }
         }
@@ -105,7 +119,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 out.push_back(t);
             }
         }
@@ -133,7 +147,7 @@ public:
             return;
         }
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 out.push_back(t);
             }
         }
@@ -172,7 +186,13 @@ private:
     // Runs enable/disable hooks for every component below this node whose state changed.
     void PropagateActivity(bool wasActive);
 
-    std::string name_;
+    // Names are interned (a model repeats "cube", "faces", "top" tens of thousands of
+    // times): a node holds a pointer into the process-wide name table, which only grows.
+    static const std::string* InternName(std::string name);
+    struct SameName {};
+    Node(const Node& original, SameName);
+
+    const std::string* name_;
     std::uint16_t tag_ = 0;  // index into the interned tag table; 0 is "Untagged"
     std::uint16_t transformListeners_ = 0;
     bool activeSelf_ = true;

@@ -1,25 +1,48 @@
 #pragma once
 // The scene: its root nodes, the per-frame lists of components, deferred destruction and
 // instantiation of template trees.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
 
 namespace engine {
 
-// Maps objects of a template tree to their copies during Instantiate.
+// Maps objects of a template tree to their copies during Instantiate. Indexed by the
+// originals' registry slots: every original is alive while the map is used, so a slot names
+// exactly one of them, and a lookup is one array access (trees have hundreds of thousands
+// of objects; a hash map was most of the cost of instantiating them). The array covers only
+// the span of slots the tree uses, growing by doubling in either direction.
 class CloneMap {
 public:
-    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    void Add(const Object* original, Object* copy) {
+        const std::size_t slot = original->Id().index;
+        if (copies_.empty()) {
+            base_ = slot;
+        } else if (slot < base_) {
+            const std::size_t grow = std::max(base_ - slot, copies_.size());
+            const std::size_t newBase = base_ > grow ? base_ - grow : 0;
+            copies_.insert(copies_.begin(), base_ - newBase, nullptr);
+            base_ = newBase;
+        }
+        const std::size_t at = slot - base_;
+        if (at >= copies_.size()) {
+            copies_.resize(std::max(at + 1, copies_.size() * 2), nullptr);
+        }
+        copies_[at] = copy;
+    }
     // The copy of `original` when it was part of the cloned tree, else `original` itself.
     template <class T>
     T* Map(T* original) const {
-        auto it = map_.find(original);
-        return it == map_.end() ? original : static_cast<T*>(it->second);
+        if (original == nullptr) {
+            return nullptr;
+        }
+        const std::size_t slot = original->Id().index;
+        Object* copy = slot >= base_ && slot - base_ < copies_.size() ? copies_[slot - base_] : nullptr;
+        return copy == nullptr ? original : static_cast<T*>(copy);
     }
     template <class T>
     Handle<T> Map(const Handle<T>& original) const {
@@ -27,7 +50,8 @@ public:
     }
 
 private:
-    std::unordered_map<const Object*, Object*> map_;
+    std::size_t base_ = 0;  // slot of copies_[0]
+    std::vector<Object*> copies_;
 };
 
 class Scene {

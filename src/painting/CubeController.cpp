@@ -1,0 +1,111 @@
+#include "painting/CubeController.h"
+
+#include <optional>
+#include <string_view>
+
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Scene.h"
+#include "game/GameManager.h"
+#include "painting/PlayerController.h"
+
+namespace Kelvane {
+
+namespace {
+
+engine::MaterialPtr SharedColorMaterial() {
+    if (GameManager::Instance == nullptr) {
+        return nullptr;
+    }
+    PlayerController* player = GameManager::Instance->playerController.Get();
+    return player ? player->colorMaterial : nullptr;
+}
+
+std::optional<engine::Vec3> FaceDirection(std::string_view name) {
+    if (name == "top")
+        return engine::Vec3(0, 1, 0);
+    if (name == "bottom")
+        return engine::Vec3(0, -1, 0);
+    if (name == "left")
+        return engine::Vec3(-1, 0, 0);
+    if (name == "right")
+        return engine::Vec3(1, 0, 0);
+    if (name == "forward")
+        return engine::Vec3(0, 0, 1);
+    if (name == "back")
+        return engine::Vec3(0, 0, -1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void CubeController::Awake() {
+    if (GetNode()->ChildCount() > 0) {
+        faces = GetNode()->GetChild(0);
+    }
+}
+
+void CubeController::RemapReferences(const engine::CloneMap& map) {
+    currentBlockObject = map.Map(currentBlockObject);
+}
+
+void CubeController::InitialSetting() {
+    isCurrentRender = false;
+    if (!hasChangeColor) {
+        ChangeColor(color);
+    }
+}
+
+void CubeController::ColorRenderer(engine::Node& node, engine::Color colorChange,
+                                   const engine::MaterialPtr& material) {
+    auto* renderer = node.GetComponent<engine::MeshRenderer>();
+    if (renderer == nullptr) {
+        return;
+    }
+    materialPropertyBlock = engine::MaterialPropertyBlock();
+    if (material) {
+        renderer->sharedMaterial = material;
+    }
+    renderer->GetPropertyBlock(materialPropertyBlock);
+    materialPropertyBlock.SetColor(engine::kColorProperty, colorChange);
+    renderer->SetPropertyBlock(materialPropertyBlock);
+}
+
+void CubeController::ChangeColor(engine::Color colorChange) {
+    hasChangeColor = true;
+    const engine::MaterialPtr material = SharedColorMaterial();
+    if (engine::Node* facesNode = faces.Get()) {
+        for (std::size_t i = 0; i < facesNode->ChildCount(); ++i) {
+            ColorRenderer(*facesNode->GetChild(i), colorChange, material);
+        }
+    }
+    ColorRenderer(*GetNode(), colorChange, material);
+}
+
+void CubeController::ActiveObject() {
+    hasColored = true;
+    if (!hasChangeColor) {
+        ChangeColor(color);
+    }
+    if (engine::Node* facesNode = faces.Get()) {
+        facesNode->SetActive(true);
+    }
+}
+
+void CubeController::FindVisibleFace() {
+    // The converter works on asset trees, whose components never woke up to take `faces`.
+    engine::Node* facesNode =
+        faces ? faces.Get() : (GetNode()->ChildCount() > 0 ? GetNode()->GetChild(0) : nullptr);
+    if (facesNode == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < facesNode->ChildCount(); ++i) {
+        engine::Node* quad = facesNode->GetChild(i);
+        const std::optional<engine::Vec3> direction = FaceDirection(quad->Name());
+        if (direction && !visibleFaces.Contains(*direction)) {
+            quad->SetActive(false);
+            engine::Destroy(quad);
+        }
+    }
+}
+
+}  // namespace Kelvane

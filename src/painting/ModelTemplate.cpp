@@ -1,0 +1,111 @@
+#include "painting/ModelTemplate.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/MeshRenderer.h"
+#include "painting/ColorController.h"
+#include "painting/CubeController.h"
+#include "painting/Model.h"
+
+namespace Kelvane {
+
+namespace {
+
+struct FaceSpec {
+    const char* name;
+    engine::Vec3 direction;
+};
+
+constexpr std::array<FaceSpec, 6> kFaces{{
+    {"top", {0, 1, 0}},
+    {"bottom", {0, -1, 0}},
+    {"left", {-1, 0, 0}},
+    {"right", {1, 0, 0}},
+    {"forward", {0, 0, 1}},
+    {"back", {0, 0, -1}},
+}};
+
+// Evenly spread hues, so neighbouring colour numbers look different.
+engine::Color GroupColor(int index, int count) {
+    const float h = static_cast<float>(index) / static_cast<float>(count > 0 ? count : 1) * 6.0f;
+    const float x = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
+    const int sector = static_cast<int>(h) % 6;
+    const std::array<engine::Color, 6> sectors{{
+        {1, x, 0},
+        {x, 1, 0},
+        {0, 1, x},
+        {0, x, 1},
+        {x, 0, 1},
+        {1, 0, x},
+    }};
+    return sectors[static_cast<std::size_t>(sector)];
+}
+
+void AddRenderer(engine::Node& node, engine::MeshPtr mesh, const engine::MaterialPtr& material,
+                 bool enabled) {
+    node.AddComponent<engine::MeshFilter>(std::move(mesh));
+    node.AddComponent<engine::MeshRenderer>(material)->SetEnabled(enabled);
+}
+
+engine::Node* AddCube(engine::Node& group, int colorIndex, engine::Color color, int cubeIndex,
+                      int facesPerCube, const engine::MaterialPtr& material) {
+    engine::Node* cube = group.CreateChild("cube");
+    const int side = 32;
+    cube->SetLocalPosition(engine::Vec3(static_cast<float>(cubeIndex % side), static_cast<float>(colorIndex),
+                                        static_cast<float>(cubeIndex / side)) *
+                           0.1f);
+    cube->SetLocalScale(engine::Vec3(0.1f));
+    AddRenderer(*cube, engine::Mesh::Cube(), material, false);
+    auto* controller = cube->AddComponent<CubeController>();
+    controller->colorIndex = colorIndex;
+    controller->color = color;
+    engine::Node* faces = cube->CreateChild("faces");
+    faces->SetActive(false);
+    for (int f = 0; f < facesPerCube && f < static_cast<int>(kFaces.size()); ++f) {
+        const FaceSpec& spec = kFaces[static_cast<std::size_t>(f)];
+        engine::Node* quad = faces->CreateChild(spec.name);
+        quad->SetLocalPosition(spec.direction * 0.5f);
+        AddRenderer(*quad, engine::Mesh::Quad(), material, true);
+        controller->visibleFaces.Add(spec.direction);
+    }
+    controller->visibleFace = kFaces[0].direction;
+    return cube;
+}
+
+void AddGroup(engine::Node& root, const ModelShape& shape, int colorIndex,
+              const engine::MaterialPtr& material) {
+    engine::Node* group = root.CreateChild(colorIndex == 0 ? "color" : "color" + std::to_string(colorIndex));
+    AddRenderer(*group, engine::Mesh::Cube(), material, false);
+    auto* controller = group->AddComponent<ColorController>();
+    controller->colorIndex = colorIndex;
+    controller->originalColor = GroupColor(colorIndex, static_cast<int>(shape.cubesPerGroup.size()));
+    const int cubes = shape.cubesPerGroup[static_cast<std::size_t>(colorIndex)];
+    controller->listCubeRemains.reserve(static_cast<std::size_t>(cubes));
+    for (int i = 0; i < cubes; ++i) {
+        controller->listCubeRemains.emplace_back(
+            AddCube(*group, colorIndex, controller->originalColor, i, shape.facesPerCube, material));
+    }
+    for (int t = 0; t < shape.trailingNodesPerGroup; ++t) {
+        group->CreateChild(t == 0 ? "LODObject" : t == 1 ? "LODObjectOrg" : "block" + std::to_string(t - 2));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Node> BuildModelTemplate(const ModelShape& shape, engine::MaterialPtr material) {
+    if (!material) {
+        material = engine::Material::Create("cube", engine::Color::White());
+    }
+    auto root = std::make_unique<engine::Node>(shape.name);
+    root->AddComponent<Model>()->SaveDataBottomCube(shape.bottomCubes);
+    for (std::size_t g = 0; g < shape.cubesPerGroup.size(); ++g) {
+        AddGroup(*root, shape, static_cast<int>(g), material);
+    }
+    engine::Node* ground = root->CreateChild("ground");
+    ground->SetLocalPosition(engine::Vec3(0, -0.1f, 0));
+    AddRenderer(*ground, engine::Mesh::Quad(), material, true);
+    return root;
+}
+
+}  // namespace Kelvane

@@ -1,0 +1,38 @@
+#pragma once
+// Builds model asset trees in code, in the shape the converter makes: a root with Model,
+// colour groups of cubes (each cube with an inactive faces node of face quads), optional
+// trailing non-cube nodes per group, and the ground quad last. Used where no converted
+// asset is at hand: the headless run, tests and benchmarks.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Material.h"
+#include "engine/core/Node.h"
+#include "persistence/ColoredObjectIndex.h"
+
+namespace Kelvane {
+
+struct ModelShape {
+    explicit ModelShape(std::vector<int> cubes, int faces = 3, int trailing = 0,
+                        std::vector<ColoredObjectIndex> bottom = {})
+        : cubesPerGroup(std::move(cubes)),
+          facesPerCube(faces),
+          trailingNodesPerGroup(trailing),
+          bottomCubes(std::move(bottom)) {}
+
+    std::string name = "model";
+    std::vector<int> cubesPerGroup;
+    int facesPerCube = 3;  // 0..6, taken in the order top, bottom, left, right, forward, back
+    // Children without a cube after each group's cubes: "LODObject", "LODObjectOrg", then
+    // block nodes.
+    int trailingNodesPerGroup = 0;
+    std::vector<ColoredObjectIndex> bottomCubes;
+};
+
+// The asset tree, outside any scene; instantiate it to use it. Every cube renderer shares
+// `material` (a plain one is made when null).
+std::unique_ptr<engine::Node> BuildModelTemplate(const ModelShape& shape,
+                                                 engine::MaterialPtr material = nullptr);
+
+}  // namespace Kelvane

@@ -1,0 +1,56 @@
+#pragma once
+// The painting controller: opens a model, makes it ready for play and keeps the painting
+// state that other components read. So far it holds what the model set-up, the game
+// manager and the save points need; touch painting, colour selection, the magnifier and the
+// back button come with the rest of the painting controller.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Material.h"
+#include "engine/core/Node.h"
+#include "persistence/SaveDebugLog.h"
+
+namespace Kelvane {
+
+class LoadingUIController;
+
+class PlayerController final : public engine::ComponentT<PlayerController> {
+public:
+    // --- statics, shared by the whole game; a scene reload does not reset them ---
+    static inline engine::Event<> PlayerDied;
+    // Enables the save store's debug logs; set from showDebug whenever this is enabled.
+    static inline bool& showDebugLog = SaveDebugLog::enabled;
+    static inline bool isPlay = false;                        // play input on
+    static inline bool activeBlock = false;                   // a bomb is armed
+    static inline bool canMove = true;                        // the current press moves the camera
+    static inline engine::Handle<engine::Node> currentModel;  // the open model root
+
+    // --- scene configuration ---
+    engine::Handle<LoadingUIController> loadingUIController;
+    engine::Handle<engine::Node> selectUI;    // root of the catalogue screen
+    engine::Handle<engine::Node> gameplayUI;  // root of the play screen
+    // Shared plain-colour material of painted cubes, tinted per renderer via "_Color".
+    engine::MaterialPtr colorMaterial;
+    bool showDebug = false;
+
+    // --- state ---
+    // Every painted cube of the open model in painting or restore order.
+    std::vector<engine::Handle<engine::Node>> coloredObject;
+    int coloredObjectCount = 0;
+    // Colour indices whose groups still have unpainted cubes, ascending.
+    std::vector<int> colorIndexRemain;
+    bool isQuit = false;  // saving takes no thumbnail
+    bool canSave = true;
+
+    // Shows the play screen for the model that is open.
+    void ContinuePlaying();
+    // Writes the open model's record under the current selection.
+    void SaveGame();
+    void Die();
+
+    void OnEnable() override;
+    void RemapReferences(const engine::CloneMap& map) override;
+};
+
+}  // namespace Kelvane

@@ -1,0 +1,45 @@
+#pragma once
+// The per-model save record and its file form (pretty-printed JSON, keys in field order).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "persistence/ColoredObject.h"
+#include "persistence/ColoredObjectIndex.h"
+
+namespace Kelvane {
+
+class JsonData {
+public:
+    static constexpr int DEFAULT_MODELINDEX = 0;
+    static constexpr int DEFAULT_PACKINDEX = 0;
+    static constexpr int DEFAULT_COUNT = 0;
+
+    int modelIndex = DEFAULT_MODELINDEX;     // model index + 1; 0 in a record never saved
+    int packModelIndex = DEFAULT_PACKINDEX;  // pack index + 1; 0 in a record never saved
+    // Painted cubes in painting order. Absent (not empty) in a record that was never filled.
+    std::optional<std::vector<ColoredObjectIndex>> listColoredObjectIndex;
+    // One entry per root child in sibling order, the ground quad's last. Absent likewise.
+    std::optional<std::vector<ColoredObject>> listColorObject;
+
+    // True exactly when both numbers are 0 and both lists are absent.
+    bool IsDefault() const;
+    // A multi-line diagnostic text of the record and its entries.
+    std::string ToString() const;
+
+    std::string ToJsonText() const;
+    // Writes atomically (temporary file in the same folder, then rename); false on failure,
+    // which the file system has logged.
+    bool WriteToFile(const std::string& filePath) const;
+    // A missing, empty, unreadable or unparsable file reads as a new, empty record. An
+    // unparsable file is logged and kept beside the original as "<file name>.corrupt".
+    static std::shared_ptr<JsonData> ReadFromFile(const std::string& filePath);
+
+    friend bool operator==(const JsonData&, const JsonData&) = default;
+};
+
+void to_json(nlohmann::ordered_json& j, const JsonData& data);
+void from_json(const nlohmann::ordered_json& j, JsonData& data);
+
+}  // namespace Kelvane
