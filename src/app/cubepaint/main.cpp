@@ -64,7 +64,7 @@ void BuildGameScene(engine::Scene& scene) {
     player->gameplayUI->SetActive(false);
     manager->playerController = player;
     auto* packs = scene.CreateNode("CharacterManager")->AddComponent<CharacterManager>();
-    packs->characterPacks.push_back(CharacterPack{"Shapes", "Models/Shapes/", {ModelInPack{"Demo", true}}});
+    packs->characterPacks.push_back(CharacterPack{"Shapes", "Models/Shapes/", {ModelInPack{"Demo", nullptr, true}}});
     DataController::Instance();
 }
 
