@@ -19,6 +19,7 @@ class PlayerController final : public engine::ComponentT<PlayerController> {
 public:
     // --- statics, shared by the whole game; a scene reload does not reset them ---
     static inline engine::Event<> PlayerDied;
+    static inline engine::Event<> RebuildModel;  // the replay of the finished model starts
     // Enables the save store's debug logs; set from showDebug whenever this is enabled.
     static inline bool& showDebugLog = SaveDebugLog::enabled;
     static inline bool isPlay = false;                        // play input on
@@ -40,6 +41,8 @@ public:
     int coloredObjectCount = 0;
     // Colour indices whose groups still have unpainted cubes, ascending.
     std::vector<int> colorIndexRemain;
+    int currentColorIndex = 0;  // sibling index of the selected colour group
+    bool hasRebuild = false;    // the completion rebuild is on screen
     bool isQuit = false;  // saving takes no thumbnail
     bool canSave = true;
 
