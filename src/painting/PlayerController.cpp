@@ -4,8 +4,10 @@
 
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/LoadingUIController.h"
 #include "painting/ColorController.h"
 #include "painting/Model.h"
@@ -22,6 +24,10 @@ void PlayerController::RemapReferences(const engine::CloneMap& map) {
     selectUI = map.Map(selectUI);
     gameplayUI = map.Map(gameplayUI);
     remainCubeContainer = map.Map(remainCubeContainer);
+    numberCube = map.Map(numberCube);
+    imgCube = map.Map(imgCube);
+    colorNumberScrollView = map.Map(colorNumberScrollView);
+    colorScrollView = map.Map(colorScrollView);
 }
 
 void PlayerController::ContinuePlaying() {
@@ -110,8 +116,29 @@ void PlayerController::ChangeColorIndex(int colorIndex, bool checkPainted, bool 
 }
 
 void PlayerController::ShowTextCubeRemain(int remain) {
-    if (engine::Node* container = remainCubeContainer.Get()) {
-        container->SetActive(remain > 0);
+    engine::Node* container = remainCubeContainer.Get();
+    if (remain <= 0) {
+        if (container != nullptr) {
+            container->SetActive(false);
+        }
+        return;
+    }
+    if (container != nullptr) {
+        container->SetActive(true);
+    }
+    if (engine::Text* text = numberCube.Get()) {
+        text->text = std::to_string(remain);
+    }
+    engine::Node* group = currentColorObject.Get();
+    auto* colors = group ? group->GetComponent<ColorController>() : nullptr;
+    if (engine::Image* swatch = imgCube.Get(); swatch != nullptr && colors != nullptr) {
+        swatch->color = colors->currentColor;
+    }
+}
+
+void PlayerController::ShowColorScroll(bool isShow) {
+    if (engine::Node* panel = colorScrollView.Get()) {
+        panel->SetActive(isShow);
     }
 }
 

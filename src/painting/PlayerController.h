@@ -15,6 +15,12 @@
 namespace Kelvane {
 
 class LoadingUIController;
+}  // namespace Kelvane
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+namespace Kelvane {
 
 class PlayerController final : public engine::ComponentT<PlayerController> {
 public:
@@ -41,7 +47,11 @@ public:
     // colour's is tinted selectColor, the others are white.
     std::vector<engine::MaterialPtr> numberMaterials;
     engine::Color selectColor;
-    engine::Handle<engine::Node> remainCubeContainer;  // the remaining-count display
+    engine::Handle<engine::Node> remainCubeContainer;    // the remaining-count display
+    engine::Handle<engine::Text> numberCube;             // the count inside it
+    engine::Handle<engine::Image> imgCube;               // its swatch, in the selected colour
+    engine::Handle<engine::Node> colorNumberScrollView;  // the numbered palette
+    engine::Handle<engine::Node> colorScrollView;        // the colour picker panel
     bool showDebug = false;
 
     // --- state ---
@@ -50,12 +60,12 @@ public:
     int coloredObjectCount = 0;
     // Colour indices whose groups still have unpainted cubes, ascending.
     std::vector<int> colorIndexRemain;
-    int currentColorIndex = 0;  // sibling index of the selected colour group
+    int currentColorIndex = 0;                        // sibling index of the selected colour group
     engine::Handle<engine::Node> currentColorObject;  // the selected colour group
     // Merged nodes made during the completion rebuild's replay.
     std::vector<engine::Handle<engine::Node>> objectCombineMeshs;
-    bool hasRebuild = false;    // the completion rebuild is on screen
-    bool isQuit = false;  // saving takes no thumbnail
+    bool hasRebuild = false;  // the completion rebuild is on screen
+    bool isQuit = false;      // saving takes no thumbnail
     bool canSave = true;
 
     // Shows the play screen for the model that is open.
@@ -68,6 +78,8 @@ public:
     void ChangeColorIndex(int colorIndex, bool checkPainted, bool checkDie);
     // Shows the selected colour's remaining count; hides the display at 0 or less.
     void ShowTextCubeRemain(int remain);
+    // Shows or hides the colour picker panel.
+    void ShowColorScroll(bool isShow);
 
     void OnEnable() override;
     void RemapReferences(const engine::CloneMap& map) override;
