@@ -10,6 +10,7 @@
 #include "painting/CubeController.h"
 #include "painting/Model.h"
 #include "painting/PlayerController.h"
+#include "palette/ColorButtonController.h"
 
 namespace Kelvane {
 
@@ -48,6 +49,7 @@ void ColorController::RemapReferences(const engine::CloneMap& map) {
             node = map.Map(node);
         }
     }
+    thisColorBtnController = map.Map(thisColorBtnController);
 }
 
 ColoredObject* ColorController::StoredEntry() const {
@@ -154,6 +156,9 @@ void ColorController::ChangeColor(bool isOriginal, engine::Color colorChange) {
         } else if (child->Name() != "LODObject" && child->Name() != "LODObjectOrg") {
             ChangeMaterialAndColor(c, false, child);
         }
+    }
+    if (ColorButtonController* button = thisColorBtnController.Get()) {
+        button->SetColor(currentColor);
     }
 }
 

@@ -13,6 +13,8 @@
 
 namespace Kelvane {
 
+class ColorButtonController;
+
 class ColorController final : public engine::ComponentT<ColorController> {
 public:
     int cubeRemain = 0;
@@ -36,6 +38,8 @@ public:
     bool bePainted = false;
     ColoredObject currentColoredObject;  // cached copy of the record entry
     bool isActiveLOD = true;
+    // The group's palette button; set when the palette is built, absent until then.
+    engine::Handle<ColorButtonController> thisColorBtnController;
 
     // Records that `objectRemove`, a cube of this group, is painted; completes the group when
     // it was the last unpainted one.
