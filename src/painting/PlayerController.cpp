@@ -4,8 +4,8 @@
 
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "game/LoadingUIController.h"
 #include "painting/ColorController.h"
 #include "painting/Model.h"

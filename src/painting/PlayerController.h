@@ -50,12 +50,12 @@ public:
     int coloredObjectCount = 0;
     // Colour indices whose groups still have unpainted cubes, ascending.
     std::vector<int> colorIndexRemain;
-    int currentColorIndex = 0;  // sibling index of the selected colour group
+    int currentColorIndex = 0;                        // sibling index of the selected colour group
     engine::Handle<engine::Node> currentColorObject;  // the selected colour group
     // Merged nodes made during the completion rebuild's replay.
     std::vector<engine::Handle<engine::Node>> objectCombineMeshs;
-    bool hasRebuild = false;    // the completion rebuild is on screen
-    bool isQuit = false;  // saving takes no thumbnail
+    bool hasRebuild = false;  // the completion rebuild is on screen
+    bool isQuit = false;      // saving takes no thumbnail
     bool canSave = true;
 
     // Shows the play screen for the model that is open.
