@@ -80,7 +80,7 @@ public:
     // Straight view at the given yaw and pitch, pan removed; size and zoom flags unchanged.
     void SetCameraToFacing(int yaw, int pitch);
     // Turning to a cube comes with the magnifier; until then the camera stays as it is.
-    void MoveCamera(engine::Vec3 face, engine::Node& cube);
+    void MoveCamera(engine::Vec3 face, engine::Node* cube);
 
     bool IsAutoRotating() const { return autoRotate; }
 
