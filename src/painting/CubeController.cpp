@@ -1,6 +1,5 @@
 #include "painting/CubeController.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -102,11 +101,30 @@ void CubeController::FindVisibleFace() {
     for (std::size_t i = 0; i < facesNode->ChildCount(); ++i) {
         engine::Node* quad = facesNode->GetChild(i);
         const std::optional<engine::Vec3> direction = FaceDirection(quad->Name());
-        if (direction &&
-            std::find(visibleFaces.begin(), visibleFaces.end(), *direction) == visibleFaces.end()) {
+        if (direction && !visibleFaces.Contains(*direction)) {
             quad->SetActive(false);
             engine::Destroy(quad);
         }
+    }
+}
+
+void CubeController::StartRebuild() {
+    engine::Node* facesNode = faces.Get();
+    isCurrentRender = facesNode != nullptr && facesNode->ActiveSelf();
+    if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
+        renderer->SetEnabled(false);
+    }
+    if (facesNode != nullptr) {
+        facesNode->SetActive(false);
+    }
+}
+
+void CubeController::EndRebuild() {
+    if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
+        renderer->SetEnabled(false);
+    }
+    if (engine::Node* facesNode = faces.Get()) {
+        facesNode->SetActive(isCurrentRender);
     }
 }
 

@@ -67,10 +67,9 @@ engine::Node* AddCube(engine::Node& group, int colorIndex, engine::Color color, 
         engine::Node* quad = faces->CreateChild(spec.name);
         quad->SetLocalPosition(spec.direction * 0.5f);
         AddRenderer(*quad, engine::Mesh::Quad(), material, true);
-        controller->visibleFaces.push_back(spec.direction);
+        controller->visibleFaces.Add(spec.direction);
     }
-    controller->visibleFace =
-        controller->visibleFaces.empty() ? kFaces[0].direction : controller->visibleFaces[0];
+    controller->visibleFace = kFaces[0].direction;
     return cube;
 }
 

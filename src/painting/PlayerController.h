@@ -5,6 +5,7 @@
 // back button come with the rest of the painting controller.
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Material.h"
@@ -20,6 +21,9 @@ public:
     // --- statics, shared by the whole game; a scene reload does not reset them ---
     static inline engine::Event<> PlayerDied;
     static inline engine::Event<> RebuildModel;  // the replay of the finished model starts
+    static inline engine::Event<> EndRebuild;    // the player leaves the replay
+    // The new currentColorIndex; never empty, so raising it needs no check.
+    static inline engine::Event<int> ChangeCurrentColorEvent{engine::Event<int>::WithNoOp};
     // Enables the save store's debug logs; set from showDebug whenever this is enabled.
     static inline bool& showDebugLog = SaveDebugLog::enabled;
     static inline bool isPlay = false;                        // play input on
@@ -33,6 +37,11 @@ public:
     engine::Handle<engine::Node> gameplayUI;  // root of the play screen
     // Shared plain-colour material of painted cubes, tinted per renderer via "_Color".
     engine::MaterialPtr colorMaterial;
+    // One per colour index: the material that draws that colour's numbers. The selected
+    // colour's is tinted selectColor, the others are white.
+    std::vector<engine::MaterialPtr> numberMaterials;
+    engine::Color selectColor;
+    engine::Handle<engine::Node> remainCubeContainer;  // the remaining-count display
     bool showDebug = false;
 
     // --- state ---
@@ -41,9 +50,12 @@ public:
     int coloredObjectCount = 0;
     // Colour indices whose groups still have unpainted cubes, ascending.
     std::vector<int> colorIndexRemain;
-    int currentColorIndex = 0;  // sibling index of the selected colour group
-    bool hasRebuild = false;    // the completion rebuild is on screen
-    bool isQuit = false;  // saving takes no thumbnail
+    int currentColorIndex = 0;                        // sibling index of the selected colour group
+    engine::Handle<engine::Node> currentColorObject;  // the selected colour group
+    // Merged nodes made during the completion rebuild's replay.
+    std::vector<engine::Handle<engine::Node>> objectCombineMeshs;
+    bool hasRebuild = false;  // the completion rebuild is on screen
+    bool isQuit = false;      // saving takes no thumbnail
     bool canSave = true;
 
     // Shows the play screen for the model that is open.
@@ -51,6 +63,11 @@ public:
     // Writes the open model's record under the current selection.
     void SaveGame();
     void Die();
+    // Selects a colour, or falls back to the first remaining one; with none left (and
+    // checkPainted false) the completion rebuild begins.
+    void ChangeColorIndex(int colorIndex, bool checkPainted, bool checkDie);
+    // Shows the selected colour's remaining count; hides the display at 0 or less.
+    void ShowTextCubeRemain(int remain);
 
     void OnEnable() override;
     void RemapReferences(const engine::CloneMap& map) override;

@@ -80,6 +80,8 @@ public:
     // Without a Start of its own a component counts as started once enabled, so the scene
     // need not queue it (models wake up hundreds of thousands of components at once).
     virtual bool HasStart() const { return true; }
+    // Whether RemapReferences does anything, so cloning skips the others.
+    virtual bool HasRemapReferences() const { return true; }
 
 private:
     friend class Node;
@@ -111,6 +113,9 @@ public:
     }
     bool HasStart() const override {
         return !std::is_same_v<decltype(&Derived::Start), decltype(&Component::Start)>;
+    }
+    bool HasRemapReferences() const override {
+        return !std::is_same_v<decltype(&Derived::RemapReferences), decltype(&Component::RemapReferences)>;
     }
 };
 

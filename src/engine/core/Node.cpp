@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <mutex>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -20,7 +22,22 @@ std::uint64_t gTransformCounter = 0;
 
 }  // namespace
 
-Node::Node(std::string name) : name_(std::move(name)), transformVersion_(++gTransformCounter) {}
+const std::string* Node::InternName(std::string name) {
+    // Never destroyed: nodes may outlive statics. Guarded, as tools may build trees on
+    // worker threads.
+    static auto* names = new std::unordered_set<std::string>();
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return &*names->insert(std::move(name)).first;
+}
+
+Node::Node(std::string name) : name_(InternName(std::move(name))), transformVersion_(++gTransformCounter) {}
+
+Node::Node(const Node& original, SameName) : name_(original.name_), transformVersion_(++gTransformCounter) {}
+
+void Node::SetName(std::string name) {
+    name_ = InternName(std::move(name));
+}
 
 Node::~Node() {
     // Children and components go with the node; their hooks ran in Scene::DestroyNodeNow
@@ -149,7 +166,7 @@ Node* Node::Find(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (const auto& c : children_) {
-        if (c->name_ == head) {
+        if (*c->name_ == head) {
             return slash == std::string_view::npos ? c.get() : c->Find(path.substr(slash + 1));
         }
     }

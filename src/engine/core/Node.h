@@ -35,8 +35,8 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Name() const { return *name_; }
+    void SetName(std::string name);
     const std::string& Tag() const;
     void SetTag(std::string_view tag);
     bool CompareTag(std::string_view tag) const { return Tag() == tag; }
@@ -186,7 +186,13 @@ private:
     // Runs enable/disable hooks for every component below this node whose state changed.
     void PropagateActivity(bool wasActive);
 
-    std::string name_;
+    // Names are interned (a model repeats "cube", "faces", "top" tens of thousands of
+    // times): a node holds a pointer into the process-wide name table, which only grows.
+    static const std::string* InternName(std::string name);
+    struct SameName {};
+    Node(const Node& original, SameName);
+
+    const std::string* name_;
     std::uint16_t tag_ = 0;  // index into the interned tag table; 0 is "Untagged"
     std::uint16_t transformListeners_ = 0;
     bool activeSelf_ = true;

@@ -50,7 +50,7 @@ Node* Scene::Find(std::string_view path) const {
 
 std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
                                             std::vector<Component*>& cloned) {
-    auto copy = std::make_unique<Node>(original.Name());
+    std::unique_ptr<Node> copy(new Node(original, Node::SameName{}));
     map.Add(&original, copy.get());
     copy->tag_ = original.tag_;
     copy->activeSelf_ = original.activeSelf_;
@@ -62,7 +62,9 @@ std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
         // Not in a scene yet, so attaching runs no hooks.
         Component* added = copy->Attach(c->Clone());
         map.Add(c.get(), added);
-        cloned.push_back(added);
+        if (added->HasRemapReferences()) {
+            cloned.push_back(added);
+        }
     }
     copy->children_.reserve(original.children_.size());
     for (const auto& child : original.children_) {
