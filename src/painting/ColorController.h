@@ -68,8 +68,6 @@ public:
     ColoredObject currentColoredObject;  // cached copy of the record entry
     bool isActiveLOD = true;
     engine::Handle<engine::LODGroup> lodGroup;
-    // The group's palette button; set when the palette is built, absent until then.
-    engine::Handle<ColorButtonController> thisColorBtnController;
 
     // Records that `objectRemove`, a cube of this group, is painted; completes the group when
     // it was the last unpainted one.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/GameManager.h"
 #include "game/LoadingUIController.h"
 #include "painting/ColorController.h"
 #include "painting/Model.h"
@@ -28,6 +30,36 @@ void PlayerController::RemapReferences(const engine::CloneMap& map) {
     imgCube = map.Map(imgCube);
     colorNumberScrollView = map.Map(colorNumberScrollView);
     colorScrollView = map.Map(colorScrollView);
+    cameraMovement = map.Map(cameraMovement);
+}
+
+void PlayerController::CreateModel() {
+    hasCreateModel = true;
+    isPlay = false;
+    if (CameraMovement* camera = cameraMovement.Get()) {
+        camera->hasZoomIn = false;
+        camera->hasZoomOut = true;
+    }
+    colorIndexRemain.clear();
+    if (GameManager* manager = GameManager::Instance) {
+        manager->IncreaseGameCount();
+    }
+    const CharacterManager* packs = CharacterManager::Instance;
+    const std::string path = packs != nullptr ? packs->CurrentModelResourcePath() : std::string();
+    const engine::Node* asset = !path.empty() && loadModelAsset ? loadModelAsset(path) : nullptr;
+    if (asset == nullptr || asset->GetComponent<Model>() == nullptr) {
+        engine::Log::Error("Model asset \"" + path + "\" cannot be loaded");
+        return;
+    }
+    engine::Node* root = GetNode()->GetScene()->Instantiate(*asset);
+    currentModel = root;
+    root->GetComponent<Model>()->SetupModelData();
+    root->SetPosition(engine::Vec3(0.0f));
+    root->SetRotation(engine::Quat(1, 0, 0, 0));
+    if (CameraMovement* camera = cameraMovement.Get()) {
+        camera->originalTarget = root;
+        camera->Initial();
+    }
 }
 
 void PlayerController::ContinuePlaying() {

@@ -3,6 +3,8 @@
 // state that other components read. So far it holds what the model set-up, the game
 // manager and the save points need; touch painting, colour selection, the magnifier and the
 // back button come with the rest of the painting controller.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -15,6 +17,7 @@
 namespace Kelvane {
 
 class LoadingUIController;
+class CameraMovement;
 }  // namespace Kelvane
 namespace engine {
 class Image;
@@ -53,6 +56,11 @@ public:
     engine::Handle<engine::Node> colorNumberScrollView;  // the numbered palette
     engine::Handle<engine::Node> colorScrollView;        // the colour picker panel
     bool showDebug = false;
+    // Turns a resource path (resourcesPath + modelName) into the model asset's tree; the
+    // scene supplies it. Null, or a null result, means the asset cannot be loaded.
+    using ModelAssetLoader = std::function<const engine::Node*(const std::string& resourcePath)>;
+    ModelAssetLoader loadModelAsset;
+    engine::Handle<CameraMovement> cameraMovement;  // the main camera's controller
 
     // --- state ---
     // Every painted cube of the open model in painting or restore order.
@@ -64,10 +72,14 @@ public:
     engine::Handle<engine::Node> currentColorObject;  // the selected colour group
     // Merged nodes made during the completion rebuild's replay.
     std::vector<engine::Handle<engine::Node>> objectCombineMeshs;
-    bool hasRebuild = false;  // the completion rebuild is on screen
-    bool isQuit = false;      // saving takes no thumbnail
+    bool hasRebuild = false;      // the completion rebuild is on screen
+    bool hasCreateModel = false;  // a model was created in this scene
+    bool isQuit = false;          // saving takes no thumbnail
     bool canSave = true;
 
+    // Opens the model of the current selection: instantiates its asset at the origin and
+    // starts its set-up. An asset that cannot be loaded is logged and nothing opens.
+    void CreateModel();
     // Shows the play screen for the model that is open.
     void ContinuePlaying();
     // Writes the open model's record under the current selection.
