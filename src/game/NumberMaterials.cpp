@@ -110,4 +110,12 @@ std::vector<engine::MaterialPtr> NumberMaterials::CreateFarViewMaterials(const N
     return materials;
 }
 
+ModelMaterials ModelMaterials::Create(const NumberMaterialStyle& style, engine::Font* font) {
+    ModelMaterials materials;
+    materials.colorMaterial = engine::Material::Create("color");
+    materials.numberMaterials = NumberMaterials::CreateNumberMaterials(style, font);
+    materials.farViewMaterials = NumberMaterials::CreateFarViewMaterials(style);
+    return materials;
+}
+
 }  // namespace Kelvane

@@ -23,6 +23,17 @@ struct NumberMaterialStyle {
     engine::Color numberColor{0.20f, 0.20f, 0.22f, 1.0f};
 };
 
+// The shared materials a model is drawn with: what a model asset's number-material and
+// far-view-material indices refer to, and the plain colour material of painted cubes.
+struct ModelMaterials {
+    engine::MaterialPtr colorMaterial;
+    std::vector<engine::MaterialPtr> numberMaterials;
+    std::vector<engine::MaterialPtr> farViewMaterials;
+
+    // Made from the style; the number materials use `font` (null: faces without numbers).
+    static ModelMaterials Create(const NumberMaterialStyle& style, engine::Font* font);
+};
+
 class NumberMaterials {
 public:
     // Materials "number1", "number2", ... for colour indices 0 .. count - 1. Without a font

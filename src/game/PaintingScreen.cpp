@@ -155,7 +155,7 @@ void BuildPicker(PaintingScreen& screen) {
     RectTransform* rect = Rect(panel);
     const float side = 12.0f * 88.0f + 8.0f;  // 12 columns of 80 + 8 units
     const float height = 11.0f * 88.0f + 8.0f;
-    rect->SetFixed({0.5f, 0.0f}, {side, height}, {0.0f, 290.0f});
+    rect->SetFixed({0.5f, 0.0f}, {side, height}, {0.0f, 400.0f});
     rect->pivot = {0.5f, 0.0f};
     AddImage(panel, kPanel, 24.0f);
     Node* viewport = Panel(panel, "Viewport");
