@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/render/CombineMeshes.h"
 #include "game/GameManager.h"
 #include "painting/CubeController.h"
 #include "painting/Model.h"
@@ -40,6 +41,13 @@ void ColorController::Start() {
         --originalCubeCount;
     }
     cubeCount = originalCubeCount;
+    PlayerController::RebuildModel.Subscribe(this, &ColorController::StartRebuild);
+    PlayerController::EndRebuild.Subscribe(this, &ColorController::EndRebuild);
+}
+
+void ColorController::OnDestroy() {
+    PlayerController::RebuildModel.Unsubscribe(this, &ColorController::StartRebuild);
+    PlayerController::EndRebuild.Unsubscribe(this, &ColorController::EndRebuild);
 }
 
 void ColorController::RemapReferences(const engine::CloneMap& map) {
@@ -201,6 +209,127 @@ void ColorController::CheckReplaceMesh() {
 int ColorController::ShowRemain() {
     showRemain = true;
     return static_cast<int>(listCubeRemains.size());
+}
+
+namespace {
+
+bool IsLodNode(const engine::Node& node) {
+    return node.Name() == "LODObject" || node.Name() == "LODObjectOrg";
+}
+
+void SetRendererEnabled(engine::Node& node, bool enabled) {
+    if (auto* renderer = node.GetComponent<engine::MeshRenderer>()) {
+        renderer->SetEnabled(enabled);
+    }
+}
+
+void AddPart(std::vector<engine::CombineInstance>& parts, const engine::Node& node) {
+    if (const auto* filter = node.GetComponent<engine::MeshFilter>(); filter != nullptr && filter->mesh) {
+        parts.push_back(engine::CombineInstance{filter->mesh, node.LocalToWorld()});
+    }
+}
+
+// Keeps the nodes that still exist; `fn` runs on each of them.
+template <class Fn>
+void ForLiveNodes(std::vector<engine::Handle<engine::Node>>& nodes, Fn fn) {
+    std::erase_if(nodes, [](const engine::Handle<engine::Node>& node) { return node.Get() == nullptr; });
+    for (const auto& node : nodes) {
+        fn(*node.Get());
+    }
+}
+
+}  // namespace
+
+engine::Node* ColorController::CombineMesh(const std::vector<engine::Handle<engine::Node>>& objectCombine,
+                                           bool isFullRender) {
+    std::vector<engine::CombineInstance> parts;
+    for (const auto& handle : objectCombine) {
+        const engine::Node* cube = handle.Get();
+        if (cube == nullptr) {
+            continue;
+        }
+        if (isFullRender) {
+            AddPart(parts, *cube);
+        } else if (cube->ChildCount() > 0) {
+            const engine::Node* facesNode = cube->GetChild(0);
+            for (std::size_t i = 0; i < facesNode->ChildCount(); ++i) {
+                if (facesNode->GetChild(i)->ActiveSelf()) {
+                    AddPart(parts, *facesNode->GetChild(i));
+                }
+            }
+        }
+    }
+    engine::Node* merged = GetNode()->GetScene()->CreateNode("newMesh");
+    merged->AddComponent<engine::MeshFilter>(engine::CombineMeshes(parts));
+    PlayerController* player = Player();
+    auto* renderer =
+        merged->AddComponent<engine::MeshRenderer>(player != nullptr ? player->colorMaterial : nullptr);
+    engine::MaterialPropertyBlock block;
+    block.SetColor(engine::kColorProperty, currentColor);
+    renderer->SetPropertyBlock(block);
+    merged->SetParent(GetNode(), true);
+    for (const auto& handle : objectCombine) {
+        engine::Node* cube = handle.Get();
+        if (cube == nullptr) {
+            continue;
+        }
+        if (cube->ChildCount() > 0) {
+            cube->GetChild(0)->SetActive(false);
+        }
+        if (isFullRender) {
+            SetRendererEnabled(*cube, false);
+        }
+    }
+    return merged;
+}
+
+void ColorController::StartRebuild() {
+    for (std::size_t i = 0; i < GetNode()->ChildCount(); ++i) {
+        engine::Node* child = GetNode()->GetChild(i);
+        if (auto* cube = child->GetComponent<CubeController>()) {
+            cube->StartRebuild();
+        } else if (IsLodNode(*child)) {
+            child->SetActive(false);
+        }
+    }
+    ForLiveNodes(tempMeshObjects, [](engine::Node& node) { node.SetActive(false); });
+}
+
+void ColorController::EndRebuild() {
+    SetRendererEnabled(*GetNode(), !isActiveLOD);
+    rebuildCount = 0;
+    cubeCount = originalCubeCount;
+    cubeRebuilds.clear();
+    for (std::size_t i = 0; i < GetNode()->ChildCount(); ++i) {
+        engine::Node* child = GetNode()->GetChild(i);
+        if (auto* cube = child->GetComponent<CubeController>()) {
+            cube->EndRebuild();
+        } else if (IsLodNode(*child)) {
+            child->SetActive(isActiveLOD);
+        }
+    }
+    ForLiveNodes(tempMeshObjects, [](engine::Node& node) { node.SetActive(true); });
+}
+
+void ColorController::RebuildCube(engine::Node* cube) {
+    --cubeCount;
+    ++rebuildCount;
+    cubeRebuilds.emplace_back(cube);
+    cube->SetActive(true);
+    SetRendererEnabled(*cube, true);
+    if (rebuildCount >= kRebuildBatch) {
+        rebuildCount = 0;
+        engine::Node* merged = CombineMesh(cubeRebuilds, true);
+        if (PlayerController* player = Player()) {
+            player->objectCombineMeshs.emplace_back(merged);
+        }
+        cubeRebuilds.clear();
+    }
+    if (cubeCount <= 0) {
+        cubeCount = originalCubeCount;
+        ReplaceMesh(true, false);
+    }
+    ChangeMaterialAndColor(currentColor, false, cube);
 }
 
 }  // namespace Kelvane

@@ -15,6 +15,9 @@ namespace Kelvane {
 
 class ColorController final : public engine::ComponentT<ColorController> {
 public:
+    // Replayed cubes merged into one mesh at a time during the completion replay.
+    static constexpr int kRebuildBatch = 150;
+
     int cubeRemain = 0;
     engine::Color originalColor;  // from the model asset
     engine::Color currentColor;   // (0, 0, 0, 0): none set yet
@@ -36,6 +39,9 @@ public:
     bool bePainted = false;
     ColoredObject currentColoredObject;  // cached copy of the record entry
     bool isActiveLOD = true;
+    // The completion replay: cubes shown since the last merge of full cube meshes.
+    std::vector<engine::Handle<engine::Node>> cubeRebuilds;
+    int rebuildCount = 0;
 
     // Records that `objectRemove`, a cube of this group, is painted; completes the group when
     // it was the last unpainted one.
@@ -50,8 +56,17 @@ public:
     void ReplaceMesh(bool replaceByLoad, bool removeFromPlayer);
     void CheckReplaceMesh();
     int ShowRemain();
+    // Merges the listed cubes (at least one) into a new "newMesh" node under the group: their
+    // visible face quads, or with `isFullRender` their full cube meshes.
+    engine::Node* CombineMesh(const std::vector<engine::Handle<engine::Node>>& objectCombine,
+                              bool isFullRender);
+    // The completion replay: hides the group, shows its cubes back one by one, restores it.
+    void StartRebuild();
+    void EndRebuild();
+    void RebuildCube(engine::Node* cube);
 
     void Start() override;
+    void OnDestroy() override;
     void RemapReferences(const engine::CloneMap& map) override;
 
 private:

@@ -43,6 +43,10 @@ public:
     // Converter only: destroys the face quads whose side is not in visibleFaces. Quads with
     // other names stay. The destruction is deferred to the end of the frame.
     void FindVisibleFace();
+    // The completion replay hides the cube and remembers whether its face quads showed.
+    void StartRebuild();
+    // After the replay: the cube's own renderer off, the face quads as they were before.
+    void EndRebuild();
 
     void Awake() override;
     void RemapReferences(const engine::CloneMap& map) override;
