@@ -99,6 +99,9 @@ void ColorController::RemoveFromList(engine::Node* objectRemove, bool isLoadData
         if (ColoredObject* stored = StoredEntry()) {
             *stored = currentColoredObject;
         }
+        if (PlayerController* player = Player(); player != nullptr && showRemain) {
+            player->ShowTextCubeRemain(static_cast<int>(listCubeRemains.size()));
+        }
     }
     if (listCubeRemains.empty()) {
         for (const auto& node : tempMeshObjects) {
@@ -183,13 +186,17 @@ void ColorController::ChangeMaterialAndColor(engine::Color colorChange, bool cha
     renderer->SetPropertyBlock(block);
 }
 
-void ColorController::ReplaceMesh(bool /*replaceByLoad*/, bool removeFromPlayer) {
+void ColorController::ReplaceMesh(bool replaceByLoad, bool removeFromPlayer) {
     isActiveLOD = false;
     if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
         renderer->SetEnabled(true);
     }
-    if (PlayerController* player = Player(); player != nullptr && removeFromPlayer) {
+    PlayerController* player = Player();
+    if (player != nullptr && removeFromPlayer) {
         std::erase(player->colorIndexRemain, SiblingIndex());
+    }
+    if (player != nullptr && player->currentColorIndex == colorIndex && !replaceByLoad) {
+        player->ChangeColorIndex(colorIndex + 1, false, false);
     }
     ChangeMaterialAndColor(currentColor, true, nullptr);
     for (std::size_t i = 0; i < GetNode()->ChildCount(); ++i) {
