@@ -18,49 +18,68 @@ class In {
 public:
     explicit In(const std::vector<std::uint8_t>& bytes) : b_(bytes) {}
 
+    // Where reading is, for messages; kept as numbers so that reading costs no strings.
+    int group = -1;
+    int cube = -1;
+    int block = -1;
+
+    std::string Describe(const char* what) const {
+        std::string out;
+        if (group >= 0) {
+            out += engine::Format("group {0} ", group);
+        }
+        if (cube >= 0) {
+            out += engine::Format("cube {0} ", cube);
+        }
+        if (block >= 0) {
+            out += engine::Format("block {0} ", block);
+        }
+        return out + what;
+    }
+
     std::size_t At() const { return at_; }
     std::size_t Left() const { return b_.size() - at_; }
 
-    const std::uint8_t* Take(std::size_t n, const std::string& what) {
+    const std::uint8_t* Take(std::size_t n, const char* what) {
         if (n > Left()) {
-            throw Rejected{engine::Format("truncated at byte {0} reading {1}", b_.size(), what)};
+            throw Rejected{engine::Format("truncated at byte {0} reading {1}", b_.size(), Describe(what))};
         }
         const std::uint8_t* p = b_.data() + at_;
         at_ += n;
         return p;
     }
-    std::uint8_t U8(const std::string& what) { return *Take(1, what); }
-    std::uint32_t U32(const std::string& what) {
+    std::uint8_t U8(const char* what) { return *Take(1, what); }
+    std::uint32_t U32(const char* what) {
         const std::uint8_t* p = Take(4, what);
         return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
                std::uint32_t{p[3]} << 24;
     }
-    int I32(const std::string& what) { return static_cast<int>(U32(what)); }
+    int I32(const char* what) { return static_cast<int>(U32(what)); }
     // A count whose records (each at least `minBytes`) must fit in what is left of the file.
-    std::size_t Count(const std::string& what, std::size_t minBytes) {
+    std::size_t Count(const char* what, std::size_t minBytes) {
         const std::size_t at = at_;
         const std::uint32_t n = U32(what);
         if (std::size_t{n} > Left() / minBytes) {
             throw Rejected{engine::Format("malformed at byte {0}: {1} {2} cannot fit in the {3} bytes left",
-                                          at, what, n, Left())};
+                                          at, Describe(what), n, Left())};
         }
         return n;
     }
-    float F32(const std::string& what) {
+    float F32(const char* what) {
         const std::uint32_t u = U32(what);
         float v = 0;
         std::memcpy(&v, &u, 4);
         return v;
     }
-    engine::Vec3 Vec(const std::string& what) {
+    engine::Vec3 Vec(const char* what) {
         const float x = F32(what), y = F32(what), z = F32(what);
         return {x, y, z};
     }
-    engine::Color Colour(const std::string& what) {
+    engine::Color Colour(const char* what) {
         const float r = F32(what), g = F32(what), b = F32(what), a = F32(what);
         return {r, g, b, a};
     }
-    std::string Text(const std::string& what) {
+    std::string Text(const char* what) {
         const std::size_t n = Count(what, 1);
         const std::uint8_t* p = Take(n, what);
         return std::string(reinterpret_cast<const char*>(p), n);
@@ -73,27 +92,27 @@ private:
 
 constexpr std::size_t kMinCubeBytes = 12 + 16 + 4 + 12 + 4 + 1 + 4;
 
-AssetCube ReadCube(In& in, const std::string& where) {
+AssetCube ReadCube(In& in) {
     AssetCube c;
-    c.position = in.Vec(where + " position");
-    c.color = in.Colour(where + " color");
-    c.colorIndex = in.I32(where + " colorIndex");
-    c.visibleFace = in.Vec(where + " visibleFace");
-    const std::size_t faces = in.Count(where + " visibleFaces count", 12);
+    c.position = in.Vec("position");
+    c.color = in.Colour("color");
+    c.colorIndex = in.I32("colorIndex");
+    c.visibleFace = in.Vec("visibleFace");
+    const std::size_t faces = in.Count("visibleFaces count", 12);
     for (std::size_t i = 0; i < faces; ++i) {
-        c.visibleFaces.push_back(in.Vec(where + " visibleFaces"));
+        c.visibleFaces.push_back(in.Vec("visibleFaces"));
     }
-    c.keptFaces = in.U8(where + " kept faces");
+    c.keptFaces = in.U8("kept faces");
     if (c.keptFaces >= 1u << kFaceQuads.size()) {
-        throw Rejected{engine::Format("malformed at byte {0}: {1} kept-face bits {2} name no face quad",
-                                      in.At() - 1, where, int{c.keptFaces})};
+        throw Rejected{engine::Format("malformed at byte {0}: {1} {2} name no face quad", in.At() - 1,
+                                      in.Describe("kept-face bits"), int{c.keptFaces})};
     }
-    c.block = in.I32(where + " block");
+    c.block = in.I32("block");
     return c;
 }
 
-std::vector<int> ReadIndices(In& in, const std::string& what) {
-    const std::size_t n = in.Count(what + " count", 4);
+std::vector<int> ReadIndices(In& in, const char* what) {
+    const std::size_t n = in.Count(what, 4);
     std::vector<int> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -103,37 +122,44 @@ std::vector<int> ReadIndices(In& in, const std::string& what) {
 }
 
 AssetGroup ReadGroup(In& in, std::size_t index) {
-    const std::string where = engine::Format("group {0}", index);
+    in.group = static_cast<int>(index);
     AssetGroup g;
-    g.name = in.Text(where + " name");
-    g.colorIndex = in.I32(where + " colorIndex");
-    g.originalColor = in.Colour(where + " originalColor");
-    g.numberMaterial = in.I32(where + " numberMaterial");
-    g.lodMaterial = in.I32(where + " lodMaterial");
+    g.name = in.Text("name");
+    g.colorIndex = in.I32("colorIndex");
+    g.originalColor = in.Colour("originalColor");
+    g.numberMaterial = in.I32("numberMaterial");
+    g.lodMaterial = in.I32("lodMaterial");
     for (float& h : g.lodHeights) {
-        h = in.F32(where + " level heights");
+        h = in.F32("level heights");
     }
-    const std::size_t cubes = in.Count(where + " cube count", kMinCubeBytes);
+    const std::size_t cubes = in.Count("cube count", kMinCubeBytes);
     g.cubes.reserve(cubes);
     for (std::size_t c = 0; c < cubes; ++c) {
-        g.cubes.push_back(ReadCube(in, engine::Format("{0} cube {1}", where, c)));
+        in.cube = static_cast<int>(c);
+        g.cubes.push_back(ReadCube(in));
     }
-    g.listCubeRemains = ReadIndices(in, where + " listCubeRemains");
-    const std::size_t blocks = in.Count(where + " block count", 8);
+    in.cube = -1;
+    g.listCubeRemains = ReadIndices(in, "listCubeRemains");
+    const std::size_t blocks = in.Count("block count", 8);
     for (std::size_t b = 0; b < blocks; ++b) {
         AssetBlock block;
-        block.name = in.Text(engine::Format("{0} block {1} name", where, b));
-        block.cubeInBlock = ReadIndices(in, engine::Format("{0} block {1} cubeInBlock", where, b));
+        in.block = static_cast<int>(b);
+        block.name = in.Text("name");
+        block.cubeInBlock = ReadIndices(in, "cubeInBlock");
         g.blocks.push_back(std::move(block));
     }
+    in.group = -1;
+    in.block = -1;
     return g;
 }
 
-void Require(bool ok, const std::string& message) {
-    if (!ok) {
-        throw Rejected{message};
-    }
-}
+// The message is built only when the check fails: reading walks every cube through here.
+#define REQUIRE(ok, message)         \
+    do {                             \
+        if (!(ok)) {                 \
+            throw Rejected{message}; \
+        }                            \
+    } while (false)
 
 // Cross references, so that later code may index without checking.
 void CheckReferences(const ModelAsset& m) {
@@ -143,7 +169,7 @@ void CheckReferences(const ModelAsset& m) {
         std::vector<int> listedBy(g.cubes.size(), -1);
         for (std::size_t bi = 0; bi < g.blocks.size(); ++bi) {
             for (int c : g.blocks[bi].cubeInBlock) {
-                Require(c >= 0 && c < cubes,
+                REQUIRE(c >= 0 && c < cubes,
                         engine::Format("group {0} block {1} ({2}) lists cube {3}; the group has {4} cubes",
                                        gi, bi, g.blocks[bi].name, c, cubes));
                 const int earlier = listedBy[static_cast<std::size_t>(c)];
@@ -157,16 +183,16 @@ void CheckReferences(const ModelAsset& m) {
         }
         for (std::size_t ci = 0; ci < g.cubes.size(); ++ci) {
             const int b = g.cubes[ci].block;
-            Require(b >= 0 && b < static_cast<int>(g.blocks.size()),
+            REQUIRE(b >= 0 && b < static_cast<int>(g.blocks.size()),
                     engine::Format("group {0} cube {1}: block {2} out of range (the group has {3} blocks)",
                                    gi, ci, b, g.blocks.size()));
-            Require(listedBy[ci] == b,
+            REQUIRE(listedBy[ci] == b,
                     engine::Format("group {0} cube {1} names block {2}, which does not list it", gi, ci,
                                    g.blocks[static_cast<std::size_t>(b)].name));
         }
         for (std::size_t i = 0; i < g.listCubeRemains.size(); ++i) {
             const int c = g.listCubeRemains[i];
-            Require(
+            REQUIRE(
                 c >= 0 && c < cubes,
                 engine::Format("group {0} listCubeRemains[{1}] = {2} out of range (the group has {3} cubes)",
                                gi, i, c, cubes));
@@ -175,7 +201,7 @@ void CheckReferences(const ModelAsset& m) {
     for (std::size_t i = 0; i < m.coloredBotCubeIndex.size(); ++i) {
         const CubeAddress& a = m.coloredBotCubeIndex[i];
         const bool groupOk = a.colorIndex >= 0 && a.colorIndex < static_cast<int>(m.groups.size());
-        Require(
+        REQUIRE(
             groupOk && a.cubeIndex >= 0 &&
                 a.cubeIndex < static_cast<int>(m.groups[static_cast<std::size_t>(a.colorIndex)].cubes.size()),
             engine::Format("bottom cube {0} ({1}, {2}) points at no cube", i, a.colorIndex, a.cubeIndex));
@@ -219,7 +245,7 @@ ModelAsset Parse(const std::vector<std::uint8_t>& bytes) {
     if (std::memcmp(in.Take(4, "the end marker"), ModelAssetWriter::kEndMarker, 4) != 0) {
         throw Rejected{engine::Format("malformed at byte {0}: no end marker", endAt)};
     }
-    Require(in.Left() == 0,
+    REQUIRE(in.Left() == 0,
             engine::Format("malformed: {0} bytes after the end marker at byte {1}", in.Left(), endAt));
     CheckReferences(m);
     return m;

@@ -1,8 +1,22 @@
 #pragma once
 // Turns sampled cubes into a model: colour groups in the order their colours first appear,
-// each group's cubes in the order they join it (cubes seen from below only first, as they
-// join at the end of the sampling frame, then all others), the bottom-cube pairs, the
-// level-of-detail materials, the blocks and the ground quad.
+// each group's cubes in the order they join it, the bottom-cube pairs, the level-of-detail
+// materials, the blocks and the ground quad. It gives at once what the converter's timeline
+// makes over a second, and in the same order:
+//
+//   when               converter (scene nodes)                   here
+//   sampling frame     cubes made, each handed to its colour's   cubes in creation order; a new
+//                      bucket (listCubeRemains appended)         colour opens the next group
+//   end of that frame  bottom cubes join their groups, each      bottom cubes first in their
+//                      pair (group, child index) recorded        group; pair = (group, count so far)
+//   + 0.01 s           all other cubes join                      then the others, creation order
+//   + 0.2 s            per group: hidden face quads removed,     keptFaces; lodMaterial; heights
+//                      surface mesh, "LODObject"/"LODObjectOrg"
+//   + 1 s              ground quad; blocks per group in order;   ground; BlockGrower per group;
+//                      bottom pairs stored on the model          coloredBotCubeIndex
+//
+// Colours are fitted to the number materials before any group opens (see ColorMerger), so
+// every group's colour index is its sibling index.
 #include <string>
 
 #include "voxelizer/ModelAsset.h"

@@ -27,6 +27,9 @@ public:
         if (m_.groups.empty()) {
             problems_.push_back("the model has no colour group");
         }
+        if (!(m_.cubeSize > 0.0f) || !std::isfinite(m_.cubeSize)) {
+            Fail("cube size {0} is not a positive number", m_.cubeSize);
+        }
         for (std::size_t g = 0; g < m_.groups.size(); ++g) {
             Group(g);
         }
@@ -93,6 +96,9 @@ private:
         }
         if (!Quantised(c.color)) {
             Fail("group {0} cube {1} colour {2} is not 8-bit quantised", gi, ci, c.color);
+        }
+        if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.position.z)) {
+            Fail("group {0} cube {1} position {2} is not finite", gi, ci, c.position);
         }
         if (c.keptFaces == 0) {
             Fail("group {0} cube {1} keeps no face quad", gi, ci);

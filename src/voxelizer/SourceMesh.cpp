@@ -2,23 +2,6 @@
 
 namespace Kelvane {
 
-namespace {
-
-template <class T>
-T Interpolate(const std::vector<T>& values, const std::uint32_t* tri, engine::Vec2 b) {
-    const float w0 = 1.0f - b.x - b.y;
-    return values[tri[0]] * w0 + values[tri[1]] * b.x + values[tri[2]] * b.y;
-}
-
-}  // namespace
-
-engine::Vec2 SourceMesh::TexCoordAt(std::uint32_t triangle, engine::Vec2 barycentric) const {
-    if (mesh.uvs.empty()) {
-        return engine::Vec2{0.0f};
-    }
-    return Interpolate(mesh.uvs, &mesh.indices[std::size_t{triangle} * 3], barycentric);
-}
-
 engine::Color SourceMesh::ColorAt(std::uint32_t triangle, engine::Vec2 uv, engine::Vec2 barycentric) const {
     const SurfaceMaterial* material =
         triangle < triangleMaterial.size() && triangleMaterial[triangle] < materials.size()

@@ -31,8 +31,6 @@ public:
     // Colour of a surface point: the triangle's texture at `uv`, else the interpolated vertex
     // colour (barycentric weights of vertices 1 and 2), else the material's diffuse colour.
     engine::Color ColorAt(std::uint32_t triangle, engine::Vec2 uv, engine::Vec2 barycentric) const;
-    // Texture coordinate at a point of a triangle given by barycentric weights of vertices 1, 2.
-    engine::Vec2 TexCoordAt(std::uint32_t triangle, engine::Vec2 barycentric) const;
 };
 
 }  // namespace Kelvane

@@ -39,17 +39,18 @@ struct Candidate {
     bool bottom = false;
 };
 
+// Adding zero turns the -0 of a negated axis into +0, so faces print and compare plainly.
 Vec3 NormalisedOrZero(Vec3 v) {
     const float length = glm::length(v);
-    return length > 0.00001f ? v / length : Vec3{0.0f};
+    return length > 0.00001f ? v / length + Vec3{0.0f} : Vec3{0.0f};
 }
 
 class Sampling {
 public:
-    Sampling(const SourceMesh& source, const engine::Mesh& scaled, const SamplerSettings& settings,
+    Sampling(const SourceMesh& source, engine::MeshPtr scaled, const SamplerSettings& settings,
              const SampledModel& model)
         : source_(source),
-          rays_(scaled),
+          rays_(std::move(scaled)),
           settings_(settings),
           cubeSize_(model.cubeSize),
           half_(model.cubeSize / 2),
@@ -242,8 +243,8 @@ private:
                 c.duplicateOf = index_.Find(c.centre);
             }
             if (c.duplicateOf < 0) {
-                const engine::Vec2 uv = source_.TexCoordAt(hit->triangle, hit->barycentric);
-                c.color = Rgba8::Quantise(source_.ColorAt(hit->triangle, uv, hit->barycentric));
+                const engine::Vec2 weights = rays_.Barycentric(hit->triangle, hit->point);
+                c.color = Rgba8::Quantise(source_.ColorAt(hit->triangle, hit->textureCoord, weights));
                 c.bottom = sweep.kind == SweepKind::Bottom && SeenFromBelowOnly(hit->point, rays);
             }
             out.push_back(c);
@@ -283,16 +284,17 @@ std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, con
         error = "the mesh has no extent to normalise";
         return std::nullopt;
     }
-    engine::Mesh scaled;
-    scaled.positions.reserve(source.mesh.positions.size());
+    auto scaled = std::make_shared<engine::Mesh>();
+    scaled->positions.reserve(source.mesh.positions.size());
     for (const Vec3& p : source.mesh.positions) {
-        scaled.positions.push_back(p * e);
+        scaled->positions.push_back(p * e);
     }
-    scaled.indices = source.mesh.indices;
+    scaled->uvs = source.mesh.uvs;
+    scaled->indices = source.mesh.indices;
 
     SampledModel model;
     model.cubeSize = e * settings.modelVoxelSize;
-    const engine::Bounds bounds = scaled.ComputeBounds();
+    const engine::Bounds bounds = scaled->ComputeBounds();
     model.min = bounds.min;
     model.max = bounds.max;
     model.sizeX = bounds.Size().x;
@@ -306,7 +308,7 @@ std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, con
         return std::nullopt;
     }
     SamplerStats local;
-    Sampling(source, scaled, settings, model).Run(model, stats != nullptr ? *stats : local);
+    Sampling(source, std::move(scaled), settings, model).Run(model, stats != nullptr ? *stats : local);
     return model;
 }
 

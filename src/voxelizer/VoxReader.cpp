@@ -41,8 +41,12 @@ public:
     std::size_t Count(const char* what, std::size_t minBytesEach) {
         const std::size_t at = Offset();
         const std::int32_t n = Int(what);
-        if (n < 0 || (minBytesEach > 0 && static_cast<std::size_t>(n) > Left() / minBytesEach)) {
+        if (n < 0) {
             throw ReadFailure{engine::Format("bad {0} {1} at byte {2}", what, n, at)};
+        }
+        if (minBytesEach > 0 && static_cast<std::size_t>(n) > Left() / minBytesEach) {
+            throw ReadFailure{engine::Format(
+                "truncated: {0} {1} at byte {2} needs more than the {3} bytes left", what, n, at, Left())};
         }
         return static_cast<std::size_t>(n);
     }

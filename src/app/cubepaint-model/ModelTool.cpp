@@ -218,9 +218,11 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         std::cerr << "cubepaint-model: cannot write '" << *output << "'\n";
         return kIoError;
     }
+    const std::string merged =
+        report.build.sampledColors > model->groups.size() ? ", closest colours merged to fit" : "";
     std::cout << engine::Format(
-        "wrote {0}: {1} cubes, {2} colour groups ({3} colours sampled), {4} blocks, {5} bottom cubes\n",
-        *output, report.cubes, model->groups.size(), report.build.sampledColors, model->BlockCount(),
+        "wrote {0}: {1} cubes, {2} colour groups ({3} colours sampled{4}), {5} blocks, {6} bottom cubes\n",
+        *output, report.cubes, model->groups.size(), report.build.sampledColors, merged, model->BlockCount(),
         model->coloredBotCubeIndex.size());
     return problems.empty() ? kOk : kInvalid;
 }
