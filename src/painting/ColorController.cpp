@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "camera/CameraMovement.h"
 #include "engine/core/Format.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
-#include "engine/render/CombineMeshes.h"
 #include "game/GameManager.h"
 #include "painting/CubeController.h"
+#include "painting/MergeCubes.h"
 #include "painting/Model.h"
 #include "painting/PlayerController.h"
 
@@ -23,6 +25,16 @@ PlayerController* Player() {
 }  // namespace
 
 void ColorController::Start() {
+    CameraMovement::ZoomIn.Subscribe(this, &ColorController::ZoomIn);
+    CameraMovement::ZoomOut.Subscribe(this, &ColorController::ZoomOut);
+    lodGroup = GetNode()->GetComponent<engine::LODGroup>();
+    if (GameManager::Instance != nullptr && GameManager::Instance->GetGameState() == GameState::Playing) {
+        if (engine::LODGroup* lod = lodGroup.Get()) {
+            lod->SetEnabled(true);
+        }
+    }
+    PlayerController::RebuildModel.Subscribe(this, &ColorController::StartRebuild);
+    PlayerController::EndRebuild.Subscribe(this, &ColorController::EndRebuild);
     if (GameManager::Instance != nullptr) {
         combineMeshCount = GameManager::Instance->countCombineMesh;
     }
@@ -31,6 +43,9 @@ void ColorController::Start() {
         currentColor = originalColor;
     }
     paintedObject = std::vector<int>();
+    if (PlayerController* player = Player(); player != nullptr && player->GetNode()->ActiveInHierarchy()) {
+        ZoomOut();
+    }
     // Trailing children without a cube are level-of-detail and block nodes; child 0 is
     // never examined.
     originalCubeCount = static_cast<int>(GetNode()->ChildCount());
@@ -41,21 +56,46 @@ void ColorController::Start() {
         --originalCubeCount;
     }
     cubeCount = originalCubeCount;
-    PlayerController::RebuildModel.Subscribe(this, &ColorController::StartRebuild);
-    PlayerController::EndRebuild.Subscribe(this, &ColorController::EndRebuild);
 }
 
 void ColorController::OnDestroy() {
+    CameraMovement::ZoomIn.Unsubscribe(this, &ColorController::ZoomIn);
+    CameraMovement::ZoomOut.Unsubscribe(this, &ColorController::ZoomOut);
     PlayerController::RebuildModel.Unsubscribe(this, &ColorController::StartRebuild);
     PlayerController::EndRebuild.Unsubscribe(this, &ColorController::EndRebuild);
 }
 
+void ColorController::OnApplicationQuit() {
+    if (bePainted) {
+        return;
+    }
+    if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>();
+        renderer && renderer->sharedMaterial) {
+        renderer->sharedMaterial->color = engine::Color::White();
+    }
+}
+
+void ColorController::Update() {
+    // A drag paints with the finger (or, on a desktop, the left button) held; merging waits
+    // until it is lifted so it never lands in the middle of painting.
+    if (!startCombineMesh || engine::Input::TouchCount() > 0 || engine::Input::GetMouseButton(0)) {
+        return;
+    }
+    if (engine::Node* merged = CombineMesh(coloredObject, false)) {
+        tempMeshObjects.emplace_back(merged);
+    }
+    count = 0;
+    coloredObject.clear();
+    startCombineMesh = false;
+}
+
 void ColorController::RemapReferences(const engine::CloneMap& map) {
-    for (auto* list : {&coloredObject, &listCubeRemains, &tempMeshObjects}) {
+    for (auto* list : {&coloredObject, &listCubeRemains, &cubeRebuilds, &tempMeshObjects}) {
         for (auto& node : *list) {
             node = map.Map(node);
         }
     }
+    lodGroup = map.Map(lodGroup);
 }
 
 ColoredObject* ColorController::StoredEntry() const {
@@ -99,14 +139,14 @@ void ColorController::RemoveFromList(engine::Node* objectRemove, bool isLoadData
         if (ColoredObject* stored = StoredEntry()) {
             *stored = currentColoredObject;
         }
-        if (PlayerController* player = Player(); player != nullptr && showRemain) {
-            player->ShowTextCubeRemain(static_cast<int>(listCubeRemains.size()));
-        }
     }
     if (listCubeRemains.empty()) {
         for (const auto& node : tempMeshObjects) {
-            engine::Destroy(node.Get());
+            if (engine::Node* merged = node.Get()) {
+                engine::Destroy(merged);
+            }
         }
+        tempMeshObjects.clear();
         ReplaceMesh(false, true);
     }
 }
@@ -191,6 +231,9 @@ void ColorController::ReplaceMesh(bool replaceByLoad, bool removeFromPlayer) {
     if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
         renderer->SetEnabled(true);
     }
+    if (engine::LODGroup* lod = Lod()) {
+        lod->SetEnabled(false);
+    }
     PlayerController* player = Player();
     if (player != nullptr && removeFromPlayer) {
         std::erase(player->colorIndexRemain, SiblingIndex());
@@ -218,92 +261,85 @@ int ColorController::ShowRemain() {
     return static_cast<int>(listCubeRemains.size());
 }
 
+engine::Node* ColorController::CubeLeft() const {
+    return listCubeRemains.empty() ? nullptr : listCubeRemains.front().Get();
+}
+
+engine::LODGroup* ColorController::Lod() {
+    if (!lodGroup) {
+        lodGroup = GetNode()->GetComponent<engine::LODGroup>();
+    }
+    return lodGroup.Get();
+}
+
+void ColorController::ForceLevel(int level) {
+    if (engine::LODGroup* lod = Lod(); lod != nullptr && lod->Enabled()) {
+        lod->ForceLOD(level);
+    }
+}
+
+void ColorController::ZoomIn() {
+    ForceLevel(1);
+}
+
+void ColorController::ZoomOut() {
+    ForceLevel(2);
+}
+
+engine::Node* ColorController::CombineMesh(const std::vector<engine::Handle<engine::Node>>& objectCombine,
+                                           bool isFullRender) {
+    PlayerController* player = Player();
+    engine::Node* merged =
+        MergeCubes(objectCombine, isFullRender, player ? player->colorMaterial : nullptr, currentColor);
+    if (merged == nullptr) {
+        engine::Log::Warning(engine::Format("{0}: nothing to merge", GetNode()->Name()));
+    }
+    return merged;
+}
+
 namespace {
 
-bool IsLodNode(const engine::Node& node) {
+bool IsLevelNode(const engine::Node& node) {
     return node.Name() == "LODObject" || node.Name() == "LODObjectOrg";
 }
 
-void SetRendererEnabled(engine::Node& node, bool enabled) {
-    if (auto* renderer = node.GetComponent<engine::MeshRenderer>()) {
-        renderer->SetEnabled(enabled);
-    }
-}
-
-void AddPart(std::vector<engine::CombineInstance>& parts, const engine::Node& node) {
-    if (const auto* filter = node.GetComponent<engine::MeshFilter>(); filter != nullptr && filter->mesh) {
-        parts.push_back(engine::CombineInstance{filter->mesh, node.LocalToWorld()});
-    }
-}
-
-// Keeps the nodes that still exist; `fn` runs on each of them.
-template <class Fn>
-void ForLiveNodes(std::vector<engine::Handle<engine::Node>>& nodes, Fn fn) {
-    std::erase_if(nodes, [](const engine::Handle<engine::Node>& node) { return node.Get() == nullptr; });
+// Sets every merged node that still exists active or inactive; forgets the destroyed ones.
+void SetMergedActive(std::vector<engine::Handle<engine::Node>>& nodes, bool active) {
+    std::erase_if(nodes, [](const engine::Handle<engine::Node>& node) { return !node; });
     for (const auto& node : nodes) {
-        fn(*node.Get());
+        node->SetActive(active);
     }
 }
 
 }  // namespace
 
-engine::Node* ColorController::CombineMesh(const std::vector<engine::Handle<engine::Node>>& objectCombine,
-                                           bool isFullRender) {
-    std::vector<engine::CombineInstance> parts;
-    for (const auto& handle : objectCombine) {
-        const engine::Node* cube = handle.Get();
-        if (cube == nullptr) {
-            continue;
-        }
-        if (isFullRender) {
-            AddPart(parts, *cube);
-        } else if (cube->ChildCount() > 0) {
-            const engine::Node* facesNode = cube->GetChild(0);
-            for (std::size_t i = 0; i < facesNode->ChildCount(); ++i) {
-                if (facesNode->GetChild(i)->ActiveSelf()) {
-                    AddPart(parts, *facesNode->GetChild(i));
-                }
-            }
-        }
-    }
-    engine::Node* merged = GetNode()->GetScene()->CreateNode("newMesh");
-    merged->AddComponent<engine::MeshFilter>(engine::CombineMeshes(parts));
-    PlayerController* player = Player();
-    auto* renderer =
-        merged->AddComponent<engine::MeshRenderer>(player != nullptr ? player->colorMaterial : nullptr);
-    engine::MaterialPropertyBlock block;
-    block.SetColor(engine::kColorProperty, currentColor);
-    renderer->SetPropertyBlock(block);
-    merged->SetParent(GetNode(), true);
-    for (const auto& handle : objectCombine) {
-        engine::Node* cube = handle.Get();
-        if (cube == nullptr) {
-            continue;
-        }
-        if (cube->ChildCount() > 0) {
-            cube->GetChild(0)->SetActive(false);
-        }
-        if (isFullRender) {
-            SetRendererEnabled(*cube, false);
-        }
-    }
-    return merged;
-}
-
 void ColorController::StartRebuild() {
+    rebuilding_ = true;
     for (std::size_t i = 0; i < GetNode()->ChildCount(); ++i) {
         engine::Node* child = GetNode()->GetChild(i);
         if (auto* cube = child->GetComponent<CubeController>()) {
             cube->StartRebuild();
-        } else if (IsLodNode(*child)) {
+        } else if (IsLevelNode(*child)) {
             child->SetActive(false);
         }
     }
-    ForLiveNodes(tempMeshObjects, [](engine::Node& node) { node.SetActive(false); });
+    SetMergedActive(tempMeshObjects, false);
 }
 
 void ColorController::EndRebuild() {
-    SetRendererEnabled(*GetNode(), !isActiveLOD);
+    rebuilding_ = false;
+    if (isActiveLOD) {
+        if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
+            renderer->SetEnabled(false);
+        }
+    } else {
+        if (engine::LODGroup* lod = Lod()) {
+            lod->SetEnabled(false);
+        }
+        if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
+            renderer->SetEnabled(true);
+        }
+    }
     rebuildCount = 0;
     cubeCount = originalCubeCount;
     cubeRebuilds.clear();
@@ -311,23 +347,28 @@ void ColorController::EndRebuild() {
         engine::Node* child = GetNode()->GetChild(i);
         if (auto* cube = child->GetComponent<CubeController>()) {
             cube->EndRebuild();
-        } else if (IsLodNode(*child)) {
-            child->SetActive(isActiveLOD);
+        } else if (IsLevelNode(*child) && isActiveLOD) {
+            child->SetActive(true);
         }
     }
-    ForLiveNodes(tempMeshObjects, [](engine::Node& node) { node.SetActive(true); });
+    SetMergedActive(tempMeshObjects, true);
 }
 
 void ColorController::RebuildCube(engine::Node* cube) {
+    if (!rebuilding_ || cube == nullptr) {
+        return;
+    }
     --cubeCount;
     ++rebuildCount;
     cubeRebuilds.emplace_back(cube);
     cube->SetActive(true);
-    SetRendererEnabled(*cube, true);
+    if (auto* renderer = cube->GetComponent<engine::MeshRenderer>()) {
+        renderer->SetEnabled(true);
+    }
     if (rebuildCount >= kRebuildBatch) {
         rebuildCount = 0;
         engine::Node* merged = CombineMesh(cubeRebuilds, true);
-        if (PlayerController* player = Player()) {
+        if (PlayerController* player = Player(); player != nullptr && merged != nullptr) {
             player->objectCombineMeshs.emplace_back(merged);
         }
         cubeRebuilds.clear();

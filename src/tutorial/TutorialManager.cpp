@@ -1,20 +1,23 @@
 #include "tutorial/TutorialManager.h"
 
+#include "engine/core/Scene.h"
+
 namespace Kelvane {
 
 TutorialStep TutorialManager::CurrentStepOrDone() {
-    return Instance != nullptr ? Instance->CurrentTutorialStep() : TutorialStep::Done;
+    return _instance != nullptr ? _instance->CurrentTutorialStep() : TutorialStep::Done;
 }
 
 void TutorialManager::Awake() {
-    if (Instance == nullptr) {
-        Instance = this;
+    if (_instance != nullptr && _instance != this) {
+        engine::DestroyImmediate(_instance);
     }
+    _instance = this;
 }
 
 void TutorialManager::OnDestroy() {
-    if (Instance == this) {
-        Instance = nullptr;
+    if (_instance == this) {
+        _instance = nullptr;
     }
 }
 

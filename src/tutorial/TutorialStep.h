@@ -1,7 +1,8 @@
 #pragma once
-// The steps of the first-run tutorial; Done means no tutorial is running.
+
 namespace Kelvane {
 
-enum class TutorialStep { Zoom, MoveCam, Paint, Rotate, Waiting, Done };
+// The step of the first-run tutorial; stored as its number. Done: no tutorial is running.
+enum class TutorialStep { Zoom = 0, MoveCam = 1, Paint = 2, Rotate = 3, Waiting = 4, Done = 5 };
 
 }  // namespace Kelvane

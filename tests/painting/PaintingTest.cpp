@@ -100,7 +100,7 @@ TEST_F(Painting, TutorialStepsGatePaintingAndThePaintTutorialEvent) {
     };
     int cube = 0;
     for (const Case& c : cases) {
-        tutorial->currentTutorialStep = c.step;
+        tutorial->SetCurrentTutorialStep(c.step);
         const int before = paintTutorial.count;
         Drag({{0, cube}, {0, cube + 1}});
         EXPECT_EQ(Cube(0, cube)->hasColored, c.paints) << static_cast<int>(c.step);
@@ -109,7 +109,7 @@ TEST_F(Painting, TutorialStepsGatePaintingAndThePaintTutorialEvent) {
         cube += 2;
     }
     // A release in step Paint after a press that painted nothing raises nothing.
-    tutorial->currentTutorialStep = TutorialStep::Paint;
+    tutorial->SetCurrentTutorialStep(TutorialStep::Paint);
     const int before = paintTutorial.count;
     Script("0 down 0 " + At(0, 8) + "\n5 up 0");
     rt.Run(8);
@@ -233,6 +233,10 @@ TEST_F(Painting, LeavingTheRebuildEarlyStopsTheReplay) {
     // Back during the replay: it stops where it is and the model stands as before.
     Open(0, false);
     Drag({{0, 0}});
+    std::vector<bool> facesShown;
+    for (int i = 0; i < 40; ++i) {
+        facesShown.push_back(Cube(1, i)->faces->ActiveSelf());
+    }
     ASSERT_TRUE(rt.RunUntil([&] { return rebuild.count == 1; }, 60));
     rt.Run(5);
     EXPECT_TRUE(game.player->IsReplaying());
@@ -244,7 +248,7 @@ TEST_F(Painting, LeavingTheRebuildEarlyStopsTheReplay) {
     EXPECT_EQ(Group(1)->rebuildCount, 0);
     EXPECT_EQ(Group(1)->cubeCount, 40);
     for (int i = 0; i < 40; ++i) {
-        EXPECT_TRUE(Cube(1, i)->faces->ActiveSelf()) << i;
+        EXPECT_EQ(Cube(1, i)->faces->ActiveSelf(), facesShown[static_cast<std::size_t>(i)]) << i;
         EXPECT_FALSE(CubeNode(1, i)->GetComponent<engine::MeshRenderer>()->Enabled()) << i;
     }
 

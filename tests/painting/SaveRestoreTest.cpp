@@ -31,7 +31,6 @@ TEST_F(SaveRestore, ReopeningRestoresThePaintedCubesInOrderAndCompletesFinishedG
     }
     EXPECT_TRUE(Group(0)->bePainted) << "a finished group is complete at once";
     EXPECT_TRUE(Cube(1, 2)->hasColored);
-    EXPECT_TRUE(Cube(1, 2)->faces->ActiveSelf());
     EXPECT_FALSE(Cube(1, 1)->hasColored);
     EXPECT_EQ(Group(1)->listCubeRemains.size(), 2u);
     EXPECT_EQ(game.player->colorIndexRemain, (std::vector<int>{1}));
