@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -26,6 +29,7 @@
 #include "painting/ModelTemplate.h"
 #include "painting/PlayerController.h"
 #include "persistence/DataController.h"
+#include "sound/SoundManager.h"
 
 using namespace Kelvane;
 
@@ -48,7 +52,28 @@ Options ParseArguments(int argc, char** argv) {
     return options;
 }
 
+// The sound service with the generated sounds of the build's assets; it survives reloads.
+void AddSounds(engine::Scene& scene) {
+    if (SoundManager::Instance != nullptr) {
+        return;
+    }
+    engine::Node* node = scene.CreateNode("SoundManager");
+    auto* sounds = node->AddComponent<SoundManager>();
+    sounds->bgmSource = node->CreateChild("bgm")->AddComponent<engine::AudioSource>();
+    sounds->sfxSource = node->CreateChild("sfx")->AddComponent<engine::AudioSource>();
+    const std::pair<SoundManager::Sound*, const char*> named[] = {
+        {&sounds->background, "background"}, {&sounds->button, "button"}, {&sounds->coin, "coin"},
+        {&sounds->gameOver, "gameOver"},     {&sounds->tick, "tick"},     {&sounds->rewarded, "rewarded"},
+        {&sounds->unlock, "unlock"},         {&sounds->paint, "paint"},   {&sounds->bombPaint, "bombPaint"},
+        {&sounds->magnifiers, "magnifiers"},
+    };
+    for (const auto& [sound, name] : named) {
+        sound->clip = engine::AudioClip::LoadAsset(std::string("sounds/") + name + ".wav");
+    }
+}
+
 void BuildGameScene(engine::Scene& scene) {
+    AddSounds(scene);
     auto* manager = scene.CreateNode("GameManager")->AddComponent<GameManager>();
     engine::Node* overlay = scene.CreateNode("LoadingUI");
     engine::Node* container = overlay->CreateChild("container");
@@ -91,10 +116,13 @@ void OpenCurrentModel(engine::Scene& scene) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Headless: no sound device unless one is asked for.
+    ::setenv("CUBEPAINT_AUDIO", "silent", 0);
     const Options options = ParseArguments(argc, argv);
     engine::Runtime runtime(1.0 / 30.0);
     runtime.RegisterScene("game", BuildGameScene);
     runtime.LoadSceneNow("game");
+    engine::Log::Info("Scene started: game");
     const int readyToken = GameManager::CompleteLoadingModel.Subscribe(
         [] { engine::Log::Info("Model ready: every cube is set up"); });
 
@@ -104,6 +132,11 @@ int main(int argc, char** argv) {
         [] { return GameManager::Instance && GameManager::Instance->GetGameState() == GameState::Playing; },
         options.maxFrames);
     GameManager::CompleteLoadingModel.Unsubscribe(readyToken);
+    if (SoundManager::Instance != nullptr) {
+        engine::Log::Info(SoundManager::Instance->musicState == PlayingState::Playing
+                              ? "Background music playing"
+                              : "No background music");
+    }
     engine::Log::Info(engine::Format("{0} after {1} frames, {2} s on the simulated clock",
                                      playing ? "Playing" : "Not playing", engine::Time::FrameCount(),
                                      engine::Time::Now()));
