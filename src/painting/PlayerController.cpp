@@ -21,6 +21,7 @@
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/Model.h"
+#include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
 #include "sound/SoundManager.h"
 #include "tutorial/TutorialManager.h"
@@ -207,7 +208,11 @@ void PlayerController::OnCompleteLoadingModel() {
 
 engine::Task PlayerController::CR_OnCompleteLoadingModel() {
     co_await engine::EndOfFrame{};
-    engine::Log::Info("The numbered palette is not built: the palette is not available yet");
+    if (engine::Node* palette = colorNumberScrollView.Get()) {
+        if (auto* buttons = palette->GetComponent<ScrollViewController>()) {
+            buttons->CreateColorNumber();
+        }
+    }
     CountColorCurrentModel();
     ChangeCurrentColorEvent.Raise(currentColorIndex);
     StartCoroutine(CR_CheckCubeRemain());
