@@ -9,14 +9,22 @@
 // A headless run (--headless) exits with status 1 when no model became playable in the
 // frames it ran.
 //
-// Usage: cubepaint [--headless] [--data-dir DIR] [--frames N] [--screenshot FRAME:PATH] ...
-// (engine::AppOptions::Usage lists every option.)
+// --autoplay: the game plays the open model to the end by itself (Autoplay.h), leaves it
+// with the back button, prints what it did and exits; status 1 when it could not finish.
+// --autoplay-shots DIR also writes its screenshots (far, zoomed, half painted, rebuild).
+//
+// Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--headless] [--data-dir DIR]
+//                  [--frames N] [--screenshot FRAME:PATH] ...
+// (engine::AppOptions::Usage lists the options after the game's own.)
 #include <iostream>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Autoplay.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "game/GameConfig.h"
@@ -50,9 +58,51 @@ GameSceneBuilder::LoaderFactory StandInModels() {
     };
 }
 
+struct GameOptions {
+    bool autoplay = false;
+    std::string autoplayShots;
+    std::vector<const char*> engineArgs;  // everything else, for engine::Application
+    std::string error;
+};
+
+GameOptions ParseGameOptions(int argc, char** argv) {
+    GameOptions options;
+    options.engineArgs.push_back(argc > 0 ? argv[0] : "cubepaint");
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--autoplay-shots") {
+            if (i + 1 >= argc) {
+                options.error = "--autoplay-shots needs a folder";
+            } else {
+                options.autoplayShots = argv[++i];
+            }
+        } else if (arg.starts_with("--autoplay-shots=")) {
+            options.autoplayShots = std::string(arg.substr(arg.find('=') + 1));
+        } else {
+            if (arg == "--help") {
+                std::cout << "Game options:\n"
+                             "  --autoplay              play the open model to the end, then exit\n"
+                             "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n\n";
+            }
+            options.engineArgs.push_back(argv[i]);
+        }
+    }
+    if (options.error.empty() && !options.autoplayShots.empty() && !options.autoplay) {
+        options.error = "--autoplay-shots needs --autoplay";
+    }
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    GameOptions options = ParseGameOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::cerr << "cubepaint: " << options.error << "\n";
+        return engine::kExitUsage;
+    }
     std::string error;
     std::optional<GameConfig> config = GameConfig::Load(GameConfig::DefaultPath(), error);
     if (!config) {
@@ -61,19 +111,30 @@ int main(int argc, char** argv) {
     }
     auto shared = std::make_shared<const GameConfig>(std::move(*config));
     auto reachedPlaying = std::make_shared<bool>(false);
+    std::shared_ptr<Autoplay> autoplay;
     engine::AppConfig app;
     app.title = "Cubepaint";
-    app.setup = [shared, reachedPlaying](engine::Runtime& runtime) {
+    app.setup = [&options, &autoplay, shared, reachedPlaying](engine::Runtime& runtime) {
+        if (options.autoplay) {
+            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source());
+            autoplay->Attach(runtime);
+            engine::Input::SetSource(autoplay);
+        }
         GameSceneBuilder::Register(runtime, shared, StandInModels());
         GameManager::GameStateChanged.Subscribe([reachedPlaying](GameState now, GameState) {
             *reachedPlaying = *reachedPlaying || now == GameState::Playing;
         });
         return std::string(GameSceneBuilder::kName);
     };
-    const int code = engine::Application::Main(argc, argv, std::move(app));
+    const int code = engine::Application::Main(static_cast<int>(options.engineArgs.size()),
+                                               options.engineArgs.data(), std::move(app));
+    if (autoplay) {
+        std::cout << autoplay->Summary() << std::flush;
+        return code == engine::kExitOk && autoplay->Succeeded() ? code : engine::kExitFailure;
+    }
     bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        headless = headless || std::string_view(argv[i]) == "--headless";
+    for (const char* arg : options.engineArgs) {
+        headless = headless || std::string_view(arg) == "--headless";
     }
     if (code == engine::kExitOk && headless && !*reachedPlaying) {
         std::cerr << "cubepaint: no model became playable\n";

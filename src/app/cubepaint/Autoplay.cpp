@@ -1,0 +1,628 @@
+#include "Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "camera/CameraMovement.h"
+#include "catalogue/CharacterManager.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Texture.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollList.h"
+#include "game/GameManager.h"
+#include "painting/ColorController.h"
+#include "painting/CubeController.h"
+#include "painting/PlayerController.h"
+#include "palette/ColorButtonController.h"
+#include "persistence/DataController.h"
+
+namespace Kelvane {
+
+namespace {
+
+constexpr int kFinger = 0;
+// Where the second finger of a pan is, from the first.
+constexpr engine::Vec2 kSpread{0.0f, 160.0f};
+// Frames a press rests before it counts as painting (the hold test asks for 0.1 s).
+constexpr int kMaxHoldFrames = 20;
+// Two releases closer than this would be a double tap.
+constexpr double kReleaseGap = 0.3;
+// Frames the finger may rest on a cube that does not take the paint before moving on.
+constexpr int kMaxFramesOnTarget = 3;
+// A stage that makes no progress for this many frames ends the run.
+constexpr int kMaxAttempts = 40;
+constexpr std::int64_t kMaxWaitFrames = 3000;
+
+engine::Vec2 Centre(const engine::Node& node) {
+    const auto* rect = node.GetComponent<engine::RectTransform>();
+    return rect != nullptr ? rect->PixelRect().Center() : engine::Vec2{-1.0f};
+}
+
+bool Inside(const engine::UiRect& outer, const engine::UiRect& inner) {
+    return inner.min.x >= outer.min.x - 0.5f && inner.max.x <= outer.max.x + 0.5f &&
+           inner.min.y >= outer.min.y - 0.5f && inner.max.y <= outer.max.y + 0.5f;
+}
+
+// A point of the view that no interface element covers, for the double tap.
+engine::Vec2 OpenPoint() {
+    const auto w = static_cast<float>(engine::Screen::Width());
+    const auto h = static_cast<float>(engine::Screen::Height());
+    for (float y = 0.5f; y < 0.95f; y += 0.05f) {
+        for (float x = 0.1f; x < 0.95f; x += 0.2f) {
+            const engine::Vec2 p{w * x, h * y};
+            if (!engine::EventSystem::IsPointerOverUI(p)) {
+                return p;
+            }
+        }
+    }
+    return {w * 0.5f, h * 0.5f};
+}
+
+CameraMovement* Orbit() {
+    engine::Camera* camera = engine::Camera::Main();
+    return camera != nullptr ? camera->GetNode()->GetComponent<CameraMovement>() : nullptr;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(std::string screenshotDir, engine::InputSource* window)
+    : screenshotDir_(std::move(screenshotDir)), window_(window), started_(std::chrono::steady_clock::now()) {}
+
+Autoplay::~Autoplay() {
+    PlayerController::RebuildModel.Unsubscribe(rebuildToken_);
+    PlayerController::CompleteRebuild.Unsubscribe(completeToken_);
+    if (runtime_ != nullptr) {
+        for (int hook : hooks_) {
+            runtime_->RemoveHook(hook);
+        }
+    }
+}
+
+void Autoplay::Attach(engine::Runtime& runtime) {
+    runtime_ = &runtime;
+    if (!screenshotDir_.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(screenshotDir_, error);
+    }
+    rebuildToken_ =
+        PlayerController::RebuildModel.Subscribe([this] { rebuildStartFrame_ = engine::Time::FrameCount(); });
+    completeToken_ = PlayerController::CompleteRebuild.Subscribe([this] { rebuildComplete_ = true; });
+    // After the renderer's own hook, so the picture is this frame's.
+    hooks_.push_back(runtime.AddHook(engine::FramePhase::Render, [this] { WriteScreenshot(); }));
+    hooks_.push_back(runtime.AddHook(engine::FramePhase::EndOfFrame, [this] {
+        if (quit_ && runtime_ != nullptr) {
+            quit_ = false;
+            runtime_->Quit();
+        }
+    }));
+    // The runtime may go before this object does; after quitting it runs nothing more.
+    hooks_.push_back(runtime.AddHook(engine::FramePhase::Quit, [this] { runtime_ = nullptr; }));
+}
+
+// --- input ---
+
+void Autoplay::Poll(engine::InputFrame& frame, std::int64_t frameIndex, double time) {
+    if (window_ != nullptr) {
+        engine::InputFrame windowFrame;
+        window_->Poll(windowFrame, frameIndex, time);
+        frame.quitRequested = frame.quitRequested || windowFrame.quitRequested;
+    }
+    now_ = time;
+    touches_.BeginFrame();
+    if (steps_.empty() && phase_ != Phase::Done && phase_ != Phase::Failed) {
+        Decide();
+    }
+    if (!steps_.empty()) {
+        const Step step = steps_.front();
+        steps_.pop_front();
+        Apply(step);
+    }
+    touches_.Write(frame.touches);
+    frame.mousePresent = false;
+}
+
+void Autoplay::Apply(const Step& step) {
+    const engine::Vec2 second = step.point + kSpread;
+    switch (step.action) {
+        case Action::Down:
+            touches_.Down(kFinger, step.point);
+            if (step.twoFingers) {
+                touches_.Down(kFinger + 1, second);
+            }
+            fingerDown_ = true;
+            break;
+        case Action::Move:
+            touches_.Move(kFinger, step.point);
+            if (step.twoFingers) {
+                touches_.Move(kFinger + 1, second);
+            }
+            break;
+        case Action::Up:
+            touches_.Up(kFinger, step.point);
+            if (step.twoFingers) {
+                touches_.Up(kFinger + 1, second);
+            } else if (!engine::EventSystem::IsPointerOverUI(step.point)) {
+                lastRelease_ = now_;
+            }
+            fingerDown_ = false;
+            break;
+        case Action::Wait:
+            return;
+    }
+    finger_ = step.point;
+}
+
+void Autoplay::Tap(engine::Vec2 point, int waitAfter) {
+    steps_.push_back({Action::Down, point});
+    steps_.push_back({Action::Up, point});
+    Wait(waitAfter);
+}
+
+void Autoplay::Pan(engine::Vec2 from, engine::Vec2 to) {
+    // The pan keeps the world point under the second finger there, wherever the drag went
+    // in between. It starts with a detour of more than 20 pixels, so that the press is a
+    // camera press even when it began on a paintable cube, and every frame moves both
+    // fingers far enough to count as moving.
+    const engine::Vec2 start = from - kSpread;
+    const engine::Vec2 end = to - kSpread;
+    const engine::Vec2 detour{70.0f, 70.0f};
+    constexpr int kOut = 3;
+    constexpr int kBack = 10;
+    steps_.push_back({Action::Down, start, true});
+    for (int i = 1; i <= kOut; ++i) {
+        steps_.push_back({Action::Move, start + detour * (static_cast<float>(i) / kOut), true});
+    }
+    for (int i = 1; i <= kBack; ++i) {
+        const float t = static_cast<float>(i) / kBack;
+        steps_.push_back({Action::Move, start + detour + (end - start - detour) * t, true});
+    }
+    steps_.push_back({Action::Up, end, true});
+    Wait(2);
+    ++report_.pans;
+}
+
+void Autoplay::Wait(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        steps_.push_back({Action::Wait, {}});
+    }
+}
+
+// --- the plan ---
+
+void Autoplay::Decide() {
+    switch (phase_) {
+        case Phase::Wait:
+            DecideWait();
+            break;
+        case Phase::Zoom:
+            // The near view with numbers, then back to the far view to paint.
+            Shoot("zoomed.png");
+            Tap(OpenPoint(), 2);
+            Tap(OpenPoint(), 10);
+            phase_ = Phase::Select;
+            break;
+        case Phase::Select:
+            DecideSelect();
+            break;
+        case Phase::Confirm:
+            DecideConfirm();
+            break;
+        case Phase::Paint:
+            DecidePaint();
+            break;
+        case Phase::Rebuild:
+            DecideRebuild();
+            break;
+        case Phase::LeaveRebuild:
+            DecideLeave(true);
+            break;
+        case Phase::LeaveModel:
+            DecideLeave(false);
+            break;
+        case Phase::Done:
+        case Phase::Failed:
+            break;
+    }
+}
+
+PlayerController* Autoplay::Player() const {
+    return GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
+}
+
+ColorController* Autoplay::Group(int colorIndex) const {
+    engine::Node* root = PlayerController::currentModel.Get();
+    if (root == nullptr || colorIndex < 0 || static_cast<std::size_t>(colorIndex) + 1 >= root->ChildCount()) {
+        return nullptr;
+    }
+    return root->GetChild(static_cast<std::size_t>(colorIndex))->GetComponent<ColorController>();
+}
+
+int Autoplay::PaintedCount() const {
+    const PlayerController* player = Player();
+    return player != nullptr ? static_cast<int>(player->coloredObject.size()) : 0;
+}
+
+void Autoplay::DecideWait() {
+    const PlayerController* player = Player();
+    const bool ready = player != nullptr && PlayerController::isPlay && GameManager::Instance != nullptr &&
+                       GameManager::Instance->GetGameState() == GameState::Playing &&
+                       PlayerController::currentModel.Get() != nullptr && engine::Camera::Main() != nullptr;
+    if (!ready) {
+        if (engine::Time::FrameCount() > kMaxWaitFrames) {
+            Fail("the model never became playable");
+        }
+        return;
+    }
+    engine::Node* root = PlayerController::currentModel.Get();
+    for (std::size_t i = 0; i + 1 < root->ChildCount(); ++i) {
+        if (const auto* group = root->GetChild(i)->GetComponent<ColorController>()) {
+            report_.cubes += group->originalCubeCount;
+        }
+    }
+    report_.prepainted = PaintedCount();
+    engine::Log::Info(engine::Format("Autoplay: {0} colours, {1} cubes, {2} painted already",
+                                     root->ChildCount() - 1, report_.cubes, report_.prepainted));
+    Shoot("far.png");
+    Wait(3);
+    Tap(OpenPoint(), 2);
+    Tap(OpenPoint(), 6);
+    phase_ = Phase::Zoom;
+}
+
+void Autoplay::Fail(const std::string& why) {
+    report_.failure = why;
+    phase_ = Phase::Failed;
+    steps_.clear();
+    if (fingerDown_) {
+        steps_.push_back({Action::Up, finger_, false});
+    }
+    engine::Log::Error("Autoplay: " + why);
+    Finish();
+}
+
+void Autoplay::Finish() {
+    report_.frames = engine::Time::FrameCount();
+    report_.simulatedSeconds = engine::Time::Now();
+    report_.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    quit_ = true;
+}
+
+// --- choosing a colour ---
+
+void Autoplay::DecideSelect() {
+    PlayerController* player = Player();
+    if (player == nullptr) {
+        Fail("the painting controller is gone");
+        return;
+    }
+    if (player->colorIndexRemain.empty()) {
+        phase_ = Phase::Rebuild;
+        attempts_ = 0;
+        return;
+    }
+    const int colour = player->colorIndexRemain.front();
+    if (colour != colour_) {
+        colour_ = colour;
+        attempts_ = 0;
+    }
+    if (++attempts_ > kMaxAttempts) {
+        Fail(engine::Format("the palette button of colour {0} could not be tapped", colour + 1));
+        return;
+    }
+    engine::Node* list = player->colorNumberScrollView.Get();
+    auto* scroll = list != nullptr ? list->GetComponent<engine::ScrollList>() : nullptr;
+    if (scroll == nullptr) {
+        Fail("the painting screen has no palette");
+        return;
+    }
+    engine::Node* cell = scroll->CellAt(colour);
+    const auto* button = cell != nullptr ? cell->GetComponent<ColorButtonController>() : nullptr;
+    engine::Node* target =
+        button != nullptr && button->button.Get() != nullptr ? button->button->GetNode() : cell;
+    const auto* listRect = list->GetComponent<engine::RectTransform>();
+    const auto* targetRect = target != nullptr ? target->GetComponent<engine::RectTransform>() : nullptr;
+    if (targetRect == nullptr || listRect == nullptr ||
+        !Inside(listRect->PixelRect(), targetRect->PixelRect()) || std::abs(scroll->Velocity()) > 1.0f) {
+        if (!ScrollPaletteTowards(colour)) {
+            Wait(5);
+        }
+        return;
+    }
+    Tap(Centre(*target), 1);
+    phase_ = Phase::Confirm;
+}
+
+bool Autoplay::ScrollPaletteTowards(int colorIndex) {
+    const PlayerController* player = Player();
+    engine::Node* list = player->colorNumberScrollView.Get();
+    auto* scroll = list->GetComponent<engine::ScrollList>();
+    const std::vector<int> visible = scroll->VisibleIndices();
+    if (std::abs(scroll->Velocity()) > 1.0f) {
+        return false;
+    }
+    const engine::UiRect rect = list->GetComponent<engine::RectTransform>()->PixelRect();
+    const bool ahead = visible.empty() || colorIndex >= visible.back();
+    // Dragging to the left brings later buttons into view.
+    const float sweep = rect.Size().x * 0.3f * (ahead ? -1.0f : 1.0f);
+    const engine::Vec2 start = rect.Center() - engine::Vec2{sweep * 0.5f, 0.0f};
+    steps_.push_back({Action::Down, start});
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        steps_.push_back({Action::Move, start + engine::Vec2{sweep * static_cast<float>(i) / kSteps, 0.0f}});
+    }
+    Wait(3);
+    steps_.push_back({Action::Up, start + engine::Vec2{sweep, 0.0f}});
+    Wait(10);
+    return true;
+}
+
+void Autoplay::DecideConfirm() {
+    const PlayerController* player = Player();
+    if (player != nullptr && player->currentColorIndex == colour_) {
+        ++report_.colours;
+        engine::Log::Info(engine::Format("Autoplay: colour {0} selected", colour_ + 1));
+        phase_ = Phase::Paint;
+        return;
+    }
+    phase_ = Phase::Select;
+}
+
+// --- painting ---
+
+void Autoplay::DecidePaint() {
+    PlayerController* player = Player();
+    ColorController* group = Group(colour_);
+    if (player == nullptr || group == nullptr) {
+        Fail("the model is gone");
+        return;
+    }
+    if (fingerDown_) {
+        DecideStroke(*group);
+        return;
+    }
+    if (player->currentColorIndex != colour_ || group->bePainted || group->listCubeRemains.empty()) {
+        phase_ = Phase::Select;
+        return;
+    }
+    if (!halfShot_ && !screenshotDir_.empty() && PaintedCount() * 2 >= report_.cubes) {
+        halfShot_ = true;
+        if (CameraMovement* orbit = Orbit()) {
+            orbit->SetCameraToFacing(static_cast<int>(orbit->originalRotateCam.y),
+                                     static_cast<int>(orbit->originalRotateCam.x));
+        }
+        Shoot("half-painted.png");
+        Wait(1);
+        return;
+    }
+    StartStroke(*group);
+}
+
+void Autoplay::StartStroke(ColorController& group) {
+    const engine::Camera* camera = engine::Camera::Main();
+    path_ = autoplay::TouchableCubes(*camera, group, unreachable_);
+    if (path_.empty()) {
+        if (!TurnTowardsRemaining(group)) {
+            Fail(engine::Format("no view shows the {0} unpainted cubes of colour {1}",
+                                group.listCubeRemains.size(), colour_ + 1));
+        }
+        return;
+    }
+    next_ = 0;
+    holding_ = true;
+    dragging_ = false;
+    holdFrames_ = 0;
+    framesOnTarget_ = 0;
+    steps_.push_back({Action::Down, path_.front().point});
+}
+
+bool Autoplay::TurnTowardsRemaining(ColorController& group) {
+    CameraMovement* orbit = Orbit();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (orbit == nullptr) {
+        return false;
+    }
+    for (const engine::Handle<engine::Node>& handle : group.listCubeRemains) {
+        engine::Node* cube = handle.Get();
+        if (cube == nullptr ||
+            std::find(unreachable_.begin(), unreachable_.end(), cube) != unreachable_.end()) {
+            continue;
+        }
+        const auto* controller = cube->GetComponent<CubeController>();
+        std::vector<engine::Vec3> sides{controller->visibleFace};
+        for (const engine::Vec3& side : controller->visibleFaces.ToVector()) {
+            if (side != controller->visibleFace) {
+                sides.push_back(side);
+            }
+        }
+        for (const engine::Vec3& side : sides) {
+            for (const autoplay::Facing& facing : autoplay::FacingsTowards(side)) {
+                orbit->SetCameraToFacing(facing.yaw, facing.pitch);
+                const auto point = autoplay::SeenAt(*camera, *cube);
+                if (!point) {
+                    continue;
+                }
+                ++report_.views;
+                if (!autoplay::Touchable(*point)) {
+                    PanToCentre(*point);
+                }
+                return true;
+            }
+        }
+        unreachable_.push_back(cube);
+        engine::Log::Warning(engine::Format("Autoplay: cube {0} of colour {1} is not in any view",
+                                            cube->GetSiblingIndex(), colour_ + 1));
+    }
+    return false;
+}
+
+void Autoplay::PanToCentre(engine::Vec2 point) {
+    // In steps short enough that both fingers stay in the open middle of the screen.
+    constexpr float kMaxPan = 220.0f;
+    const engine::Vec2 centre{static_cast<float>(engine::Screen::Width()) * 0.5f,
+                              static_cast<float>(engine::Screen::Height()) * 0.5f};
+    const engine::Vec2 shift = centre - point;
+    const int parts = std::max(1, static_cast<int>(std::ceil(glm::length(shift) / kMaxPan)));
+    const engine::Vec2 part = shift / static_cast<float>(parts);
+    for (int i = 0; i < parts; ++i) {
+        Pan(centre - part * 0.5f, centre + part * 0.5f);
+    }
+}
+
+void Autoplay::DecideStroke(ColorController& group) {
+    if (holding_) {
+        if (!PlayerController::canMove) {
+            holding_ = false;
+            dragging_ = true;
+            ++report_.strokes;
+        } else if (++holdFrames_ > kMaxHoldFrames) {
+            // The press never turned into painting: that cube is left for another view.
+            unreachable_.push_back(path_.front().cube.Get());
+            EndStroke();
+        }
+        return;
+    }
+    engine::Node* current = path_[next_].cube.Get();
+    const auto* cube = current != nullptr ? current->GetComponent<CubeController>() : nullptr;
+    const bool painted = cube == nullptr || cube->hasColored;
+    if (painted || ++framesOnTarget_ > kMaxFramesOnTarget) {
+        if (painted && cube != nullptr) {
+            ++report_.painted;
+        }
+        framesOnTarget_ = 0;
+        const engine::Camera* camera = engine::Camera::Main();
+        for (++next_; next_ < path_.size(); ++next_) {
+            engine::Node* node = path_[next_].cube.Get();
+            if (node == nullptr || node->GetComponent<CubeController>()->hasColored) {
+                continue;
+            }
+            if (auto point = autoplay::TouchPoint(*camera, *node)) {
+                steps_.push_back({Action::Move, *point});
+                return;
+            }
+        }
+        (void)group;
+        EndStroke();
+        return;
+    }
+}
+
+void Autoplay::EndStroke() {
+    holding_ = false;
+    dragging_ = false;
+    if (now_ - lastRelease_ < kReleaseGap) {
+        Wait(static_cast<int>(std::ceil((kReleaseGap - (now_ - lastRelease_)) * 30.0)) + 1);
+    }
+    steps_.push_back({Action::Up, finger_, false});
+}
+
+// --- the end ---
+
+void Autoplay::DecideRebuild() {
+    const PlayerController* player = Player();
+    if (rebuildStartFrame_ >= 0 && !rebuildShot_ && !screenshotDir_.empty() && player != nullptr &&
+        engine::Time::FrameCount() - rebuildStartFrame_ >=
+            static_cast<std::int64_t>(player->coloredObject.size() / 2)) {
+        rebuildShot_ = true;
+        Shoot("rebuild.png");
+    }
+    if (rebuildComplete_) {
+        engine::Log::Info("Autoplay: the rebuild has played");
+        Wait(15);
+        phase_ = Phase::LeaveRebuild;
+        attempts_ = 0;
+        return;
+    }
+    if (++attempts_ > static_cast<int>(kMaxWaitFrames) + report_.cubes) {
+        Fail("the completion rebuild did not play to its end");
+    }
+}
+
+void Autoplay::DecideLeave(bool rebuildView) {
+    const PlayerController* player = Player();
+    if (player == nullptr) {
+        Fail("the painting controller is gone");
+        return;
+    }
+    const bool left = rebuildView ? !player->hasRebuild : !PlayerController::isPlay;
+    if (left) {
+        if (rebuildView) {
+            phase_ = Phase::LeaveModel;
+            attempts_ = 0;
+            Wait(5);
+            return;
+        }
+        const int pack = CharacterManager::CurrentCharacterPackIndex();
+        const int model = CharacterManager::CurrentCharacterIndex();
+        const auto file = DataController::GetSaveDataFilePath(model + 1, pack + 1);
+        report_.saveFile = file.value_or("");
+        if (!file || !std::filesystem::exists(*file)) {
+            Fail("the model's save file was not written");
+            return;
+        }
+        phase_ = Phase::Done;
+        Finish();
+        return;
+    }
+    if (++attempts_ > 3) {
+        Fail(rebuildView ? "the back button did not leave the rebuild"
+                         : "the back button did not leave the model");
+        return;
+    }
+    engine::Node* ui = player->gameplayUI.Get();
+    engine::Node* back = ui != nullptr ? ui->Find("BackButton") : nullptr;
+    if (back == nullptr || !back->ActiveInHierarchy()) {
+        Fail("the back button is not on screen");
+        return;
+    }
+    Tap(Centre(*back), 3);
+}
+
+// --- screenshots ---
+
+void Autoplay::Shoot(const std::string& name) {
+    if (!screenshotDir_.empty()) {
+        pendingShot_ = (std::filesystem::path(screenshotDir_) / name).string();
+    }
+}
+
+void Autoplay::WriteScreenshot() {
+    if (pendingShot_.empty() || engine::Renderer::Current() == nullptr) {
+        return;
+    }
+    const std::string path = std::move(pendingShot_);
+    pendingShot_.clear();
+    engine::Texture picture(engine::Screen::Width(), engine::Screen::Height(), engine::TextureFormat::RGB8);
+    if (engine::Renderer::Current()->ReadScreenPixels(picture) && engine::SavePng(picture, path)) {
+        engine::Log::Info("Autoplay: screenshot " + path);
+    } else {
+        engine::Log::Error("Autoplay: the screenshot " + path + " could not be written");
+    }
+}
+
+std::string Autoplay::Summary() const {
+    std::ostringstream out;
+    out << "autoplay: " << (Succeeded() ? "completed" : "FAILED: " + report_.failure) << "\n"
+        << "  colours selected: " << report_.colours << "\n"
+        << "  cubes in the model: " << report_.cubes << "\n"
+        << "  painted before autoplay: " << report_.prepainted << "\n"
+        << "  cubes painted: " << report_.painted << " in " << report_.strokes << " strokes, "
+        << report_.views << " camera turns\n"
+        << "  frames: " << report_.frames << " (" << report_.simulatedSeconds << " s on the game clock)\n"
+        << "  real seconds: " << report_.realSeconds << "\n";
+    if (!report_.saveFile.empty()) {
+        out << "  save file: " << report_.saveFile << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace Kelvane

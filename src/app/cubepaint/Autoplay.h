@@ -1,0 +1,143 @@
+#pragma once
+// The game playing itself: an input source that plays the open model to the end through the
+// input a player gives, for demos, tests and CI.
+//
+//   wait        until the model is ready and the game is playing
+//   zoom        a double tap into the near view (numbers shown), a double tap back out
+//   per colour  a tap on its palette button (dragging the palette first when the button is
+//               out of view), then strokes until the colour is done: the camera turns so
+//               that an unpainted cube of the colour is in view (its orbit angles are set
+//               towards the cube's visible side), a press on the cube held past the hold
+//               test, a drag over every cube of the colour the view shows, a release
+//   rebuild     waits for the completion rebuild to play to its end
+//   leave       the back button twice: out of the rebuild, then out of the model (saved)
+//
+// Screenshots of the far view, the near view with numbers, the half-painted model and the
+// rebuild are written to a folder when one is given. The window's own input still delivers
+// a quit (closing the window).
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CubeViews.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/TouchTracker.h"
+
+namespace Kelvane {
+
+class ColorController;
+class PlayerController;
+
+struct AutoplayReport {
+    int colours = 0;     // colours selected by a palette tap
+    int cubes = 0;       // cubes in the model
+    int prepainted = 0;  // painted before the autoplay began (restored or automatic)
+    int painted = 0;     // painted by the autoplay's strokes
+    int strokes = 0;     // presses that turned into painting
+    int views = 0;       // camera turns
+    int pans = 0;        // two-finger pans
+    std::int64_t frames = 0;
+    double simulatedSeconds = 0.0;
+    double realSeconds = 0.0;
+    std::string saveFile;  // the model's save file after leaving
+    std::string failure;   // empty when the model was played to the end
+};
+
+class Autoplay final : public engine::InputSource {
+public:
+    // `screenshotDir` empty: no screenshots. `window`: the source of the window's events.
+    Autoplay(std::string screenshotDir, engine::InputSource* window);
+    ~Autoplay() override;
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    // Becomes the input source and hooks into `runtime` (screenshots, quitting when done).
+    void Attach(engine::Runtime& runtime);
+
+    void Poll(engine::InputFrame& frame, std::int64_t frameIndex, double time) override;
+
+    bool Succeeded() const { return phase_ == Phase::Done; }
+    const AutoplayReport& Report() const { return report_; }
+    // One line per figure, for the log and the terminal.
+    std::string Summary() const;
+
+private:
+    enum class Phase { Wait, Zoom, Select, Confirm, Paint, Rebuild, LeaveRebuild, LeaveModel, Done, Failed };
+    enum class Action { Down, Move, Up, Wait };
+    struct Step {
+        Action action = Action::Wait;
+        engine::Vec2 point{0.0f};
+        bool twoFingers = false;  // a second finger does the same at point + kSpread
+    };
+
+    void Decide();
+    void Apply(const Step& step);
+    void Tap(engine::Vec2 point, int waitAfter);
+    // Two fingers dragged together so that what lies at `from` ends up at `to`.
+    void Pan(engine::Vec2 from, engine::Vec2 to);
+    void Wait(int frames);
+    void Fail(const std::string& why);
+    void Finish();
+
+    void DecideWait();
+    void DecideSelect();
+    void DecideConfirm();
+    void DecidePaint();
+    void DecideStroke(ColorController& group);
+    void StartStroke(ColorController& group);
+    // Turns the camera, and pans when needed, until an unpainted cube of `group` can be
+    // touched; false when none of them can.
+    bool TurnTowardsRemaining(ColorController& group);
+    void PanToCentre(engine::Vec2 point);
+    void EndStroke();
+    void DecideRebuild();
+    void DecideLeave(bool rebuildView);
+    bool ScrollPaletteTowards(int colorIndex);
+    void Shoot(const std::string& name);
+    void WriteScreenshot();
+
+    PlayerController* Player() const;
+    ColorController* Group(int colorIndex) const;
+    int PaintedCount() const;
+
+    std::string screenshotDir_;
+    engine::InputSource* window_;
+    engine::Runtime* runtime_ = nullptr;
+    std::vector<int> hooks_;
+    int rebuildToken_ = 0;
+    int completeToken_ = 0;
+
+    engine::TouchTracker touches_;
+    std::deque<Step> steps_;
+    bool fingerDown_ = false;
+    engine::Vec2 finger_{0.0f};  // where the first finger is
+    double lastRelease_ = -1.0;
+    double now_ = 0.0;
+
+    Phase phase_ = Phase::Wait;
+    int waitFrames_ = 0;
+    int attempts_ = 0;
+    int colour_ = -1;        // the colour being painted
+    bool holding_ = false;   // pressed, waiting for the hold test
+    bool dragging_ = false;  // the press paints
+    int framesOnTarget_ = 0;
+    int holdFrames_ = 0;
+    std::vector<autoplay::Target> path_;
+    std::size_t next_ = 0;
+    std::vector<const engine::Node*> unreachable_;
+    std::int64_t rebuildStartFrame_ = -1;
+    bool rebuildComplete_ = false;
+    bool halfShot_ = false;
+    bool rebuildShot_ = false;
+    std::string pendingShot_;
+    bool quit_ = false;
+
+    AutoplayReport report_;
+    std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace Kelvane

@@ -1,0 +1,94 @@
+#include "CubeViews.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Screen.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "painting/ColorController.h"
+#include "painting/CubeController.h"
+
+namespace Kelvane::autoplay {
+
+namespace {
+
+// As far as the painting controller's own ray reaches.
+constexpr float kRayLength = 100.0f;
+// Points closer than this to the screen's edge are left alone.
+constexpr float kEdgeMargin = 8.0f;
+
+int ClampPitch(double pitch) {
+    return static_cast<int>(std::lround(std::clamp(pitch, -89.0, 89.0)));
+}
+
+}  // namespace
+
+std::vector<Facing> FacingsTowards(engine::Vec3 face) {
+    // The camera looks along -face: pitch up when the side faces down, yaw from x and z.
+    const double pitch = glm::degrees(std::asin(std::clamp(static_cast<double>(face.y), -1.0, 1.0)));
+    const double yaw = glm::degrees(std::atan2(-static_cast<double>(face.x), -static_cast<double>(face.z)));
+    const int straightYaw = static_cast<int>(std::lround(yaw));
+    return {
+        {straightYaw + 25, ClampPitch(pitch + (pitch > 45.0 ? -20.0 : 20.0))},
+        {straightYaw, ClampPitch(pitch)},
+    };
+}
+
+std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube) {
+    const engine::Vec3 screen = camera.WorldToScreenPoint(cube.Position());
+    const engine::Vec2 point{screen.x, screen.y};
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(camera.ScreenPointToRay(engine::Vec3(point, 0.0f)), hit, kRayLength) ||
+        hit.node() != &cube) {
+        return std::nullopt;
+    }
+    return point;
+}
+
+bool Touchable(engine::Vec2 point) {
+    return point.x >= kEdgeMargin && point.y >= kEdgeMargin &&
+           point.x <= static_cast<float>(engine::Screen::Width()) - kEdgeMargin &&
+           point.y <= static_cast<float>(engine::Screen::Height()) - kEdgeMargin &&
+           !engine::EventSystem::IsPointerOverUI(point);
+}
+
+std::optional<engine::Vec2> TouchPoint(const engine::Camera& camera, engine::Node& cube) {
+    const engine::Vec3 screen = camera.WorldToScreenPoint(cube.Position());
+    if (!Touchable({screen.x, screen.y})) {
+        return std::nullopt;
+    }
+    return SeenAt(camera, cube);
+}
+
+std::vector<Target> TouchableCubes(const engine::Camera& camera, const ColorController& group,
+                                   const std::vector<const engine::Node*>& skip) {
+    std::vector<Target> found;
+    for (const engine::Handle<engine::Node>& handle : group.listCubeRemains) {
+        engine::Node* cube = handle.Get();
+        if (cube == nullptr || std::find(skip.begin(), skip.end(), cube) != skip.end()) {
+            continue;
+        }
+        const auto* controller = cube->GetComponent<CubeController>();
+        if (controller == nullptr || controller->hasColored) {
+            continue;
+        }
+        if (auto point = TouchPoint(camera, *cube)) {
+            found.push_back({handle, *point});
+        }
+    }
+    // A nearest-neighbour path from the first one, as a finger would sweep over them.
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        const engine::Vec2 from = found[i - 1].point;
+        auto nearest =
+            std::min_element(found.begin() + static_cast<std::ptrdiff_t>(i), found.end(),
+                             [from](const Target& a, const Target& b) {
+                                 return glm::distance(a.point, from) < glm::distance(b.point, from);
+                             });
+        std::iter_swap(found.begin() + static_cast<std::ptrdiff_t>(i), nearest);
+    }
+    return found;
+}
+
+}  // namespace Kelvane::autoplay

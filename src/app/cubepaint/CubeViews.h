@@ -1,0 +1,52 @@
+#pragma once
+// Where the autoplay can touch a cube: the screen point at which a ray from the main camera
+// meets that cube first, and the orbit angles that look at a cube's visible side.
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace Kelvane {
+
+class ColorController;
+class CubeController;
+
+namespace autoplay {
+
+struct Facing {
+    int yaw = 0;    // degrees about the vertical axis
+    int pitch = 0;  // degrees, positive looks down
+};
+
+// Views that look at a cube whose side `face` (a unit axis) is seen from outside: slightly
+// turned first, which shows more of the model, then straight along the side.
+std::vector<Facing> FacingsTowards(engine::Vec3 face);
+
+// The pixel point of `cube`, on the screen or beyond its edges, when the camera's ray through
+// it meets the cube before anything else.
+std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube);
+
+// Whether a finger can go down at `point`: on screen, clear of the edges and of the interface.
+bool Touchable(engine::Vec2 point);
+
+// The pixel point of `cube` when the camera's ray through it meets the cube before anything
+// else, the point is on screen and no interface element covers it.
+std::optional<engine::Vec2> TouchPoint(const engine::Camera& camera, engine::Node& cube);
+
+struct Target {
+    engine::Handle<engine::Node> cube;
+    engine::Vec2 point{0.0f};
+};
+
+// The unpainted cubes of `group` that can be touched in the current view, ordered as one
+// drag: each next cube is the nearest on screen to the one before.
+std::vector<Target> TouchableCubes(const engine::Camera& camera, const ColorController& group,
+                                   const std::vector<const engine::Node*>& skip);
+
+}  // namespace autoplay
+}  // namespace Kelvane
