@@ -75,11 +75,10 @@ TEST_F(Selection, StoredIndicesOutsideThePacksSelectNoModel) {
     }
 }
 
-TEST_F(Selection, ASecondManagerGoesAndTheFirstStays) {
-    CharacterManager* second = AddManager();
-    engine::Node* secondNode = second->GetNode();
-    EXPECT_EQ(CharacterManager::Instance, packs);
-    EXPECT_TRUE(secondNode->IsDestroyPending());
-    runtime.Step();
+TEST_F(Selection, ASecondManagerLosesItsNodeAndTheFirstStays) {
+    engine::Node* other = runtime.ActiveScene().CreateNode("packs2");
+    const engine::Handle<engine::Node> otherHandle(other);
+    EXPECT_EQ(other->AddComponent<CharacterManager>(), nullptr);
+    EXPECT_FALSE(otherHandle);
     EXPECT_EQ(CharacterManager::Instance, packs);
 }
