@@ -139,6 +139,9 @@ void ColorController::RemoveFromList(engine::Node* objectRemove, bool isLoadData
         if (ColoredObject* stored = StoredEntry()) {
             *stored = currentColoredObject;
         }
+        if (PlayerController* player = Player(); player != nullptr && showRemain) {
+            player->ShowTextCubeRemain(static_cast<int>(listCubeRemains.size()));
+        }
     }
     if (listCubeRemains.empty()) {
         for (const auto& node : tempMeshObjects) {
