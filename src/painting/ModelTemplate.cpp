@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/CombineMeshes.h"
 #include "engine/render/LODGroup.h"
 #include "painting/ColorController.h"
@@ -59,6 +60,7 @@ engine::Node* AddCube(engine::Node& group, int colorIndex, engine::Color color, 
                            0.1f);
     cube->SetLocalScale(engine::Vec3(0.1f));
     AddRenderer(*cube, engine::Mesh::Cube(), material, false);
+    cube->AddComponent<engine::BoxCollider>();
     auto* controller = cube->AddComponent<CubeController>();
     controller->colorIndex = colorIndex;
     controller->color = color;
