@@ -66,7 +66,9 @@ struct PaintingFixture : FreshRun {
         auto* packs = Kelvane::CharacterManager::Instance;
         assert(packs != nullptr);
         packs->characterPacks.push_back(Kelvane::CharacterPack{
-            "Test", "Models/", {Kelvane::ModelInPack{"a", true}, Kelvane::ModelInPack{"b", true}}});
+            "Test",
+            "Models/",
+            {Kelvane::ModelInPack{"a", nullptr, true}, Kelvane::ModelInPack{"b", nullptr, true}}});
         rt.Step();
     }
     void TearDown() override {
