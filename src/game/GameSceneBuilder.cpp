@@ -118,8 +118,10 @@ void BindControls(const PaintingScreen& screen, PlayerController* player) {
             p->ShowColorScroll(!picker->ActiveSelf());
         }
     });
-    screen.backButton->onClick.Subscribe([] {
-        engine::Log::Info("Back button: leaving a model comes with the painting controller's back action");
+    screen.backButton->onClick.Subscribe([owner] {
+        if (PlayerController* p = owner.Get()) {
+            p->HandleBackBtn();
+        }
     });
 }
 

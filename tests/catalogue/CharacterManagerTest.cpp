@@ -28,8 +28,8 @@ struct Selection : ::testing::Test {
         engine::Preferences::Reload();
         packs = AddManager();
         packs->characterPacks = {
-            {"STARTER", "models/starter/", {{"heart", nullptr, true}, {"mushroom", nullptr, true}}},
-            {"ANIMALS", "Models/Animals", {{"Cat", nullptr, false}}},
+            {"STARTER", "models/starter/", {{"heart", true}, {"mushroom", true}}},
+            {"ANIMALS", "Models/Animals", {{"Cat", false}}},
         };
     }
     void TearDown() override {
