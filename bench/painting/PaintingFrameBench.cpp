@@ -69,8 +69,7 @@ struct PaintingBench {
         }
         manager->playerController = player;
         auto* packs = scene.CreateNode("CharacterManager")->AddComponent<CharacterManager>();
-        packs->characterPacks.push_back(
-            CharacterPack{"Bench", "Models/", {ModelInPack{"big", nullptr, true}}});
+        packs->characterPacks.push_back(CharacterPack{"Bench", "Models/", {ModelInPack{"big", true}}});
         asset = BuildModelTemplate(ModelShape(std::vector<int>(kGroups, kCubesPerGroup), 3, 2));
         player->loadModelAsset = [this](const std::string&) -> const engine::Node* { return asset.get(); };
         engine::Node* cam = scene.CreateNode("Main Camera");

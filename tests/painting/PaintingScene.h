@@ -66,9 +66,7 @@ struct PaintingFixture : FreshRun {
         auto* packs = Kelvane::CharacterManager::Instance;
         assert(packs != nullptr);
         packs->characterPacks.push_back(Kelvane::CharacterPack{
-            "Test",
-            "Models/",
-            {Kelvane::ModelInPack{"a", nullptr, true}, Kelvane::ModelInPack{"b", nullptr, true}}});
+            "Test", "Models/", {Kelvane::ModelInPack{"a", true}, Kelvane::ModelInPack{"b", true}}});
         rt.Step();
     }
     void TearDown() override {
