@@ -12,11 +12,11 @@ public:
     // Name of the model asset in its pack's resource folder; also the preference key that
     // records that the player unlocked it.
     std::string modelName;
-    // A free model is never locked.
-    bool isFree = false;
     // The picture shipped for this model, shown while the player has no progress picture of
     // it; null when none is configured.
     engine::SpritePtr screenShot = nullptr;
+    // A free model is never locked.
+    bool isFree = false;
 };
 
 struct CharacterPack {
