@@ -1,0 +1,196 @@
+// Conversion costs, end to end from the file: a 100,000-triangle textured UV sphere at 128
+// cubes across (load, sampling, grouping and blocks, writing), the same with a linear scan
+// for duplicates, a .vox sphere 256 voxels across, and reading a 20,000-cube asset.
+// Counters split each run by stage (seconds per conversion) and give rays per second.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "voxelizer/Converter.h"
+#include "voxelizer/ModelAssetReader.h"
+#include "voxelizer/ModelAssetWriter.h"
+#include "voxelizer/VoxWriter.h"
+
+using namespace Kelvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Folder() {
+    const fs::path dir = fs::temp_directory_path() / "cubepaint-bench-voxelizer";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// 250 segments x 200 rings, two triangles per quad: 100,000 triangles, radius 1, with a
+// 256 x 256 texture of eight colour bands and a checker.
+fs::path Sphere() {
+    const fs::path obj = Folder() / "sphere.obj";
+    if (fs::exists(obj)) {
+        return obj;
+    }
+    std::vector<std::uint8_t> pixels(256 * 256 * 3);
+    const std::uint8_t bands[8][3] = {{230, 60, 50},  {240, 200, 40},  {60, 170, 80}, {40, 120, 220},
+                                      {150, 70, 200}, {250, 250, 250}, {30, 30, 30},  {250, 140, 20}};
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const int band = ((y / 32) + ((x / 64) % 2)) % 8;
+            for (int c = 0; c < 3; ++c) {
+                pixels[static_cast<std::size_t>((y * 256 + x) * 3 + c)] = bands[band][c];
+            }
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 256;
+    image.height = 256;
+    image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, (Folder() / "sphere.png").c_str(), 0, pixels.data(), 0, nullptr);
+    std::ofstream(Folder() / "sphere.mtl") << "newmtl skin\nmap_Kd sphere.png\n";
+    std::ofstream out(obj);
+    out << "mtllib sphere.mtl\nusemtl skin\n";
+    constexpr int kSegments = 250, kRings = 200;
+    constexpr double kPi = 3.14159265358979323846;
+    for (int r = 0; r <= kRings; ++r) {
+        const double theta = kPi * r / kRings;
+        for (int s = 0; s <= kSegments; ++s) {
+            const double phi = 2 * kPi * s / kSegments;
+            out << "v " << std::sin(theta) * std::cos(phi) << ' ' << std::cos(theta) << ' '
+                << std::sin(theta) * std::sin(phi) << '\n';
+            out << "vt " << static_cast<double>(s) / kSegments << ' ' << 1.0 - static_cast<double>(r) / kRings
+                << '\n';
+        }
+    }
+    auto id = [](int r, int s) { return r * (kSegments + 1) + s + 1; };
+    for (int r = 0; r < kRings; ++r) {
+        for (int s = 0; s < kSegments; ++s) {
+            const int a = id(r, s), b = id(r + 1, s), c = id(r + 1, s + 1), d = id(r, s + 1);
+            out << "f " << a << '/' << a << ' ' << d << '/' << d << ' ' << c << '/' << c << '\n';
+            out << "f " << a << '/' << a << ' ' << c << '/' << c << ' ' << b << '/' << b << '\n';
+        }
+    }
+    return obj;
+}
+
+// A sphere shell of voxels 256 across in eight colours.
+fs::path VoxSphere() {
+    const fs::path path = Folder() / "sphere256.vox";
+    if (fs::exists(path)) {
+        return path;
+    }
+    VoxScene scene;
+    scene.palette = VoxScene::DefaultPalette();
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < 256; ++y) {
+            for (int z = 0; z < 256; ++z) {
+                const double d = std::sqrt((x - 127.5) * (x - 127.5) + (y - 127.5) * (y - 127.5) +
+                                           (z - 127.5) * (z - 127.5));
+                if (d <= 128.0 && d >= 124.0) {
+                    scene.voxels.push_back(
+                        {x, y, z, static_cast<std::uint8_t>(1 + 30 * ((x / 32 + z / 32) % 8))});
+                }
+            }
+        }
+    }
+    std::string error;
+    auto bytes = VoxWriter::Write(scene, error);
+    engine::FileSystem::WriteAtomic(path.string(), bytes->data(), bytes->size());
+    return path;
+}
+
+void Convert(benchmark::State& state, const fs::path& input, ConvertSettings settings) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    double load = 0, sample = 0, build = 0, write = 0;
+    std::uint64_t rays = 0;
+    std::size_t cubes = 0;
+    for (auto _ : state) {
+        ConvertReport report;
+        std::string error;
+        auto model = Converter::Convert(input.string(), settings, error, &report);
+        if (!model) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        ModelAssetWriter::Save(*model, (Folder() / "out.model").string());
+        write += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        load += report.loadSeconds;
+        sample += report.sampleSeconds;
+        build += report.buildSeconds;
+        rays += report.rays.rays;
+        cubes = report.cubes;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["load_s"] = load / n;
+    state.counters["sample_s"] = sample / n;
+    state.counters["build_s"] = build / n;
+    state.counters["write_s"] = write / n;
+    state.counters["cubes"] = static_cast<double>(cubes);
+    if (sample > 0) {
+        state.counters["rays_per_s"] = static_cast<double>(rays) / sample;
+    }
+}
+
+ConvertSettings SphereSettings(int threads, bool linear) {
+    ConvertSettings s;
+    s.sampler.modelVoxelSize = 2.0f / 128.0f;  // radius 1 normalises to a diameter of 1
+    s.sampler.threads = threads;
+    s.sampler.linearDuplicateScan = linear;
+    return s;
+}
+
+void BM_SphereOneCore(benchmark::State& state) {
+    Convert(state, Sphere(), SphereSettings(1, false));
+}
+void BM_SphereAllCores(benchmark::State& state) {
+    Convert(state, Sphere(), SphereSettings(0, false));
+}
+void BM_SphereOneCoreLinearDuplicateScan(benchmark::State& state) {
+    Convert(state, Sphere(), SphereSettings(1, true));
+}
+void BM_Vox256(benchmark::State& state) {
+    Convert(state, VoxSphere(), ConvertSettings{});
+}
+
+void BM_Read20000CubeAsset(benchmark::State& state) {
+    VoxScene scene;
+    scene.palette = VoxScene::DefaultPalette();
+    // A hollow 60 x 58 x 58 box shell: 19,952 cubes, in eight colours.
+    for (int x = 0; x < 60; ++x) {
+        for (int y = 0; y < 58; ++y) {
+            for (int z = 0; z < 58; ++z) {
+                if (x == 0 || y == 0 || z == 0 || x == 59 || y == 57 || z == 57) {
+                    scene.voxels.push_back(
+                        {x, z, y, static_cast<std::uint8_t>(1 + 20 * ((x / 10 + y / 10) % 8))});
+                }
+            }
+        }
+    }
+    std::string error;
+    auto bytes = VoxWriter::Write(scene, error);
+    const fs::path vox = Folder() / "box20000.vox";
+    engine::FileSystem::WriteAtomic(vox.string(), bytes->data(), bytes->size());
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    auto model = Converter::Convert(vox.string(), ConvertSettings{}, error);
+    const fs::path asset = Folder() / "box20000.model";
+    ModelAssetWriter::Save(*model, asset.string());
+    for (auto _ : state) {
+        auto read = ModelAssetReader::Load(asset.string(), error);
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["cubes"] = static_cast<double>(model->CubeCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_SphereOneCore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SphereAllCores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SphereOneCoreLinearDuplicateScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Vox256)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Read20000CubeAsset)->Unit(benchmark::kMillisecond);

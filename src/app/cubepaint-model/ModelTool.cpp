@@ -1,0 +1,306 @@
+#include "ModelTool.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "ProgressBar.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "voxelizer/Converter.h"
+#include "voxelizer/ModelAssetReader.h"
+#include "voxelizer/ModelAssetWriter.h"
+#include "voxelizer/ModelChecker.h"
+#include "voxelizer/ModelInfo.h"
+#include "voxelizer/ResourcePath.h"
+#include "voxelizer/VoxExporter.h"
+#include "voxelizer/VoxWriter.h"
+
+namespace Kelvane {
+
+namespace {
+
+constexpr const char* kUsageText =
+    "usage: cubepaint-model COMMAND [options]\n"
+    "  convert INPUT -o OUTPUT   turn a mesh (OBJ, glTF, FBX, ...) or a .vox file into a model asset\n"
+    "  info ASSET [--json]       describe a model asset\n"
+    "  check ASSET               verify the invariants the game relies on\n"
+    "  export ASSET -o OUT.vox   write a model's cubes as a MagicaVoxel file\n"
+    "COMMAND --help describes each command. Exit codes: 0 success, 1 invalid model,\n"
+    "2 bad usage, 3 unreadable input or unwritable output.\n";
+
+constexpr const char* kConvertHelp =
+    "usage: cubepaint-model convert INPUT -o OUTPUT [options]\n"
+    "  -o, --output PATH        the model asset to write\n"
+    "  --name NAME              model root name (default NewModel)\n"
+    "  --voxel-size F           cube edge in the mesh's own units (default 0.1)\n"
+    "  --normal-mesh            the mesh is not voxel-shaped: skip the inside test\n"
+    "  --number-materials N     colour numbers available (default 32); colours beyond are merged\n"
+    "  --max-colors N           merge the closest colours until at most N remain\n"
+    "  --lod-materials N        far-view materials (default 1)\n"
+    "  --max-size N             resample .vox models to at most N voxels across\n"
+    "  --threads N              ray casting threads (default: all cores)\n"
+    "  --resources DIR          OUTPUT is a resource path inside DIR\n";
+
+constexpr const char* kInfoHelp =
+    "usage: cubepaint-model info ASSET [--json] [--resources DIR]\n"
+    "  --json                   the whole structure as one JSON object\n"
+    "  --resources DIR          ASSET is a resource path inside DIR\n";
+
+constexpr const char* kCheckHelp =
+    "usage: cubepaint-model check ASSET [--resources DIR]\n"
+    "  Exit code 0 when the asset is sound, 1 with one line per broken invariant.\n";
+
+constexpr const char* kExportHelp = "usage: cubepaint-model export ASSET -o OUT.vox [--resources DIR]\n";
+
+struct Parsed {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+    std::map<std::string, bool> flags;
+    std::string error;
+};
+
+// `withValue` lists the options that take a value; `flags` those that do not.
+Parsed Parse(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
+             const std::vector<std::string>& flags) {
+    Parsed p;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i] == "-o" ? "--output" : args[i];
+        if (a.rfind("--", 0) != 0) {
+            p.positional.push_back(a);
+        } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
+            p.flags[a] = true;
+        } else if (std::find(withValue.begin(), withValue.end(), a) != withValue.end()) {
+            if (i + 1 >= args.size()) {
+                p.error = a + " needs a value";
+                return p;
+            }
+            p.values[a] = args[++i];
+        } else {
+            p.error = "unknown option " + args[i];
+            return p;
+        }
+    }
+    return p;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--help") != args.end();
+}
+
+int Usage(const std::string& message, const char* help) {
+    std::cerr << "cubepaint-model: " << message << "\n" << help;
+    return ModelTool::kUsage;
+}
+
+template <class T>
+bool Number(const Parsed& p, const std::string& option, T& out) {
+    auto found = p.values.find(option);
+    if (found == p.values.end()) {
+        return true;
+    }
+    const std::string& text = found->second;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The asset path: as given, or as a resource path inside --resources.
+std::optional<std::string> AssetPath(const Parsed& p, const std::string& given) {
+    auto folder = p.values.find("--resources");
+    if (folder == p.values.end()) {
+        return given;
+    }
+    std::string error;
+    auto path = ResourcePath::Resolve(folder->second, given, error);
+    if (!path) {
+        std::cerr << "cubepaint-model: " << error << "\n";
+    }
+    return path;
+}
+
+std::optional<ModelAsset> LoadAsset(const Parsed& p, int& exitCode) {
+    auto path = AssetPath(p, p.positional.front());
+    if (!path) {
+        exitCode = ModelTool::kUsage;
+        return std::nullopt;
+    }
+    std::string error;
+    auto model = ModelAssetReader::Load(*path, error);
+    if (!model) {
+        std::cerr << "cubepaint-model: " << error << "\n";
+        exitCode = ModelTool::kIoError;
+    }
+    return model;
+}
+
+}  // namespace
+
+int ModelTool::Run(const std::vector<std::string>& args) {
+    if (args.empty() || args.front() == "--help" || args.front() == "-h") {
+        std::cout << kUsageText;
+        return args.empty() ? kUsage : kOk;
+    }
+    if (!ProgressBar::OnTerminal()) {
+        engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string& command = args.front();
+    if (command == "convert") {
+        return Convert(rest);
+    }
+    if (command == "info") {
+        return Info(rest);
+    }
+    if (command == "check") {
+        return Check(rest);
+    }
+    if (command == "export") {
+        return Export(rest);
+    }
+    std::cerr << "cubepaint-model: unknown command '" << command << "'\n" << kUsageText;
+    return kUsage;
+}
+
+int ModelTool::Convert(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::cout << kConvertHelp;
+        return kOk;
+    }
+    const Parsed p = Parse(args,
+                           {"--output", "--name", "--voxel-size", "--number-materials", "--max-colors",
+                            "--lod-materials", "--max-size", "--threads", "--resources"},
+                           {"--normal-mesh"});
+    if (!p.error.empty()) {
+        return Usage(p.error, kConvertHelp);
+    }
+    if (p.positional.size() != 1 || !p.values.count("--output")) {
+        return Usage("convert needs one INPUT and -o OUTPUT", kConvertHelp);
+    }
+    ConvertSettings s;
+    s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
+    if (auto name = p.values.find("--name"); name != p.values.end()) {
+        s.build.modelName = name->second;
+    }
+    if (!Number(p, "--voxel-size", s.sampler.modelVoxelSize) ||
+        !Number(p, "--number-materials", s.build.numberMaterials) ||
+        !Number(p, "--max-colors", s.build.maxColors) ||
+        !Number(p, "--lod-materials", s.build.lodMaterials) || !Number(p, "--max-size", s.voxels.maxAcross) ||
+        !Number(p, "--threads", s.sampler.threads) || s.build.numberMaterials < 1 ||
+        s.build.lodMaterials < 1 || s.build.maxColors < 0 || s.voxels.maxAcross < 0 ||
+        s.sampler.threads < 0) {
+        return Usage("an option has a value out of range", kConvertHelp);
+    }
+    auto output = AssetPath(p, p.values.at("--output"));
+    if (!output) {
+        return kUsage;
+    }
+    ConvertReport report;
+    std::string error;
+    std::optional<ModelAsset> model;
+    {
+        ProgressBar bar("sampling");
+        s.sampler.progress = [&bar](int done) { bar.Show(done, 6); };
+        model = Converter::Convert(p.positional.front(), s, error, &report);
+    }
+    if (!model) {
+        std::cerr << "cubepaint-model: " << error << "\n";
+        return kIoError;
+    }
+    const std::vector<std::string> problems = ModelChecker::Check(*model);
+    for (const std::string& problem : problems) {
+        std::cerr << "cubepaint-model: " << problem << "\n";
+    }
+    if (!ModelAssetWriter::Save(*model, *output)) {
+        std::cerr << "cubepaint-model: cannot write '" << *output << "'\n";
+        return kIoError;
+    }
+    const std::string merged =
+        report.build.sampledColors > model->groups.size() ? ", closest colours merged to fit" : "";
+    std::cout << engine::Format(
+        "wrote {0}: {1} cubes, {2} colour groups ({3} colours sampled{4}), {5} blocks, {6} bottom cubes\n",
+        *output, report.cubes, model->groups.size(), report.build.sampledColors, merged, model->BlockCount(),
+        model->coloredBotCubeIndex.size());
+    return problems.empty() ? kOk : kInvalid;
+}
+
+int ModelTool::Info(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::cout << kInfoHelp;
+        return kOk;
+    }
+    const Parsed p = Parse(args, {"--resources"}, {"--json"});
+    if (!p.error.empty() || p.positional.size() != 1) {
+        return Usage(p.error.empty() ? "info needs one ASSET" : p.error, kInfoHelp);
+    }
+    int code = kOk;
+    auto model = LoadAsset(p, code);
+    if (!model) {
+        return code;
+    }
+    if (p.flags.count("--json")) {
+        std::cout << ModelInfo::Json(*model).dump() << "\n";
+    } else {
+        std::cout << ModelInfo::Summary(*model);
+    }
+    return kOk;
+}
+
+int ModelTool::Check(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::cout << kCheckHelp;
+        return kOk;
+    }
+    const Parsed p = Parse(args, {"--resources"}, {});
+    if (!p.error.empty() || p.positional.size() != 1) {
+        return Usage(p.error.empty() ? "check needs one ASSET" : p.error, kCheckHelp);
+    }
+    int code = kOk;
+    auto model = LoadAsset(p, code);
+    if (!model) {
+        return code == kIoError ? kInvalid : code;
+    }
+    const std::vector<std::string> problems = ModelChecker::Check(*model);
+    for (const std::string& problem : problems) {
+        std::cout << problem << "\n";
+    }
+    if (problems.empty()) {
+        std::cout << "ok\n";
+    }
+    return problems.empty() ? kOk : kInvalid;
+}
+
+int ModelTool::Export(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::cout << kExportHelp;
+        return kOk;
+    }
+    const Parsed p = Parse(args, {"--output", "--resources"}, {});
+    if (!p.error.empty() || p.positional.size() != 1 || !p.values.count("--output")) {
+        return Usage(p.error.empty() ? "export needs one ASSET and -o OUT.vox" : p.error, kExportHelp);
+    }
+    int code = kOk;
+    auto model = LoadAsset(p, code);
+    if (!model) {
+        return code;
+    }
+    std::string error;
+    auto scene = VoxExporter::Export(*model, error);
+    auto bytes = scene ? VoxWriter::Write(*scene, error) : std::nullopt;
+    if (!bytes) {
+        std::cerr << "cubepaint-model: " << error << "\n";
+        return kInvalid;
+    }
+    const std::string& out = p.values.at("--output");
+    if (!engine::FileSystem::WriteAtomic(out, bytes->data(), bytes->size())) {
+        std::cerr << "cubepaint-model: cannot write '" << out << "'\n";
+        return kIoError;
+    }
+    std::cout << engine::Format("wrote {0}: {1} voxels\n", out, scene->voxels.size());
+    return kOk;
+}
+
+}  // namespace Kelvane

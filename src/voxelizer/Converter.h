@@ -1,0 +1,40 @@
+#pragma once
+// One conversion from a source file to a model: a .vox file through the voxel reader, any
+// other file through the mesh importer and the surface sampler; then grouping and blocks.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "voxelizer/ModelAsset.h"
+#include "voxelizer/ModelBuilder.h"
+#include "voxelizer/SurfaceSampler.h"
+#include "voxelizer/VoxelSampler.h"
+
+namespace Kelvane {
+
+struct ConvertSettings {
+    SamplerSettings sampler;
+    VoxelSamplerSettings voxels;
+    BuildSettings build;
+};
+
+struct ConvertReport {
+    double loadSeconds = 0;
+    double sampleSeconds = 0;
+    double buildSeconds = 0;
+    SamplerStats rays;
+    BuildReport build;
+    std::size_t cubes = 0;
+};
+
+class Converter {
+public:
+    // Above this many cubes a model plays poorly on a phone; the conversion warns.
+    static constexpr std::size_t kCubesThatPlayWell = 40000;
+
+    static std::optional<ModelAsset> Convert(const std::string& input, const ConvertSettings& settings,
+                                             std::string& error, ConvertReport* report = nullptr);
+    static bool IsVoxFile(const std::string& path);
+};
+
+}  // namespace Kelvane

@@ -1,0 +1,162 @@
+#include "voxelizer/ModelBuilder.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "voxelizer/BlockGrower.h"
+#include "voxelizer/ColorMerger.h"
+
+namespace Kelvane {
+
+namespace {
+
+using engine::Vec3;
+
+Vec3 NormalisedOrZero(Vec3 v) {
+    const float length = glm::length(v);
+    return length >= 0.00001f ? v / length : Vec3{0.0f};
+}
+
+// Directions match as the engine compares vectors: within 1e-5.
+bool Contains(const std::vector<Vec3>& faces, Vec3 direction) {
+    return std::any_of(faces.begin(), faces.end(), [&](const Vec3& f) {
+        const Vec3 d = f - direction;
+        return glm::dot(d, d) < 1e-10f;
+    });
+}
+
+std::uint8_t KeptFaces(const std::vector<Vec3>& faces) {
+    std::uint8_t mask = 0;
+    for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
+        if (Contains(faces, kFaceQuads[i].direction)) {
+            mask = static_cast<std::uint8_t>(mask | (1u << i));
+        }
+    }
+    return mask;
+}
+
+// Colours each cube ends up with, after merging when there are more than the model may hold.
+std::vector<Rgba8> FinalColors(const SampledModel& sampled, const BuildSettings& settings,
+                               BuildReport& report) {
+    std::vector<Rgba8> distinct;
+    std::vector<std::size_t> counts;
+    std::vector<std::size_t> colorOf(sampled.cubes.size());
+    std::unordered_map<std::uint32_t, std::size_t> index;
+    for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
+        auto [it, fresh] = index.try_emplace(sampled.cubes[i].color.Packed(), distinct.size());
+        if (fresh) {
+            distinct.push_back(sampled.cubes[i].color);
+            counts.push_back(0);
+        }
+        ++counts[it->second];
+        colorOf[i] = it->second;
+    }
+    report.sampledColors = distinct.size();
+    std::size_t limit = static_cast<std::size_t>(std::max(1, settings.numberMaterials));
+    if (settings.maxColors > 0) {
+        limit = std::min(limit, static_cast<std::size_t>(settings.maxColors));
+    }
+    const ColorMergeResult merged = ColorMerger::Merge(distinct, counts, limit);
+    if (merged.colorsAfter < distinct.size()) {
+        report.largestMergeDistance = merged.largestDistance;
+        engine::Log::Info(engine::Format(
+            "merged {0} colours into {1} to fit {2} colour numbers (widest merge: CIELAB distance {3})",
+            distinct.size(), merged.colorsAfter, limit, merged.largestDistance));
+    }
+    std::vector<Rgba8> out(sampled.cubes.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = merged.mapped[colorOf[i]];
+    }
+    return out;
+}
+
+struct Bucket {
+    std::vector<std::size_t> bottom;  // sampled cube indices, in joining order
+    std::vector<std::size_t> normal;
+    std::vector<std::pair<bool, std::size_t>> handOver;  // (bottom?, position in its list)
+};
+
+AssetCube MakeCube(const SampledCube& s, Rgba8 color, int colorIndex) {
+    AssetCube c;
+    c.position = s.position;
+    c.color = color.ToColor();
+    c.colorIndex = colorIndex;
+    c.visibleFace = NormalisedOrZero(s.visibleFace);
+    c.visibleFaces = s.visibleFaces;
+    c.keptFaces = KeptFaces(s.visibleFaces);
+    return c;
+}
+
+}  // namespace
+
+ModelAsset ModelBuilder::Build(const SampledModel& sampled, const BuildSettings& settings,
+                               BuildReport* report) {
+    BuildReport local;
+    BuildReport& r = report != nullptr ? *report : local;
+    const std::vector<Rgba8> colors = FinalColors(sampled, settings, r);
+
+    ModelAsset model;
+    model.name = settings.modelName;
+    model.cubeSize = sampled.cubeSize;
+    model.numberOfCubeEachSetting = settings.numberOfCubeEachSetting;
+    model.delayTime = settings.delayTime;
+    model.boundsMin = sampled.min;
+    model.boundsMax = sampled.max;
+    model.sizeX = sampled.sizeX;
+    model.sizeZ = sampled.sizeZ;
+
+    std::vector<Bucket> buckets;
+    std::unordered_map<std::uint32_t, int> bucketOf;
+    for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
+        auto [it, fresh] = bucketOf.try_emplace(colors[i].Packed(), static_cast<int>(buckets.size()));
+        if (fresh) {
+            const int k = it->second;
+            buckets.emplace_back();
+            AssetGroup g;
+            g.name = k <= 0 ? "color" : "color" + std::to_string(k);
+            g.colorIndex = k;
+            g.originalColor = colors[i].ToColor();
+            g.numberMaterial = k;
+            g.lodMaterial = std::min(k, std::max(1, settings.lodMaterials) - 1);
+            model.groups.push_back(std::move(g));
+        }
+        const int k = it->second;
+        Bucket& b = buckets[static_cast<std::size_t>(k)];
+        if (sampled.cubes[i].bottom) {
+            model.coloredBotCubeIndex.push_back({k, static_cast<int>(b.bottom.size())});
+            b.handOver.emplace_back(true, b.bottom.size());
+            b.bottom.push_back(i);
+        } else {
+            b.handOver.emplace_back(false, b.normal.size());
+            b.normal.push_back(i);
+        }
+    }
+
+    int blockCount = 0;
+    for (std::size_t k = 0; k < buckets.size(); ++k) {
+        AssetGroup& g = model.groups[k];
+        const Bucket& b = buckets[k];
+        for (std::size_t i : b.bottom) {
+            g.cubes.push_back(MakeCube(sampled.cubes[i], colors[i], static_cast<int>(k)));
+        }
+        for (std::size_t i : b.normal) {
+            g.cubes.push_back(MakeCube(sampled.cubes[i], colors[i], static_cast<int>(k)));
+        }
+        for (const auto& [bottom, at] : b.handOver) {
+            g.listCubeRemains.push_back(static_cast<int>(bottom ? at : b.bottom.size() + at));
+        }
+    }
+    for (AssetGroup& g : model.groups) {
+        BlockGrower::Grow(g, model.cubeSize, blockCount);
+    }
+    r.groups = model.groups.size();
+
+    model.ground.position = {(sampled.min.x + sampled.max.x) / 2, sampled.min.y,
+                             (sampled.min.z + sampled.max.z) / 2};
+    model.ground.scale = {1.2f * sampled.sizeX, 1.2f * sampled.sizeZ, 1.0f};
+    return model;
+}
+
+}  // namespace Kelvane

@@ -1,0 +1,133 @@
+#include "voxelizer/ModelChecker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Format.h"
+
+namespace Kelvane {
+
+namespace {
+
+bool Quantised(const engine::Color& c) {
+    const engine::Color q = engine::Color::FromBytes(c.R8(), c.G8(), c.B8(), c.A8());
+    return q == c && c.r >= 0 && c.r <= 1 && c.g >= 0 && c.g <= 1 && c.b >= 0 && c.b <= 1 && c.a >= 0 &&
+           c.a <= 1;
+}
+
+bool Near(float a, float b) {
+    return std::abs(a - b) <= 1e-5f * std::max(1.0f, std::abs(b));
+}
+
+class Checker {
+public:
+    explicit Checker(const ModelAsset& m) : m_(m) {}
+
+    std::vector<std::string> Run() {
+        if (m_.groups.empty()) {
+            problems_.push_back("the model has no colour group");
+        }
+        if (!(m_.cubeSize > 0.0f) || !std::isfinite(m_.cubeSize)) {
+            Fail("cube size {0} is not a positive number", m_.cubeSize);
+        }
+        for (std::size_t g = 0; g < m_.groups.size(); ++g) {
+            Group(g);
+        }
+        for (std::size_t i = 0; i < m_.coloredBotCubeIndex.size(); ++i) {
+            const CubeAddress& a = m_.coloredBotCubeIndex[i];
+            if (a.colorIndex < 0 || a.colorIndex >= static_cast<int>(m_.groups.size()) || a.cubeIndex < 0 ||
+                a.cubeIndex >=
+                    static_cast<int>(m_.groups[static_cast<std::size_t>(a.colorIndex)].cubes.size())) {
+                Fail("bottom cube {0} ({1}, {2}) points at no cube", i, a.colorIndex, a.cubeIndex);
+            }
+        }
+        if (!Near(m_.ground.scale.x, 1.2f * m_.sizeX) || !Near(m_.ground.scale.y, 1.2f * m_.sizeZ)) {
+            Fail("ground quad is {0} x {1}; 1.2 times the footprint is {2} x {3}", m_.ground.scale.x,
+                 m_.ground.scale.y, 1.2f * m_.sizeX, 1.2f * m_.sizeZ);
+        }
+        return std::move(problems_);
+    }
+
+private:
+    template <class... Args>
+    void Fail(std::string_view pattern, const Args&... args) {
+        problems_.push_back(engine::Format(pattern, args...));
+    }
+
+    void Group(std::size_t gi) {
+        const AssetGroup& g = m_.groups[gi];
+        if (g.colorIndex != static_cast<int>(gi)) {
+            Fail("group {0} ({1}) has colour index {2}, not its sibling index", gi, g.name, g.colorIndex);
+        }
+        if (!Quantised(g.originalColor)) {
+            Fail("group {0} originalColor {1} is not 8-bit quantised", gi, g.originalColor);
+        }
+        if (g.cubes.empty()) {
+            Fail("group {0} has no cubes", gi);
+        }
+        std::vector<int> remains(g.cubes.size(), 0);
+        for (int c : g.listCubeRemains) {
+            if (c < 0 || c >= static_cast<int>(g.cubes.size())) {
+                Fail("group {0} listCubeRemains names cube {1}, out of range", gi, c);
+            } else {
+                ++remains[static_cast<std::size_t>(c)];
+            }
+        }
+        std::vector<int> listed(g.cubes.size(), 0);
+        for (const AssetBlock& b : g.blocks) {
+            for (int c : b.cubeInBlock) {
+                if (c >= 0 && c < static_cast<int>(g.cubes.size())) {
+                    ++listed[static_cast<std::size_t>(c)];
+                } else {
+                    Fail("group {0} block {1} lists cube {2}, out of range", gi, b.name, c);
+                }
+            }
+        }
+        for (std::size_t ci = 0; ci < g.cubes.size(); ++ci) {
+            Cube(gi, ci, remains[ci], listed[ci]);
+        }
+    }
+
+    void Cube(std::size_t gi, std::size_t ci, int remains, int listed) {
+        const AssetGroup& g = m_.groups[gi];
+        const AssetCube& c = g.cubes[ci];
+        if (c.colorIndex != static_cast<int>(gi)) {
+            Fail("group {0} cube {1} has colour index {2}", gi, ci, c.colorIndex);
+        }
+        if (!Quantised(c.color)) {
+            Fail("group {0} cube {1} colour {2} is not 8-bit quantised", gi, ci, c.color);
+        }
+        if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.position.z)) {
+            Fail("group {0} cube {1} position {2} is not finite", gi, ci, c.position);
+        }
+        if (c.keptFaces == 0) {
+            Fail("group {0} cube {1} keeps no face quad", gi, ci);
+        }
+        if (remains != 1) {
+            Fail("group {0} cube {1} is in listCubeRemains {2} times", gi, ci, remains);
+        }
+        if (listed != 1) {
+            Fail("group {0} cube {1} is listed by {2} blocks", gi, ci, listed);
+        }
+        if (c.block < 0 || c.block >= static_cast<int>(g.blocks.size())) {
+            Fail("group {0} cube {1} names block {2}, out of range", gi, ci, c.block);
+            return;
+        }
+        const std::vector<int>& members = g.blocks[static_cast<std::size_t>(c.block)].cubeInBlock;
+        if (std::find(members.begin(), members.end(), static_cast<int>(ci)) == members.end()) {
+            Fail("group {0} cube {1} names block {2}, which does not list it", gi, ci,
+                 g.blocks[static_cast<std::size_t>(c.block)].name);
+        }
+    }
+
+    const ModelAsset& m_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+std::vector<std::string> ModelChecker::Check(const ModelAsset& model) {
+    return Checker(model).Run();
+}
+
+}  // namespace Kelvane

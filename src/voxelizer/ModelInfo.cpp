@@ -1,0 +1,103 @@
+#include "voxelizer/ModelInfo.h"
+
+#include <sstream>
+
+#include "engine/core/Format.h"
+
+namespace Kelvane {
+
+namespace {
+
+nlohmann::json Vec(const engine::Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+nlohmann::json Colour(const engine::Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+std::string Hex(const engine::Color& c) {
+    static const char* digits = "0123456789abcdef";
+    std::string out = "#";
+    for (std::uint8_t b : {c.R8(), c.G8(), c.B8(), c.A8()}) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+nlohmann::json CubeJson(const AssetCube& c) {
+    nlohmann::json faces = nlohmann::json::array();
+    for (const engine::Vec3& f : c.visibleFaces) {
+        faces.push_back(Vec(f));
+    }
+    nlohmann::json kept = nlohmann::json::array();
+    for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
+        if (c.keptFaces & (1u << i)) {
+            kept.push_back(kFaceQuads[i].name);
+        }
+    }
+    return {{"position", Vec(c.position)},
+            {"color", Colour(c.color)},
+            {"colorIndex", c.colorIndex},
+            {"visibleFace", Vec(c.visibleFace)},
+            {"visibleFaces", faces},
+            {"faceQuads", kept},
+            {"block", c.block}};
+}
+
+}  // namespace
+
+std::string ModelInfo::Summary(const ModelAsset& m) {
+    std::ostringstream out;
+    out << engine::Format(
+        "{0}: {1} cubes in {2} colour groups, {3} blocks, {4} bottom cubes, cube size {5}\n", m.name,
+        m.CubeCount(), m.groups.size(), m.BlockCount(), m.coloredBotCubeIndex.size(), m.cubeSize);
+    for (std::size_t g = 0; g < m.groups.size(); ++g) {
+        const AssetGroup& group = m.groups[g];
+        out << engine::Format("  {0} {1}: {2} cubes, {3} blocks, colour {4}\n", g + 1, group.name,
+                              group.cubes.size(), group.blocks.size(), Hex(group.originalColor));
+    }
+    return out.str();
+}
+
+nlohmann::json ModelInfo::Json(const ModelAsset& m) {
+    nlohmann::json groups = nlohmann::json::array();
+    nlohmann::json blocks = nlohmann::json::array();
+    for (std::size_t g = 0; g < m.groups.size(); ++g) {
+        const AssetGroup& group = m.groups[g];
+        nlohmann::json cubes = nlohmann::json::array();
+        for (const AssetCube& c : group.cubes) {
+            cubes.push_back(CubeJson(c));
+        }
+        nlohmann::json lod = {
+            {"LODObjectOrg", {{"material", group.numberMaterial}}},
+            {"LODObject", {{"material", group.lodMaterial}}},
+            {"levelHeights", {group.lodHeights[0], group.lodHeights[1], group.lodHeights[2]}}};
+        groups.push_back({{"name", group.name},
+                          {"colorIndex", group.colorIndex},
+                          {"originalColor", Colour(group.originalColor)},
+                          {"numberMaterial", group.numberMaterial},
+                          {"lod", lod},
+                          {"listCubeRemains", group.listCubeRemains},
+                          {"cubes", cubes}});
+        for (const AssetBlock& b : group.blocks) {
+            blocks.push_back({{"group", g}, {"name", b.name}, {"cubeInBlock", b.cubeInBlock}});
+        }
+    }
+    nlohmann::json bottom = nlohmann::json::array();
+    for (const CubeAddress& a : m.coloredBotCubeIndex) {
+        bottom.push_back({a.colorIndex, a.cubeIndex});
+    }
+    return {{"name", m.name},
+            {"cubeSize", m.cubeSize},
+            {"numberOfCubeEachSetting", m.numberOfCubeEachSetting},
+            {"delayTime", m.delayTime},
+            {"bounds", {{"min", Vec(m.boundsMin)}, {"max", Vec(m.boundsMax)}}},
+            {"footprint", {m.sizeX, m.sizeZ}},
+            {"groups", groups},
+            {"blocks", blocks},
+            {"bottomCubes", bottom},
+            {"groundQuad", {{"position", Vec(m.ground.position)}, {"scale", Vec(m.ground.scale)}}}};
+}
+
+}  // namespace Kelvane

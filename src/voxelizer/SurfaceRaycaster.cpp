@@ -1,0 +1,34 @@
+#include "voxelizer/SurfaceRaycaster.h"
+
+namespace Kelvane {
+
+SurfaceRaycaster::SurfaceRaycaster(engine::MeshPtr mesh) : mesh_(std::move(mesh)) {
+    world_.AddMesh(engine::Mat4{1.0f}, mesh_, 0);
+    world_.Commit();
+}
+
+std::optional<SurfaceHit> SurfaceRaycaster::Cast(engine::Vec3 origin, engine::Vec3 direction,
+                                                 float maxDistance) const {
+    engine::PhysicsHit hit;
+    if (!world_.Raycast(engine::Ray{origin, direction}, hit, maxDistance)) {
+        return std::nullopt;
+    }
+    return SurfaceHit{hit.point, hit.triangleIndex, hit.textureCoord};
+}
+
+engine::Vec2 SurfaceRaycaster::Barycentric(std::uint32_t triangle, engine::Vec3 point) const {
+    const std::size_t base = 3 * std::size_t{triangle};
+    const engine::Vec3 p0 = mesh_->positions[mesh_->indices[base]];
+    const engine::Vec3 e1 = mesh_->positions[mesh_->indices[base + 1]] - p0;
+    const engine::Vec3 e2 = mesh_->positions[mesh_->indices[base + 2]] - p0;
+    const engine::Vec3 d = point - p0;
+    const float d11 = glm::dot(e1, e1), d12 = glm::dot(e1, e2), d22 = glm::dot(e2, e2);
+    const float d1 = glm::dot(d, e1), d2 = glm::dot(d, e2);
+    const float det = d11 * d22 - d12 * d12;
+    if (!(det > 0.0f)) {
+        return engine::Vec2{0.0f};
+    }
+    return {(d22 * d1 - d12 * d2) / det, (d11 * d2 - d12 * d1) / det};
+}
+
+}  // namespace Kelvane

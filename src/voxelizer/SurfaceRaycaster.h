@@ -1,0 +1,35 @@
+#pragma once
+// The converter's view of the physics world: nearest front-face hits against one static
+// source mesh (front is the side cross(p1 - p0, p2 - p0) points to; rays pass through
+// triangles seen from behind, which the inside test relies on). Cast() is const and safe to
+// call from many threads at once.
+#include <cstdint>
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/core/Mesh.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Kelvane {
+
+struct SurfaceHit {
+    engine::Vec3 point{0.0f};
+    std::uint32_t triangle = 0;
+    engine::Vec2 textureCoord{0.0f};
+};
+
+class SurfaceRaycaster {
+public:
+    explicit SurfaceRaycaster(engine::MeshPtr mesh);
+
+    // `direction` must be unit length; maxDistance may be infinity.
+    std::optional<SurfaceHit> Cast(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
+    // Weights of the triangle's vertices 1 and 2 at a point on it.
+    engine::Vec2 Barycentric(std::uint32_t triangle, engine::Vec3 point) const;
+
+private:
+    engine::MeshPtr mesh_;
+    engine::PhysicsWorld world_;
+};
+
+}  // namespace Kelvane

@@ -1,0 +1,346 @@
+#include "voxelizer/VoxReader.h"
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+namespace Kelvane {
+
+namespace {
+
+struct ReadFailure {
+    std::string message;
+};
+
+class Cursor {
+public:
+    Cursor(const std::uint8_t* data, std::size_t size, std::size_t base)
+        : data_(data), size_(size), base_(base) {}
+
+    std::size_t Offset() const { return base_ + at_; }
+    bool AtEnd() const { return at_ >= size_; }
+    std::size_t Left() const { return size_ - at_; }
+
+    const std::uint8_t* Take(std::size_t n, const char* what) {
+        if (n > Left()) {
+            throw ReadFailure{engine::Format("truncated at byte {0} reading {1}", Offset(), what)};
+        }
+        const std::uint8_t* p = data_ + at_;
+        at_ += n;
+        return p;
+    }
+    std::int32_t Int(const char* what) {
+        const std::uint8_t* p = Take(4, what);
+        return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                         std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    }
+    std::size_t Count(const char* what, std::size_t minBytesEach) {
+        const std::size_t at = Offset();
+        const std::int32_t n = Int(what);
+        if (n < 0) {
+            throw ReadFailure{engine::Format("bad {0} {1} at byte {2}", what, n, at)};
+        }
+        if (minBytesEach > 0 && static_cast<std::size_t>(n) > Left() / minBytesEach) {
+            throw ReadFailure{engine::Format(
+                "truncated: {0} {1} at byte {2} needs more than the {3} bytes left", what, n, at, Left())};
+        }
+        return static_cast<std::size_t>(n);
+    }
+    std::string String(const char* what) {
+        const std::size_t n = Count(what, 1);
+        const std::uint8_t* p = Take(n, what);
+        return std::string(reinterpret_cast<const char*>(p), n);
+    }
+    std::map<std::string, std::string> Dict() {
+        std::map<std::string, std::string> out;
+        const std::size_t n = Count("dictionary size", 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string key = String("dictionary key");
+            out[key] = String("dictionary value");
+        }
+        return out;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t base_;
+    std::size_t at_ = 0;
+};
+
+struct Model {
+    std::array<int, 3> size{};
+    std::vector<VoxVoxel> voxels;
+};
+
+// Integer rotation and translation, applied as R * v + t.
+struct Transform {
+    std::array<std::array<int, 3>, 3> r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    std::array<int, 3> t{};
+
+    std::array<int, 3> Apply(const std::array<int, 3>& v) const {
+        std::array<int, 3> out{};
+        for (int i = 0; i < 3; ++i) {
+            out[static_cast<std::size_t>(i)] =
+                r[static_cast<std::size_t>(i)][0] * v[0] + r[static_cast<std::size_t>(i)][1] * v[1] +
+                r[static_cast<std::size_t>(i)][2] * v[2] + t[static_cast<std::size_t>(i)];
+        }
+        return out;
+    }
+    Transform Then(const Transform& child) const {
+        Transform out;
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t j = 0; j < 3; ++j) {
+                out.r[i][j] = r[i][0] * child.r[0][j] + r[i][1] * child.r[1][j] + r[i][2] * child.r[2][j];
+            }
+        }
+        out.t = Apply(child.t);
+        return out;
+    }
+};
+
+struct Node {
+    enum class Kind { Transform, Group, Shape } kind = Kind::Group;
+    Transform transform;
+    std::vector<int> children;  // transform: one child; group: many; shape: model ids
+};
+
+// Packed rotation: bits 0-1 and 2-3 give the column of the non-zero entry of rows 0 and 1
+// (row 2 takes the remaining column); bits 4, 5, 6 make rows 0, 1, 2 negative.
+std::array<std::array<int, 3>, 3> RotationFromByte(int packed, std::size_t at) {
+    const int c0 = packed & 3;
+    const int c1 = (packed >> 2) & 3;
+    if (c0 > 2 || c1 > 2 || c0 == c1) {
+        throw ReadFailure{engine::Format("invalid rotation {0} in the node ending at byte {1}", packed, at)};
+    }
+    const int columns[3] = {c0, c1, 3 - c0 - c1};
+    std::array<std::array<int, 3>, 3> r{};
+    for (int row = 0; row < 3; ++row) {
+        r[static_cast<std::size_t>(row)][static_cast<std::size_t>(columns[row])] =
+            (packed >> (4 + row)) & 1 ? -1 : 1;
+    }
+    return r;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+    VoxScene Run() {
+        Cursor header(bytes_.data(), bytes_.size(), 0);
+        if (std::memcmp(header.Take(4, "the file signature"), "VOX ", 4) != 0) {
+            throw ReadFailure{"not a .vox file (no \"VOX \" signature)"};
+        }
+        const int version = header.Int("the version");
+        if (version != 150 && version != 200) {
+            throw ReadFailure{engine::Format("unsupported .vox version {0} (150 and 200 are read)", version)};
+        }
+        scene_.palette = VoxScene::DefaultPalette();
+        const std::uint8_t* id = header.Take(4, "the MAIN chunk");
+        if (std::memcmp(id, "MAIN", 4) != 0) {
+            throw ReadFailure{"the first chunk at byte 8 is not MAIN"};
+        }
+        const std::size_t content = header.Count("MAIN content size", 1);
+        const std::size_t children = header.Count("MAIN children size", 1);
+        header.Take(content, "MAIN content");
+        const std::size_t start = header.Offset();
+        Cursor body(header.Take(children, "MAIN children"), children, start);
+        while (!body.AtEnd()) {
+            Chunk(body);
+        }
+        Flatten();
+        return std::move(scene_);
+    }
+
+private:
+    void Chunk(Cursor& in) {
+        const std::uint8_t* idBytes = in.Take(4, "a chunk id");
+        const std::string id(reinterpret_cast<const char*>(idBytes), 4);
+        const std::size_t content = in.Count("chunk content size", 1);
+        const std::size_t childrenSize = in.Count("chunk children size", 1);
+        const std::size_t at = in.Offset();
+        Cursor c(in.Take(content, id.c_str()), content, at);
+        in.Take(childrenSize, "chunk children");
+        if (id == "SIZE") {
+            Model m;
+            for (int& s : m.size) {
+                s = c.Int("SIZE");
+            }
+            models_.push_back(std::move(m));
+            sizeWaiting_ = true;
+        } else if (id == "XYZI") {
+            Voxels(c, at);
+        } else if (id == "RGBA") {
+            for (std::size_t i = 0; i < 255; ++i) {
+                const std::uint8_t* p = c.Take(4, "RGBA");
+                scene_.palette[i + 1] = {p[0], p[1], p[2], p[3]};
+            }
+            scene_.hasPalette = true;
+        } else if (id == "nTRN") {
+            TransformNode(c);
+        } else if (id == "nGRP") {
+            const int nodeId = c.Int("nGRP id");
+            c.Dict();
+            Node& node = Insert(nodeId, Node::Kind::Group, at);
+            const std::size_t n = c.Count("nGRP children", 4);
+            for (std::size_t i = 0; i < n; ++i) {
+                node.children.push_back(c.Int("nGRP child"));
+            }
+        } else if (id == "nSHP") {
+            const int nodeId = c.Int("nSHP id");
+            c.Dict();
+            Node& node = Insert(nodeId, Node::Kind::Shape, at);
+            const std::size_t n = c.Count("nSHP models", 8);
+            for (std::size_t i = 0; i < n; ++i) {
+                node.children.push_back(c.Int("nSHP model"));
+                c.Dict();
+            }
+        }
+    }
+
+    void Voxels(Cursor& c, std::size_t at) {
+        if (!sizeWaiting_) {
+            throw ReadFailure{engine::Format("XYZI chunk at byte {0} without a SIZE chunk before it", at)};
+        }
+        sizeWaiting_ = false;
+        const std::size_t n = c.Count("voxel count", 4);
+        Model& m = models_.back();
+        m.voxels.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* v = c.Take(4, "a voxel");
+            if (v[3] == 0) {
+                ++emptyIndexVoxels_;
+                continue;
+            }
+            m.voxels.push_back({v[0], v[1], v[2], v[3]});
+        }
+    }
+
+    void TransformNode(Cursor& c) {
+        const std::size_t at = c.Offset();
+        const int nodeId = c.Int("nTRN id");
+        c.Dict();
+        const int child = c.Int("nTRN child");
+        c.Int("nTRN reserved id");
+        c.Int("nTRN layer");
+        const std::size_t frames = c.Count("nTRN frames", 4);
+        Node& node = Insert(nodeId, Node::Kind::Transform, at);
+        node.children.push_back(child);
+        for (std::size_t f = 0; f < frames; ++f) {
+            std::map<std::string, std::string> attributes = c.Dict();
+            if (f != 0) {
+                continue;
+            }
+            if (auto r = attributes.find("_r"); r != attributes.end()) {
+                node.transform.r = RotationFromByte(std::atoi(r->second.c_str()), c.Offset());
+            }
+            if (auto t = attributes.find("_t"); t != attributes.end()) {
+                std::istringstream text(t->second);
+                text >> node.transform.t[0] >> node.transform.t[1] >> node.transform.t[2];
+                if (text.fail()) {
+                    throw ReadFailure{
+                        engine::Format("unreadable translation \"{0}\" in the node ending at byte {1}",
+                                       t->second, c.Offset())};
+                }
+            }
+        }
+    }
+
+    Node& Insert(int id, Node::Kind kind, std::size_t at) {
+        auto [it, fresh] = nodes_.try_emplace(id);
+        if (!fresh) {
+            throw ReadFailure{engine::Format("scene node {0} defined twice (byte {1})", id, at)};
+        }
+        it->second.kind = kind;
+        return it->second;
+    }
+
+    void Flatten() {
+        if (emptyIndexVoxels_ > 0) {
+            engine::Log::Warning(engine::Format("{0} voxels with colour index 0 skipped", emptyIndexVoxels_));
+        }
+        if (models_.empty()) {
+            throw ReadFailure{"the file holds no model"};
+        }
+        if (nodes_.empty()) {
+            if (models_.size() > 1) {
+                engine::Log::Warning(
+                    engine::Format("{0} models without a scene: only the first is read", models_.size()));
+            }
+            Emit(models_.front(), Transform{}, false);
+            return;
+        }
+        Visit(0, Transform{}, 0);
+    }
+
+    void Visit(int id, const Transform& parent, int depth) {
+        auto found = nodes_.find(id);
+        if (found == nodes_.end()) {
+            throw ReadFailure{engine::Format("scene node {0} is referenced but not defined", id)};
+        }
+        constexpr int kMaxDepth = 64;
+        if (depth > kMaxDepth) {
+            throw ReadFailure{"the scene graph is nested too deeply or has a cycle"};
+        }
+        const Node& node = found->second;
+        switch (node.kind) {
+            case Node::Kind::Transform:
+                Visit(node.children.front(), parent.Then(node.transform), depth + 1);
+                break;
+            case Node::Kind::Group:
+                for (int child : node.children) {
+                    Visit(child, parent, depth + 1);
+                }
+                break;
+            case Node::Kind::Shape:
+                // A shape with several models is an animation; its first frame is taken.
+                if (!node.children.empty()) {
+                    const int model = node.children.front();
+                    if (model < 0 || static_cast<std::size_t>(model) >= models_.size()) {
+                        throw ReadFailure{engine::Format("shape node {0} refers to model {1} of {2}", id,
+                                                         model, models_.size())};
+                    }
+                    Emit(models_[static_cast<std::size_t>(model)], parent, true);
+                }
+                break;
+        }
+    }
+
+    // A placed model is centred on its node: voxel v lands at R * (v - size / 2) + t.
+    void Emit(const Model& m, const Transform& transform, bool centred) {
+        for (const VoxVoxel& v : m.voxels) {
+            std::array<int, 3> p{v.x, v.y, v.z};
+            if (centred) {
+                for (std::size_t i = 0; i < 3; ++i) {
+                    p[i] -= m.size[i] / 2;
+                }
+            }
+            const std::array<int, 3> w = transform.Apply(p);
+            scene_.voxels.push_back({w[0], w[1], w[2], v.colorIndex});
+        }
+    }
+
+    const std::vector<std::uint8_t>& bytes_;
+    VoxScene scene_;
+    std::vector<Model> models_;
+    std::map<int, Node> nodes_;
+    std::size_t emptyIndexVoxels_ = 0;
+    bool sizeWaiting_ = false;
+};
+
+}  // namespace
+
+std::optional<VoxScene> VoxReader::Read(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    try {
+        return Parser(bytes).Run();
+    } catch (const ReadFailure& failure) {
+        error = failure.message;
+        return std::nullopt;
+    }
+}
+
+}  // namespace Kelvane

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "voxelizer/ModelAssetReader.h"
+#include "voxelizer/ModelAssetWriter.h"
+#include "voxelizer/ModelBuilder.h"
+#include "voxelizer/ModelChecker.h"
+#include "voxelizer/ModelInfo.h"
+#include "voxelizer/ResourcePath.h"
+#include "voxelizer/VoxelSampler.h"
+
+namespace Kelvane {
+namespace {
+
+// A small model with several groups, blocks and bottom cubes: a 4x3x4 block in stripes.
+ModelAsset Sample() {
+    VoxScene scene;
+    scene.palette = VoxScene::DefaultPalette();
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 4; ++y) {
+            for (int z = 0; z < 3; ++z) {
+                scene.voxels.push_back({x, y, z, static_cast<std::uint8_t>(1 + (x + y) % 3)});
+            }
+        }
+    }
+    std::string error;
+    auto sampled = VoxelSampler::Sample(scene, VoxelSamplerSettings{}, error);
+    EXPECT_TRUE(sampled) << error;
+    return ModelBuilder::Build(*sampled, BuildSettings{});
+}
+
+std::optional<ModelAsset> ReadBack(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    return ModelAssetReader::Read(bytes, error);
+}
+
+TEST(ModelAsset, WrittenAndReadBackIdentical) {
+    const ModelAsset model = Sample();
+    ASSERT_GT(model.groups.size(), 1u);
+    ASSERT_FALSE(model.coloredBotCubeIndex.empty());
+    ASSERT_TRUE(ModelChecker::Check(model).empty());
+    std::string error;
+    auto back = ReadBack(ModelAssetWriter::Write(model), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_TRUE(*back == model);
+    EXPECT_EQ(ModelAssetWriter::Write(*back), ModelAssetWriter::Write(model));
+}
+
+TEST(ModelAsset, EveryTruncationIsRejectedAsTruncatedOrMalformed) {
+    const std::vector<std::uint8_t> bytes = ModelAssetWriter::Write(Sample());
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        std::string error;
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        ASSERT_FALSE(ReadBack(cut, error)) << n;
+        ASSERT_TRUE(error.find("truncated") != std::string::npos ||
+                    error.find("malformed") != std::string::npos ||
+                    error.find("signature") != std::string::npos)
+            << n << ": " << error;
+    }
+}
+
+TEST(ModelAsset, InconsistentAssetsAreRejectedWithWhatAndWhere) {
+    using Edit = std::function<void(ModelAsset&)>;
+    const std::vector<std::pair<Edit, std::string>> cases{
+        {[](ModelAsset& m) { m.groups[1].cubes[2].block = 99; }, "group 1 cube 2: block 99 out of range"},
+        {[](ModelAsset& m) {
+             m.groups[0].blocks[0].cubeInBlock.push_back(m.groups[0].blocks[0].cubeInBlock.front());
+         },
+         "is in two blocks"},
+        {[](ModelAsset& m) { m.groups[0].blocks[0].cubeInBlock.push_back(1000); }, "lists cube 1000"},
+        {[](ModelAsset& m) { m.groups[2].listCubeRemains[0] = -1; },
+         "group 2 listCubeRemains[0] = -1 out of range"},
+        {[](ModelAsset& m) {
+             m.coloredBotCubeIndex.push_back({7, 0});
+         },
+         "points at no cube"},
+    };
+    for (const auto& [edit, expected] : cases) {
+        ModelAsset m = Sample();
+        edit(m);
+        std::string error;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << expected;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+    std::vector<std::uint8_t> bytes = ModelAssetWriter::Write(Sample());
+    const std::vector<std::pair<std::function<void(std::vector<std::uint8_t>&)>, std::string>> raw{
+        {[](std::vector<std::uint8_t>& b) { b[0] = 'X'; }, "not a model asset"},
+        {[](std::vector<std::uint8_t>& b) { b[8] = 2; }, "unsupported model asset version 2"},
+        {[](std::vector<std::uint8_t>& b) { b.push_back(0); }, "after the end marker"},
+        {[](std::vector<std::uint8_t>& b) { b.back() = '!'; }, "no end marker"},
+    };
+    for (const auto& [edit, expected] : raw) {
+        std::vector<std::uint8_t> b = bytes;
+        edit(b);
+        std::string error;
+        EXPECT_FALSE(ReadBack(b, error)) << expected;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
+
+TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
+    using Edit = std::function<void(ModelAsset&)>;
+    const std::vector<std::pair<Edit, std::string>> cases{
+        {[](ModelAsset& m) { m.groups[1].colorIndex = 0; }, "group 1 (color1) has colour index 0"},
+        {[](ModelAsset& m) { m.groups[0].cubes[3].colorIndex = 2; }, "group 0 cube 3 has colour index 2"},
+        {[](ModelAsset& m) { m.groups[0].cubes[0].color.r = 0.3f; }, "not 8-bit quantised"},
+        {[](ModelAsset& m) { m.groups[0].cubes[1].keptFaces = 0; }, "group 0 cube 1 keeps no face quad"},
+        {[](ModelAsset& m) { m.groups[0].listCubeRemains[1] = m.groups[0].listCubeRemains[0]; },
+         "in listCubeRemains 2 times"},
+        {[](ModelAsset& m) { m.ground.scale.x *= 2; }, "ground quad"},
+        {[](ModelAsset& m) { m.groups[0].blocks[0].cubeInBlock.clear(); }, "listed by 0 blocks"},
+        {[](ModelAsset& m) { m.cubeSize = 0; }, "cube size 0 is not a positive number"},
+        {[](ModelAsset& m) { m.groups[1].cubes[0].position.y = std::nanf(""); }, "group 1 cube 0 position"},
+    };
+    for (const auto& [edit, expected] : cases) {
+        ModelAsset m = Sample();
+        edit(m);
+        const std::vector<std::string> problems = ModelChecker::Check(m);
+        ASSERT_FALSE(problems.empty()) << expected;
+        EXPECT_NE(problems.front().find(expected), std::string::npos) << problems.front();
+    }
+}
+
+TEST(ModelAsset, ResourcePathsStayInsideTheResourceFolder) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"Models/cat.model", true},
+        {"Models\\pack1\\cat.model", true},
+        {"a/../b.model", true},
+        {"../secret", false},
+        {"a/../../b", false},
+        {"/etc/passwd", false},
+        {"\\\\server\\share\\x", false},
+        {"", false},
+        {".", false},
+    };
+    for (const auto& [path, accepted] : cases) {
+        std::string error;
+        const auto resolved = ResourcePath::Resolve("/res", path, error);
+        EXPECT_EQ(resolved.has_value(), accepted) << path << " " << error;
+        if (resolved) {
+            EXPECT_EQ(resolved->rfind("/res/", 0), 0u) << *resolved;
+        }
+    }
+}
+
+TEST(ModelAsset, InfoJsonHoldsTheWholeTree) {
+    const ModelAsset model = Sample();
+    const nlohmann::json j = ModelInfo::Json(model);
+    ASSERT_EQ(j["groups"].size(), model.groups.size());
+    EXPECT_EQ(j["groups"][1]["cubes"].size(), model.groups[1].cubes.size());
+    EXPECT_EQ(j["blocks"].size(), model.BlockCount());
+    EXPECT_EQ(j["bottomCubes"].size(), model.coloredBotCubeIndex.size());
+    EXPECT_EQ(j["groups"][0]["name"], "color");
+}
+
+}  // namespace
+}  // namespace Kelvane

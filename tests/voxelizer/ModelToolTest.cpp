@@ -1,0 +1,101 @@
+// The cubepaint-model command line, run as a program: exit codes and what it prints.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FileSystem.h"
+#include "voxelizer/VoxWriter.h"
+
+namespace Kelvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int code = -1;
+    std::string out;
+};
+
+ToolRun Tool(const std::string& args) {
+    ToolRun r;
+    const std::string command = std::string(CUBEPAINT_MODEL_TOOL) + " " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return r;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        r.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class ModelTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("cubepaint-model-tool-" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "res");
+        VoxScene scene;
+        scene.palette = VoxScene::DefaultPalette();
+        for (int x = 0; x < 3; ++x) {
+            for (int y = 0; y < 3; ++y) {
+                for (int z = 0; z < 2; ++z) {
+                    scene.voxels.push_back({x, y, z, static_cast<std::uint8_t>(1 + x)});
+                }
+            }
+        }
+        std::string error;
+        auto bytes = VoxWriter::Write(scene, error);
+        ASSERT_TRUE(bytes && engine::FileSystem::WriteAtomic(Path("in.vox"), bytes->data(), bytes->size()));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(ModelTool, ConvertCheckInfoAndExport) {
+    const ToolRun convert =
+        Tool("convert " + Path("in.vox") + " -o m.model --resources " + Path("res") + " --name Crate");
+    EXPECT_EQ(convert.code, 0) << convert.out;
+    EXPECT_NE(convert.out.find("3 colour groups"), std::string::npos) << convert.out;
+    const std::string asset = Path("res/m.model");
+    EXPECT_EQ(Tool("check " + asset).out, "ok\n");
+    const ToolRun info = Tool("info " + asset + " --json");
+    ASSERT_EQ(info.code, 0);
+    const nlohmann::json j = nlohmann::json::parse(info.out);
+    EXPECT_EQ(j["name"], "Crate");
+    EXPECT_EQ(j["groups"].size(), 3u);
+    EXPECT_TRUE(j.contains("blocks") && j.contains("bottomCubes"));
+    EXPECT_EQ(Tool("export " + asset + " -o " + Path("out.vox")).code, 0);
+    EXPECT_TRUE(fs::exists(Path("out.vox")));
+}
+
+TEST_F(ModelTool, ExitCodesTellUsageFromBadInputFromInvalidModels) {
+    std::vector<std::uint8_t> garbage{'C', 'U', 'B', 'E', 'P', 'M', 'D', 'L', 1, 0, 0, 0, 9};
+    ASSERT_TRUE(engine::FileSystem::WriteAtomic(Path("bad.model"), garbage.data(), garbage.size()));
+    const std::vector<std::pair<std::string, int>> cases{
+        {"", 2},
+        {"--help", 0},
+        {"convert --help", 0},
+        {"frobnicate", 2},
+        {"convert " + Path("in.vox"), 2},
+        {"convert " + Path("in.vox") + " -o x.model --max-colors -3", 2},
+        {"convert " + Path("in.vox") + " -o ../x.model --resources " + Path("res"), 2},
+        {"convert " + Path("missing.obj") + " -o " + Path("x.model"), 3},
+        {"info " + Path("nothing.model"), 3},
+        {"check " + Path("bad.model"), 1},
+    };
+    for (const auto& [args, code] : cases) {
+        EXPECT_EQ(Tool(args).code, code) << args;
+    }
+}
+
+}  // namespace
+}  // namespace Kelvane

@@ -1,0 +1,143 @@
+#include "voxelizer/SurfaceSampler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "voxelizer/MeshImporter.h"
+#include "voxelizer/VoxelMesh.h"
+
+namespace Kelvane {
+namespace {
+
+using engine::Vec3;
+
+SampledModel SampleOrFail(const SourceMesh& mesh, const SamplerSettings& settings) {
+    std::string error;
+    std::optional<SampledModel> model = SurfaceSampler::Sample(mesh, settings, error);
+    EXPECT_TRUE(model.has_value()) << error;
+    return model.value_or(SampledModel{});
+}
+
+// One voxel centred on the origin whose six faces have six materials; the face the front
+// sweep meets (facing -z, the "back" quad) is textured.
+SourceMesh SingleCube() {
+    SourceMesh mesh = test::VoxelMesh({{0, 0, 0}}, 0.1f, Vec3{-0.05f});
+    mesh.materials.clear();
+    for (std::uint32_t f = 0; f < 6; ++f) {
+        mesh.materials.push_back(
+            {"face", nullptr, engine::Color(0.1f * static_cast<float>(f), 0.5f, 0.5f), false});
+        mesh.triangleMaterial[2 * f] = mesh.triangleMaterial[2 * f + 1] = f;
+    }
+    auto texture = std::make_shared<engine::Texture>(3, 3, engine::TextureFormat::RGBA8);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            texture->SetPixel(
+                x, y,
+                engine::Color::FromBytes(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9));
+        }
+    }
+    texture->SetPixel(1, 1, engine::Color::FromBytes(200, 100, 50));
+    mesh.materials[5].baseColorTexture = texture;
+    return mesh;
+}
+
+TEST(SurfaceSampler, SingleVoxelCubeIsOneCubeSeenFromAllSixSidesColouredByTheFrontSweep) {
+    const SampledModel model = SampleOrFail(SingleCube(), SamplerSettings{});
+    EXPECT_FLOAT_EQ(model.cubeSize, 1.0f);  // scaled to reach 0.5 from the origin
+    ASSERT_EQ(model.cubes.size(), 1u);
+    const SampledCube& cube = model.cubes[0];
+    EXPECT_NEAR(glm::length(cube.position), 0.0f, 1e-6f);
+    const std::vector<Vec3> sweepOrder{{0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+    EXPECT_EQ(cube.visibleFaces, sweepOrder);
+    EXPECT_EQ(cube.visibleFace, Vec3(0, 0, -1));
+    // The front face's texture at the hit's texture coordinate (0.5, 0.5): the centre texel.
+    EXPECT_EQ(cube.color, (Rgba8{200, 100, 50, 255}));
+    EXPECT_FALSE(cube.bottom);
+}
+
+TEST(SurfaceSampler, NormalMeshSkipsTheInsideTestAndKeepsEveryFrontHit) {
+    // Separate closed cubes have inner faces; every front hit of a normal mesh becomes a cube.
+    const SourceMesh mesh = test::VoxelMesh(test::Block(3, 3, 3), 0.1f, Vec3{-0.15f, 0.0f, -0.15f}, true);
+    SamplerSettings normal;
+    normal.isNormalMesh = true;
+    auto fromFront = [](const SampledModel& m) {
+        return std::count_if(m.cubes.begin(), m.cubes.end(),
+                             [](const SampledCube& c) { return c.visibleFace == Vec3(0, 0, -1); });
+    };
+    const SampledModel all = SampleOrFail(mesh, normal);
+    EXPECT_EQ(all.cubes.size(), 27u);
+    EXPECT_EQ(fromFront(all), 27) << "later sweeps only find duplicates";
+    // With the inside test, the third surface of the middle ray lies between solid cubes on
+    // every side: the front sweep makes no cube there, and the right sweep (where it is the
+    // second surface but not enclosed) makes it instead.
+    const SampledModel tested = SampleOrFail(mesh, SamplerSettings{});
+    EXPECT_EQ(tested.cubes.size(), 27u);
+    EXPECT_EQ(fromFront(tested), 26);
+    const SampledCube& late = tested.cubes.back();
+    EXPECT_EQ(late.visibleFace, Vec3(1, 0, 0));
+    EXPECT_NEAR(glm::length(late.position - Vec3(0.0f, 0.5f, 1.0f / 3.0f)), 0.0f, 1e-5f);
+}
+
+TEST(SurfaceSampler, OnlyTheUndersideCubeEnclosedOnFiveSidesIsMarkedForAssistedPainting) {
+    const SourceMesh mesh = test::VoxelMesh(test::Block(3, 2, 3), 0.1f, Vec3{-0.15f, 0.0f, -0.15f});
+    const SampledModel model = SampleOrFail(mesh, SamplerSettings{});
+    std::vector<const SampledCube*> bottom;
+    for (const SampledCube& c : model.cubes) {
+        if (c.bottom) {
+            bottom.push_back(&c);
+        }
+    }
+    ASSERT_EQ(bottom.size(), 1u);
+    const float h = model.cubeSize / 2;
+    EXPECT_NEAR(bottom[0]->position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(bottom[0]->position.y, h, 1e-5f);
+    EXPECT_NEAR(bottom[0]->position.z, 0.0f, 1e-5f);
+    EXPECT_EQ(bottom[0]->visibleFaces, std::vector<Vec3>{Vec3(0, -1, 0)});
+    EXPECT_EQ(model.cubes.size(), 18u);
+}
+
+void ExpectSame(const SampledModel& a, const SampledModel& b) {
+    ASSERT_EQ(a.cubes.size(), b.cubes.size());
+    for (std::size_t i = 0; i < a.cubes.size(); ++i) {
+        EXPECT_EQ(a.cubes[i].position, b.cubes[i].position) << i;
+        EXPECT_EQ(a.cubes[i].color, b.cubes[i].color) << i;
+        EXPECT_EQ(a.cubes[i].visibleFaces, b.cubes[i].visibleFaces) << i;
+        EXPECT_EQ(a.cubes[i].bottom, b.cubes[i].bottom) << i;
+    }
+}
+
+TEST(SurfaceSampler, ThreadsAndTheHashedDuplicateTestChangeNothing) {
+    std::string error;
+    const std::optional<SourceMesh> mesh = MeshImporter::Load(ASSIMP_TEST_MODELS "/OBJ/WusonOBJ.obj", error);
+    ASSERT_TRUE(mesh) << error;
+    SamplerSettings reference;
+    reference.modelVoxelSize = 0.08f;
+    reference.threads = 1;
+    reference.linearDuplicateScan = true;
+    const SampledModel expected = SampleOrFail(*mesh, reference);
+    EXPECT_GT(expected.cubes.size(), 500u);
+    for (int threads : {1, 4}) {
+        SamplerSettings s = reference;
+        s.threads = threads;
+        s.linearDuplicateScan = false;
+        ExpectSame(expected, SampleOrFail(*mesh, s));
+    }
+}
+
+TEST(SurfaceSampler, RejectsWhatCannotBeNormalised) {
+    std::string error;
+    SourceMesh flat = test::VoxelMesh({{0, 0, 0}}, 0.1f, Vec3{-0.05f});
+    for (Vec3& p : flat.mesh.positions) {
+        p = Vec3{0.0f};
+    }
+    EXPECT_FALSE(SurfaceSampler::Sample(flat, SamplerSettings{}, error));
+    EXPECT_NE(error.find("no extent"), std::string::npos);
+    SamplerSettings tiny;
+    tiny.modelVoxelSize = 1e-6f;
+    EXPECT_FALSE(SurfaceSampler::Sample(SingleCube(), tiny, error));
+    EXPECT_NE(error.find("cubes across"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Kelvane
