@@ -17,8 +17,10 @@ for preset in debug asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The optimised build: it catches what only the optimiser warns about, builds the benchmarks
+# and runs the end-to-end check. Its tests are the debug ones, so they are not built again.
 echo "== benchmarks build (release)"
-cmake --preset release >/dev/null
+cmake --preset release -DCUBEPAINT_TESTS=OFF >/dev/null
 cmake --build --preset release -j "$jobs"
 if [ -x scripts/smoke.sh ]; then
   echo "== end-to-end smoke run"

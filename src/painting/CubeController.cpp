@@ -108,4 +108,24 @@ void CubeController::FindVisibleFace() {
     }
 }
 
+void CubeController::StartRebuild() {
+    engine::Node* facesNode = faces.Get();
+    isCurrentRender = facesNode != nullptr && facesNode->ActiveSelf();
+    if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
+        renderer->SetEnabled(false);
+    }
+    if (facesNode != nullptr) {
+        facesNode->SetActive(false);
+    }
+}
+
+void CubeController::EndRebuild() {
+    if (auto* renderer = GetNode()->GetComponent<engine::MeshRenderer>()) {
+        renderer->SetEnabled(false);
+    }
+    if (engine::Node* facesNode = faces.Get()) {
+        facesNode->SetActive(isCurrentRender);
+    }
+}
+
 }  // namespace Kelvane

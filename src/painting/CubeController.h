@@ -5,6 +5,7 @@
 //
 //   unprepared --InitialSetting--> prepared (coloured, renderers on colorMaterial)
 //              --ActiveObject----> painted  (hasColored, faces node active)
+//   painted --merged by its group--> faces node inactive, drawn by the group's merged mesh
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -43,6 +44,11 @@ public:
     // Converter only: destroys the face quads whose side is not in visibleFaces. Quads with
     // other names stay. The destruction is deferred to the end of the frame.
     void FindVisibleFace();
+    // Completion rebuild: remembers whether the faces node showed, then hides the cube;
+    // EndRebuild shows the faces node again exactly when it did. The cube's own renderer is
+    // off after both.
+    void StartRebuild();
+    void EndRebuild();
 
     void Awake() override;
     void RemapReferences(const engine::CloneMap& map) override;

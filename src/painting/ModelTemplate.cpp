@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/CombineMeshes.h"
+#include "engine/render/LODGroup.h"
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/Model.h"
@@ -57,6 +60,7 @@ engine::Node* AddCube(engine::Node& group, int colorIndex, engine::Color color, 
                            0.1f);
     cube->SetLocalScale(engine::Vec3(0.1f));
     AddRenderer(*cube, engine::Mesh::Cube(), material, false);
+    cube->AddComponent<engine::BoxCollider>();
     auto* controller = cube->AddComponent<CubeController>();
     controller->colorIndex = colorIndex;
     controller->color = color;
@@ -71,6 +75,46 @@ engine::Node* AddCube(engine::Node& group, int colorIndex, engine::Color color, 
     }
     controller->visibleFace = kFaces[0].direction;
     return cube;
+}
+
+// The group's whole surface: every face quad of its cubes, in the group's space.
+engine::MeshPtr SurfaceMesh(const engine::Node& group) {
+    std::vector<engine::CombineInstance> parts;
+    const engine::Mat4 toGroup = group.WorldToLocal();
+    for (std::size_t c = 0; c < group.ChildCount(); ++c) {
+        const engine::Node& cube = *group.GetChild(c);
+        if (cube.GetComponent<CubeController>() == nullptr) {
+            continue;
+        }
+        const engine::Node& faces = *cube.GetChild(0);
+        for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
+            const engine::Node& quad = *faces.GetChild(f);
+            parts.push_back({quad.GetComponent<engine::MeshFilter>()->mesh, toGroup * quad.LocalToWorld()});
+        }
+    }
+    return engine::CombineMeshes(parts);
+}
+
+void AddLevelsOfDetail(engine::Node& group, const ModelShape& shape, int colorIndex,
+                       const engine::MaterialPtr& material) {
+    const auto index = static_cast<std::size_t>(colorIndex);
+    const engine::MaterialPtr number = index < shape.numberMaterials.size() && shape.numberMaterials[index]
+                                           ? shape.numberMaterials[index]
+                                           : material;
+    const engine::MaterialPtr far = shape.farMaterial ? shape.farMaterial : material;
+    const engine::MeshPtr surface = SurfaceMesh(group);
+    group.GetComponent<engine::MeshFilter>()->mesh = surface;
+    group.GetComponent<engine::MeshRenderer>()->sharedMaterial = number;
+    engine::Node* farNode = group.Find("LODObject");
+    engine::Node* numbers = group.Find("LODObjectOrg");
+    AddRenderer(*farNode, surface, far, true);
+    AddRenderer(*numbers, surface, number, true);
+    auto* numbersRenderer = numbers->GetComponent<engine::MeshRenderer>();
+    group.AddComponent<engine::LODGroup>()->SetLODs({
+        {engine::LODGroup::kDefaultTransitionHeight, {numbersRenderer}},
+        {0.0001f, {numbersRenderer}},
+        {0.0f, {farNode->GetComponent<engine::MeshRenderer>()}},
+    });
 }
 
 void AddGroup(engine::Node& root, const ModelShape& shape, int colorIndex,
@@ -88,6 +132,9 @@ void AddGroup(engine::Node& root, const ModelShape& shape, int colorIndex,
     }
     for (int t = 0; t < shape.trailingNodesPerGroup; ++t) {
         group->CreateChild(t == 0 ? "LODObject" : t == 1 ? "LODObjectOrg" : "block" + std::to_string(t - 2));
+    }
+    if (shape.trailingNodesPerGroup >= 2) {
+        AddLevelsOfDetail(*group, shape, colorIndex, material);
     }
 }
 

@@ -25,8 +25,15 @@ struct ModelShape {
     std::vector<int> cubesPerGroup;
     int facesPerCube = 3;  // 0..6, taken in the order top, bottom, left, right, forward, back
     // Children without a cube after each group's cubes: "LODObject", "LODObjectOrg", then
-    // block nodes.
+    // block nodes. With two or more, the group is drawn as the converter draws it: the
+    // group node and both level nodes show the merge of its cubes' face quads, and a
+    // level-of-detail group switches between "LODObjectOrg" (levels 0 and 1, the number
+    // material) and "LODObject" (level 2, the far-view material); the group's own renderer
+    // (the number material too) is off.
     int trailingNodesPerGroup = 0;
+    // Per colour index; a missing one falls back to the cube material.
+    std::vector<engine::MaterialPtr> numberMaterials;
+    engine::MaterialPtr farMaterial;
     std::vector<ColoredObjectIndex> bottomCubes;
 };
 

@@ -1,42 +1,509 @@
 #include "painting/PlayerController.h"
 
+#include <algorithm>
+#include <string>
+
+#include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
+#include "engine/core/Format.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/GameManager.h"
 #include "game/LoadingUIController.h"
+#include "painting/ColorController.h"
+#include "painting/CubeController.h"
 #include "painting/Model.h"
+#include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
+#include "sound/SoundManager.h"
+#include "tutorial/TutorialManager.h"
 
 namespace Kelvane {
 
+namespace {
+
+constexpr float kRayLength = 100.0f;
+constexpr float kHideRemainDelay = 0.1f;
+constexpr float kRebuildStartDelay = 0.75f;
+constexpr float kSaveCooldown = 0.5f;
+constexpr float kMarkerEpsilon = 0.00001f;
+
+void SetActive(const engine::Handle<engine::Node>& node, bool active) {
+    if (engine::Node* n = node.Get()) {
+        n->SetActive(active);
+    }
+}
+
+int ColourGroupCount(const engine::Node* root) {
+    return root != nullptr ? std::max(0, static_cast<int>(root->ChildCount()) - 1) : 0;
+}
+
+}  // namespace
+
+// --- lifecycle ---
+
+void PlayerController::Awake() {
+    if (const GameManager* manager = GameManager::Instance) {
+        selectColor = manager->numberSelectedColor;
+        spriteLoadLimit = manager->spriteLoadLimit;
+    }
+    canSave = true;
+    engine::Log::Info("Thumbnails are not loaded: the thumbnail cache is not available yet");
+}
+
 void PlayerController::OnEnable() {
     showDebugLog = showDebug;
+    GameManager::GameStateChanged.Subscribe(this, &PlayerController::OnGameStateChanged);
+    GameManager::CompleteLoadingModel.Subscribe(this, &PlayerController::OnCompleteLoadingModel);
+}
+
+void PlayerController::OnDisable() {
+    GameManager::GameStateChanged.Unsubscribe(this, &PlayerController::OnGameStateChanged);
+    GameManager::CompleteLoadingModel.Unsubscribe(this, &PlayerController::OnCompleteLoadingModel);
+}
+
+void PlayerController::Start() {
+    if (const engine::Camera* camera = engine::Camera::Main()) {
+        cameraMovement = camera->GetNode()->GetComponent<CameraMovement>();
+    }
+    if (const GameManager* manager = GameManager::Instance) {
+        timeCreate = manager->speedRebuildModel;
+    }
+}
+
+void PlayerController::Update() {
+    if (isPlay) {
+        HandleTouch();
+    }
 }
 
 void PlayerController::RemapReferences(const engine::CloneMap& map) {
+    for (auto* node :
+         {&UIManager, &completeUI, &colorNumberScrollView, &selectUI, &gameplayUI, &colorScrollView,
+          &coloredObjectTab, &pointEffect, &remainCubeContainer, &currentColorObject, &cubeFound}) {
+        *node = map.Map(*node);
+    }
     loadingUIController = map.Map(loadingUIController);
-    selectUI = map.Map(selectUI);
-    gameplayUI = map.Map(gameplayUI);
+    numberCube = map.Map(numberCube);
+    imgCube = map.Map(imgCube);
+    cameraMovement = map.Map(cameraMovement);
+}
+
+void PlayerController::OnGameStateChanged(GameState /*newState*/, GameState /*oldState*/) {}
+
+// --- opening a model ---
+
+void PlayerController::CreateModel() {
+    OpenModel(false);
+}
+
+void PlayerController::ChangeModel() {
+    OpenModel(true);
+}
+
+void PlayerController::OpenModel(bool change) {
+    if (!change) {
+        hasCreateModel = true;
+    }
+    isPlay = false;
+    if (CameraMovement* camera = cameraMovement.Get()) {
+        camera->hasZoomIn = false;
+        camera->hasZoomOut = true;
+    }
+    colorIndexRemain.clear();
+    if (change && hasRebuild) {
+        FinishRebuild(false);
+        SetActive(completeUI, false);
+    }
+    if (GameManager* manager = GameManager::Instance) {
+        manager->IncreaseGameCount();
+    }
+    if (change) {
+        ResetSetting();
+    }
+    if (!InstantiateCurrentModel()) {
+        return;
+    }
+    engine::Node* root = currentModel.Get();
+    root->GetComponent<Model>()->SetupModelData();
+    root->SetPosition(engine::Vec3(0.0f));
+    root->SetRotation(engine::Quat(1, 0, 0, 0));
+    if (CameraMovement* camera = cameraMovement.Get()) {
+        camera->originalTarget = root;
+        if (change) {
+            camera->FirstSetMovement();
+        } else {
+            camera->Initial();
+        }
+    }
+}
+
+bool PlayerController::InstantiateCurrentModel() {
+    const CharacterManager* packs = CharacterManager::Instance;
+    const auto pack = static_cast<std::size_t>(CharacterManager::CurrentCharacterPackIndex());
+    const auto model = static_cast<std::size_t>(CharacterManager::CurrentCharacterIndex());
+    if (packs == nullptr || pack >= packs->characterPacks.size() ||
+        model >= packs->characterPacks[pack].charactersInPack.size()) {
+        engine::Log::Error(engine::Format("No model {0} in pack {1} to open", model, pack));
+        return false;
+    }
+    const CharacterPack& entry = packs->characterPacks[pack];
+    const std::string path = entry.resourcesPath + entry.charactersInPack[model].modelName;
+    const engine::Node* asset = loadModelAsset ? loadModelAsset(path) : nullptr;
+    if (asset == nullptr || asset->GetComponent<Model>() == nullptr) {
+        engine::Log::Error(engine::Format("Model asset \"{0}\" cannot be loaded", path));
+        return false;
+    }
+    currentModel = GetNode()->GetScene()->Instantiate(*asset);
+    return true;
+}
+
+void PlayerController::ResetSetting() {
+    for (const engine::MaterialPtr& material : numberMaterials) {
+        if (material) {
+            material->color = engine::Color::White();
+        }
+    }
+    currentColorIndex = 0;
+    colorIndexRemain.clear();
+    // A replay still waiting to start belongs to the model that goes now.
+    StopRebuildTasks();
+    if (engine::Node* root = currentModel.Get()) {
+        engine::DestroyImmediate(root);
+    }
+    currentModel.Reset();
 }
 
 void PlayerController::ContinuePlaying() {
+    if (hasRebuild) {
+        FinishRebuild(true);
+        SetActive(completeUI, false);
+    }
     if (engine::Node* model = currentModel.Get(); model != nullptr && !model->ActiveSelf()) {
         model->SetActive(true);
+        if (CameraMovement* camera = cameraMovement.Get()) {
+            camera->ResetTransform();
+        }
     }
     if (LoadingUIController* loading = loadingUIController.Get()) {
         loading->Hide();
     }
     CharacterSelectManager::hasSelect = false;
-    if (engine::Node* ui = gameplayUI.Get()) {
-        ui->SetActive(true);
-    }
+    SetActive(gameplayUI, true);
     isPlay = true;
-    if (engine::Node* ui = selectUI.Get()) {
-        ui->SetActive(false);
+    SetActive(selectUI, false);
+}
+
+void PlayerController::OnCompleteLoadingModel() {
+    StartCoroutine(CR_OnCompleteLoadingModel());
+}
+
+engine::Task PlayerController::CR_OnCompleteLoadingModel() {
+    co_await engine::EndOfFrame{};
+    if (engine::Node* palette = colorNumberScrollView.Get()) {
+        if (auto* buttons = palette->GetComponent<ScrollViewController>()) {
+            buttons->CreateColorNumber();
+        }
+    }
+    CountColorCurrentModel();
+    ChangeCurrentColorEvent.Raise(currentColorIndex);
+    StartCoroutine(CR_CheckCubeRemain());
+    isPlay = true;
+    hasDelete = false;
+}
+
+void PlayerController::CountColorCurrentModel() {
+    const int groups = ColourGroupCount(currentModel.Get());
+    for (int i = 0; i < groups; ++i) {
+        if (const ColorController* group = Group(i); group != nullptr && !group->listCubeRemains.empty()) {
+            colorIndexRemain.push_back(i);
+        }
+    }
+    currentColorIndex = colorIndexRemain.empty() ? 0 : colorIndexRemain.front();
+    const ColorController* selected = Group(currentColorIndex);
+    currentColorObject = selected != nullptr ? selected->GetNode() : nullptr;
+    SetNumberMaterial(currentColorIndex, selectColor);
+}
+
+// --- remaining count ---
+
+engine::Task PlayerController::CR_CheckCubeRemain() {
+    co_await engine::EndOfFrame{};
+    if (ColorController* group = SelectedGroup()) {
+        if (group->cubeRemain <= 0) {
+            SetRemainShown(false);
+        } else {
+            ShowTextCubeRemain(group->ShowRemain());
+        }
     }
 }
 
+void PlayerController::ShowTextCubeRemain(int remain) {
+    if (remain <= 0) {
+        SetRemainShown(false);
+        return;
+    }
+    SetRemainShown(true);
+    if (engine::Text* text = numberCube.Get()) {
+        text->text = std::to_string(remain);
+    }
+    if (const ColorController* group = SelectedGroup()) {
+        if (engine::Image* swatch = imgCube.Get()) {
+            swatch->color = group->currentColor;
+        }
+    }
+}
+
+engine::Task PlayerController::CR_HideRemainContainer() {
+    co_await engine::WaitForSeconds{kHideRemainDelay};
+    SetRemainShown(false);
+}
+
+void PlayerController::SetRemainShown(bool shown) {
+    SetActive(remainCubeContainer, shown);
+}
+
+// --- painting ---
+
+void PlayerController::HandleTouch() {
+    const bool down = engine::Input::GetMouseButton(0);
+    const bool gate = (!canMove && engine::Input::TouchCount() < 2) || activeBlock;
+    const engine::Camera* camera = engine::Camera::Main();
+    engine::RaycastHit hit;
+    if (down && gate && camera != nullptr &&
+        engine::Physics::Raycast(camera->ScreenPointToRay(engine::Vec3(engine::Input::MousePosition(), 0.0f)),
+                                 hit, kRayLength)) {
+        engine::Node* node = hit.node();
+        if (auto* cube = node != nullptr ? node->GetComponent<CubeController>() : nullptr) {
+            if (activeBlock) {
+                if (!cube->hasActiveBlock && !cube->hasColored) {
+                    engine::Log::Info("The bomb is not dropped: bomb blocks are not available yet");
+                    FinishActiveBlock();
+                }
+            } else if (CanPaint(*node, *cube)) {
+                PaintCube(*node, *cube);
+            }
+        }
+    }
+    if (engine::Input::GetMouseButtonUp(0)) {
+        if (isPainting) {
+            if (TutorialManager::CurrentStepOrDone() == TutorialStep::Paint) {
+                CompletePaintTutorial.Raise();
+            }
+            isPainting = false;
+        }
+        canMove = true;
+    }
+}
+
+bool PlayerController::CanPaint(const engine::Node& node, const CubeController& cube) const {
+    const auto* renderer = node.GetComponent<engine::MeshRenderer>();
+    const TutorialStep step = TutorialManager::CurrentStepOrDone();
+    return renderer != nullptr && !renderer->Enabled() && cube.colorIndex == currentColorIndex &&
+           !cube.hasColored && (step == TutorialStep::Paint || step == TutorialStep::Done);
+}
+
+void PlayerController::PaintCube(engine::Node& node, CubeController& cube) {
+    if (Model::currentData && Model::currentData->listColoredObjectIndex) {
+        Model::currentData->listColoredObjectIndex->emplace_back(currentColorIndex, node.GetSiblingIndex());
+    }
+    cube.ActiveObject();
+    if (auto* group = node.Parent()->GetComponent<ColorController>()) {
+        group->RemoveFromList(&node, false, true);
+    }
+    coloredObject.emplace_back(&node);
+    coloredObjectCount = static_cast<int>(coloredObject.size());
+    if (hasEffect) {
+        HideMarker();
+    }
+    PlayEffect(false);
+    isPainting = true;
+}
+
+void PlayerController::PlayEffect(bool bomb) {
+    SoundManager* sounds = SoundManager::Instance;
+    if (sounds == nullptr) {
+        return;
+    }
+    SoundManager::Sound& sound = bomb ? sounds->bombPaint : sounds->paint;
+    if (sound.clip) {
+        sounds->PlaySound(sound, false, true, 1);
+    }
+}
+
+// --- colour selection ---
+
+ColorController* PlayerController::Group(int colorIndex) const {
+    const engine::Node* root = currentModel.Get();
+    if (root == nullptr || colorIndex < 0 || colorIndex >= static_cast<int>(root->ChildCount())) {
+        return nullptr;
+    }
+    return root->GetChild(static_cast<std::size_t>(colorIndex))->GetComponent<ColorController>();
+}
+
+ColorController* PlayerController::SelectedGroup() const {
+    const engine::Node* node = currentColorObject.Get();
+    return node != nullptr ? node->GetComponent<ColorController>() : nullptr;
+}
+
+void PlayerController::SetNumberMaterial(int colorIndex, engine::Color color) {
+    if (colorIndex < 0 || colorIndex >= static_cast<int>(numberMaterials.size()) ||
+        !numberMaterials[colorIndex]) {
+        engine::Log::Warning(engine::Format("No number material for colour index {0}", colorIndex));
+        return;
+    }
+    numberMaterials[static_cast<std::size_t>(colorIndex)]->color = color;
+}
+
+void PlayerController::SelectColor(int colorIndex) {
+    if (ColorController* previous = SelectedGroup()) {
+        previous->showRemain = false;
+    }
+    SetNumberMaterial(currentColorIndex, engine::Color::White());
+    currentColorIndex = colorIndex;
+    SetNumberMaterial(colorIndex, selectColor);
+    ColorController* group = Group(currentColorIndex);
+    currentColorObject = group != nullptr ? group->GetNode() : nullptr;
+    ChangeCurrentColorEvent.Raise(currentColorIndex);
+    if (group != nullptr) {
+        ShowTextCubeRemain(group->ShowRemain());
+    }
+}
+
+void PlayerController::ChangeColorIndex(int colorIndex, bool checkPainted, bool /*checkDie*/) {
+    const ColorController* requested = Group(colorIndex);
+    const bool available = std::ranges::find(colorIndexRemain, colorIndex) != colorIndexRemain.end() &&
+                           requested != nullptr && !requested->bePainted;
+    if (available) {
+        SelectColor(colorIndex);
+    } else if (checkPainted) {
+        SetNumberMaterial(currentColorIndex, engine::Color::White());
+        currentColorIndex = colorIndex;
+        currentColorObject = requested != nullptr ? requested->GetNode() : nullptr;
+        ChangeCurrentColorEvent.Raise(currentColorIndex);
+        SetRemainShown(false);
+    } else if (colorIndexRemain.empty()) {
+        if (isPlay) {
+            StartCoroutine(CR_HideRemainContainer());
+            StartReBuildModel();
+        }
+    } else {
+        SelectColor(colorIndexRemain.front());
+    }
+}
+
+void PlayerController::ShowColorScroll(bool isShow) {
+    SetActive(colorScrollView, isShow);
+}
+
+// --- magnifier and bombs ---
+
+void PlayerController::FindCubeRemain() {
+    engine::Log::Info("The magnifier is not used: the magnifier inventory is not available yet");
+}
+
+bool PlayerController::FindCubeRemainTutorial() {
+    return TurnToRemainingCube();
+}
+
+bool PlayerController::TurnToRemainingCube() {
+    if (hasRebuild) {
+        return false;
+    }
+    ColorController* group = SelectedGroup();
+    engine::Node* cube =
+        group != nullptr && !group->listCubeRemains.empty() ? group->listCubeRemains.front().Get() : nullptr;
+    if (cube == nullptr || cube == cubeFound.Get()) {
+        return false;
+    }
+    cubeFound = cube;
+    const auto* filter = cube->GetComponent<engine::MeshFilter>();
+    const float h = filter != nullptr && filter->mesh
+                        ? filter->mesh->ComputeBounds().Size().y * 0.5f * cube->LossyScale().y
+                        : 0.0f;
+    const CubeController* controller = cube->GetComponent<CubeController>();
+    if (CameraMovement* camera = cameraMovement.Get(); camera != nullptr && controller != nullptr) {
+        camera->MoveCamera(controller->visibleFace, cube);
+    }
+    if (engine::Node* marker = pointEffect.Get()) {
+        const engine::Camera* main = engine::Camera::Main();
+        const engine::Vec3 offset =
+            main != nullptr ? main->GetNode()->Position() - cube->Position() : engine::Vec3(0);
+        const float length = glm::length(offset);
+        const engine::Vec3 direction = length > kMarkerEpsilon ? offset / length : engine::Vec3(0.0f);
+        marker->SetPosition(cube->Position() + h * direction);
+        marker->SetActive(true);
+        hasEffect = true;
+    }
+    if (SoundManager* sounds = SoundManager::Instance; sounds != nullptr && sounds->magnifiers.clip) {
+        sounds->PlaySound(sounds->magnifiers, false, true, 1);
+    }
+    return true;
+}
+
+void PlayerController::HideMarker() {
+    SetActive(pointEffect, false);
+    hasEffect = false;
+}
+
+void PlayerController::ActiveBlock() {
+    engine::Log::Info("The bomb is not armed: bomb blocks are not available yet");
+}
+
+void PlayerController::FinishActiveBlock() {
+    activeBlock = false;
+}
+
+// --- leaving ---
+
+void PlayerController::HandleBackBtn() {
+    cubeFound.Reset();
+    if (hasRebuild) {
+        FinishRebuild(true);
+        return;
+    }
+    BackAction();
+}
+
+void PlayerController::BackAction() {
+    if (hasEffect) {
+        HideMarker();
+    }
+    if (engine::Node* model = currentModel.Get()) {
+        if (!hasRebuild) {
+            SaveGame();
+            if (model->ActiveSelf()) {
+                engine::Log::Info(
+                    "The model's cell picture is not refreshed: the catalogue is not available yet");
+            }
+        }
+        FinishActiveBlock();
+        model->SetActive(false);
+    }
+    ExitPlayingMode.Raise();
+    SetActive(gameplayUI, false);
+    isPlay = false;
+    SetActive(selectUI, true);
+}
+
+void PlayerController::Die() {
+    PlayerDied.RaiseIfAny();
+}
+
+// --- saving ---
+
 void PlayerController::SaveGame() {
+    if (!isQuit) {
+        engine::Log::Info("No thumbnail is taken: thumbnails are not available yet");
+    }
     const std::shared_ptr<JsonData>& data = Model::currentData;
     if (!data) {
         return;
@@ -50,8 +517,120 @@ void PlayerController::SaveGame() {
     }
 }
 
-void PlayerController::Die() {
-    PlayerDied.RaiseIfAny();
+void PlayerController::SaveGameWithDelay() {
+    if (canSave) {
+        StartCoroutine(CR_SaveGameWithDelay());
+    }
+}
+
+engine::Task PlayerController::CR_SaveGameWithDelay() {
+    canSave = false;
+    SaveGame();
+    co_await engine::WaitForSeconds{kSaveCooldown};
+    canSave = true;
+}
+
+// --- completion replay ---
+
+void PlayerController::StartReBuildModel() {
+    startRebuildTask_ = StartCoroutine(CR_StartRebuildModel());
+}
+
+void PlayerController::Complete() {
+    StartReBuildModel();
+}
+
+engine::Task PlayerController::CR_StartRebuildModel() {
+    co_await engine::EndOfFrame{};
+    if (coloredObject.empty()) {
+        co_return;
+    }
+    const engine::Handle<engine::Node> model = currentModel;
+    if (model.Get() != nullptr) {
+        SaveGame();
+        engine::Log::Info("The model's cell picture is not refreshed: the catalogue is not available yet");
+    }
+    co_await engine::WaitForSeconds{kRebuildStartDelay};
+    if (hasRebuild || model.Get() == nullptr || model != currentModel) {
+        co_return;
+    }
+    SetRootRenderersEnabled(false);
+    hasRebuild = true;
+    rebuildTask_ = StartCoroutine(CR_RebuildAllCube());
+    RebuildModel.RaiseIfAny();
+}
+
+engine::Task PlayerController::CR_RebuildAllCube() {
+    co_await engine::EndOfFrame{};
+    for (std::size_t i = 0; i < coloredObject.size(); ++i) {
+        BuildCube(static_cast<int>(i));
+        co_await engine::WaitForSeconds{timeCreate};
+    }
+    co_await engine::NextFrame{};
+    CompleteRebuild.RaiseIfAny();
+}
+
+void PlayerController::BuildCube(int index) {
+    if (index < 0 || index >= static_cast<int>(coloredObject.size())) {
+        return;
+    }
+    engine::Node* cube = coloredObject[static_cast<std::size_t>(index)].Get();
+    if (cube == nullptr || cube->Parent() == nullptr) {
+        return;
+    }
+    if (auto* group = cube->Parent()->GetComponent<ColorController>()) {
+        group->RebuildCube(cube);
+    }
+}
+
+bool PlayerController::IsReplaying() const {
+    engine::Runtime* runtime = engine::Runtime::Current();
+    return runtime != nullptr && rebuildTask_ && runtime->Tasks().IsRunning(rebuildTask_);
+}
+
+void PlayerController::StopRebuildTasks() {
+    StopCoroutine(startRebuildTask_);
+    StopCoroutine(rebuildTask_);
+    startRebuildTask_ = {};
+    rebuildTask_ = {};
+}
+
+void PlayerController::FinishRebuild(bool raiseEvent) {
+    // A replay left before its last cube stops here, so it never runs on into the model
+    // that is opened next.
+    StopCoroutine(rebuildTask_);
+    rebuildTask_ = {};
+    if (hasRebuild) {
+        for (const auto& node : objectCombineMeshs) {
+            engine::Destroy(node.Get());
+        }
+        objectCombineMeshs.clear();
+        SetRootRenderersEnabled(true);
+        if (raiseEvent) {
+            EndRebuild.RaiseIfAny();
+        }
+    }
+    StartCoroutine(CR_CheckCubeRemain());
+    hasRebuild = false;
+    if (CameraMovement* camera = cameraMovement.Get()) {
+        camera->CheckCameraZoomSize();
+    }
+}
+
+void PlayerController::ResetRebuildSetting() {
+    hasRebuild = false;
+}
+
+void PlayerController::SetRootRenderersEnabled(bool enabled) {
+    engine::Node* root = currentModel.Get();
+    if (root == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < root->ChildCount(); ++i) {
+        if (auto* renderer = root->GetChild(i)->GetComponent<engine::MeshRenderer>()) {
+            renderer->SetEnabled(enabled);
+        }
+    }
 }
 
 }  // namespace Kelvane

@@ -1,24 +1,64 @@
 #pragma once
-// The painting controller: opens a model, makes it ready for play and keeps the painting
-// state that other components read. So far it holds what the model set-up, the game
-// manager and the save points need; touch painting, colour selection, the magnifier and the
-// back button come with the rest of the painting controller.
+// The painting controller: opens a model (creates it from the current selection's asset,
+// replaces the open one, or continues it), makes it ready for play, turns touches on cubes
+// into painting, keeps the selected colour and the colours that still have unpainted cubes,
+// shows how many cubes of the selected colour remain, saves progress, replays a finished
+// model and handles the back button.
+//
+// Opening and playing, frame by frame:
+//   CreateModel / ChangeModel   isPlay off; the asset is instantiated at the origin and its
+//                               record restored or made (Model); the camera starts over
+//   every 0.1 s                 one set-up batch of the model
+//   CompleteLoadingModel        at the end of that frame: palette, remaining colours, the
+//                               first one selected, its count shown, isPlay on
+//   each frame while isPlay     with the pointer down and the camera's hold test passed
+//                               (canMove false, one finger): one ray, at most one cube painted
+//
+// Completion, frame by frame (the last group completed in frame N while isPlay):
+//   N, end of frame             the record and thumbnail are saved
+//   N + 0.1 s                   the remaining count is hidden
+//   N + 0.75 s                  the model vanishes, hasRebuild, RebuildModel; one painted cube
+//                               comes back per pause of timeCreate (at most one per frame)
+//   one frame after the last    CompleteRebuild
+//   back press                  FinishRebuild(true): the replay stops wherever it is,
+//                               EndRebuild, the finished model as before; the next back
+//                               press saves and leaves for the catalogue
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Material.h"
 #include "engine/core/Node.h"
+#include "engine/core/Task.h"
+#include "game/GameState.h"
 #include "persistence/SaveDebugLog.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 namespace Kelvane {
 
+class CameraMovement;
+class ColorController;
+class CubeController;
 class LoadingUIController;
 
 class PlayerController final : public engine::ComponentT<PlayerController> {
 public:
     // --- statics, shared by the whole game; a scene reload does not reset them ---
+    static inline engine::Event<> ExitPlayingMode{engine::Event<>::WithNoOp};
     static inline engine::Event<> PlayerDied;
+    static inline engine::Event<> RebuildModel;
+    static inline engine::Event<> EndRebuild;
+    static inline engine::Event<> CompleteRebuild;
+    static inline engine::Event<> CompletePaintTutorial{engine::Event<>::WithNoOp};
+    // The new currentColorIndex.
+    static inline engine::Event<int> ChangeCurrentColorEvent{engine::Event<int>::WithNoOp};
     // Enables the save store's debug logs; set from showDebug whenever this is enabled.
     static inline bool& showDebugLog = SaveDebugLog::enabled;
     static inline bool isPlay = false;                        // play input on
@@ -26,31 +66,123 @@ public:
     static inline bool canMove = true;                        // the current press moves the camera
     static inline engine::Handle<engine::Node> currentModel;  // the open model root
 
+    // Model assets by resource path (resourcesPath + modelName). The loader keeps the
+    // template it returns alive; null when there is no asset at that path.
+    using ModelAssetLoader = std::function<const engine::Node*(const std::string& resourcePath)>;
+
     // --- scene configuration ---
+    engine::Handle<engine::Node> UIManager;
+    engine::Handle<engine::Node> completeUI;
+    engine::Handle<engine::Node> colorNumberScrollView;
     engine::Handle<LoadingUIController> loadingUIController;
     engine::Handle<engine::Node> selectUI;    // root of the catalogue screen
     engine::Handle<engine::Node> gameplayUI;  // root of the play screen
+    engine::Handle<engine::Node> colorScrollView;
+    engine::Handle<engine::Node> coloredObjectTab;
+    engine::Handle<engine::Node> pointEffect;  // the magnifier's marker
+    engine::Handle<engine::Node> remainCubeContainer;
+    engine::Handle<engine::Text> numberCube;
+    engine::Handle<engine::Image> imgCube;
+    bool showDebug = false;
+    // One per colour index: the material of that colour's numbers. The selected colour's is
+    // tinted selectColor, the others are white.
+    std::vector<engine::MaterialPtr> numberMaterials;
     // Shared plain-colour material of painted cubes, tinted per renderer via "_Color".
     engine::MaterialPtr colorMaterial;
-    bool showDebug = false;
+    ModelAssetLoader loadModelAsset;
 
     // --- state ---
-    // Every painted cube of the open model in painting or restore order.
-    std::vector<engine::Handle<engine::Node>> coloredObject;
+    engine::Handle<engine::Node> currentColorObject;  // the selected colour group
     int coloredObjectCount = 0;
+    // Merged nodes made during the completion replay.
+    std::vector<engine::Handle<engine::Node>> objectCombineMeshs;
+    // Every painted cube of the open model in painting or restore order: the replay order.
+    std::vector<engine::Handle<engine::Node>> coloredObject;
+    int currentColorIndex = 0;
     // Colour indices whose groups still have unpainted cubes, ascending.
     std::vector<int> colorIndexRemain;
+    bool hasRebuild = false;
+    bool hasCreateModel = false;
+    bool hasDelete = false;
     bool isQuit = false;  // saving takes no thumbnail
+    engine::Color selectColor;
+    bool hasEffect = false;
+    float timeCreate = 0.005f;  // pause after each replayed cube, seconds
+    int spriteLoadLimit = 1;
+    engine::Handle<engine::Node> cubeFound;
+    engine::Handle<CameraMovement> cameraMovement;
+    bool isPainting = false;
     bool canSave = true;
 
-    // Shows the play screen for the model that is open.
+    // --- opening a model ---
+    void CreateModel();
+    void ChangeModel();
     void ContinuePlaying();
-    // Writes the open model's record under the current selection.
-    void SaveGame();
-    void Die();
+    void ResetSetting();
+    void OnCompleteLoadingModel();
+    void CountColorCurrentModel();
 
+    // --- play ---
+    void HandleTouch();
+    // Palette buttons pass (i, true, false); a completed group (its index + 1, false, false).
+    void ChangeColorIndex(int colorIndex, bool checkPainted, bool checkDie);
+    void ShowTextCubeRemain(int remain);
+    void ShowColorScroll(bool isShow);
+    void FindCubeRemain();
+    bool FindCubeRemainTutorial();
+    void ActiveBlock();
+    void FinishActiveBlock();
+    void HandleBackBtn();
+    void BackAction();
+    void Die();
+    void OnGameStateChanged(GameState newState, GameState oldState);
+
+    // --- saving ---
+    void SaveGame();
+    // At most one save per 0.5 s; for scene controls.
+    void SaveGameWithDelay();
+
+    // --- completion replay ---
+    void StartReBuildModel();
+    void Complete();
+    void BuildCube(int index);
+    void FinishRebuild(bool raiseEvent);
+    void ResetRebuildSetting();
+    // The replay task is running (it stops when the rebuild view is left).
+    bool IsReplaying() const;
+
+    void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    engine::Task CR_OnCompleteLoadingModel();
+    engine::Task CR_CheckCubeRemain();
+    engine::Task CR_HideRemainContainer();
+    engine::Task CR_SaveGameWithDelay();
+    engine::Task CR_StartRebuildModel();
+    engine::Task CR_RebuildAllCube();
+
+    void OpenModel(bool change);
+    bool InstantiateCurrentModel();
+    void PaintCube(engine::Node& node, CubeController& cube);
+    bool CanPaint(const engine::Node& node, const CubeController& cube) const;
+    ColorController* Group(int colorIndex) const;
+    ColorController* SelectedGroup() const;
+    void SelectColor(int colorIndex);
+    void SetNumberMaterial(int colorIndex, engine::Color color);
+    void SetRemainShown(bool shown);
+    void HideMarker();
+    bool TurnToRemainingCube();
+    void SetRootRenderersEnabled(bool enabled);
+    void PlayEffect(bool bomb);
+    void StopRebuildTasks();
+
+    engine::Coroutine startRebuildTask_;
+    engine::Coroutine rebuildTask_;
 };
 
 }  // namespace Kelvane

@@ -14,15 +14,25 @@ namespace engine {
 // Maps objects of a template tree to their copies during Instantiate. Indexed by the
 // originals' registry slots: every original is alive while the map is used, so a slot names
 // exactly one of them, and a lookup is one array access (trees have hundreds of thousands
-// of objects; a hash map was most of the cost of instantiating them).
+// of objects; a hash map was most of the cost of instantiating them). The array covers only
+// the span of slots the tree uses, growing by doubling in either direction.
 class CloneMap {
 public:
     void Add(const Object* original, Object* copy) {
         const std::size_t slot = original->Id().index;
-        if (slot >= copies_.size()) {
-            copies_.resize(std::max<std::size_t>(slot + 1, copies_.size() * 2), nullptr);
+        if (copies_.empty()) {
+            base_ = slot;
+        } else if (slot < base_) {
+            const std::size_t grow = std::max(base_ - slot, copies_.size());
+            const std::size_t newBase = base_ > grow ? base_ - grow : 0;
+            copies_.insert(copies_.begin(), base_ - newBase, nullptr);
+            base_ = newBase;
         }
-        copies_[slot] = copy;
+        const std::size_t at = slot - base_;
+        if (at >= copies_.size()) {
+            copies_.resize(std::max(at + 1, copies_.size() * 2), nullptr);
+        }
+        copies_[at] = copy;
     }
     // The copy of `original` when it was part of the cloned tree, else `original` itself.
     template <class T>
@@ -31,16 +41,16 @@ public:
             return nullptr;
         }
         const std::size_t slot = original->Id().index;
-        Object* copy = slot < copies_.size() ? copies_[slot] : nullptr;
+        Object* copy = slot >= base_ && slot - base_ < copies_.size() ? copies_[slot - base_] : nullptr;
         return copy == nullptr ? original : static_cast<T*>(copy);
     }
     template <class T>
     Handle<T> Map(const Handle<T>& original) const {
         return Handle<T>(Map(original.Get()));
     }
-    void Reserve(std::size_t slots) { copies_.reserve(slots); }
 
 private:
+    std::size_t base_ = 0;  // slot of copies_[0]
     std::vector<Object*> copies_;
 };
 

@@ -1,0 +1,155 @@
+#pragma once
+// The main camera's controller: one finger orbits around the model, two fingers pinch to zoom
+// or drag to pan, the middle mouse button pans, a double tap toggles the near and far views.
+// Each press is tested at its start: resting on a paintable cube makes it a painting press,
+// which the camera then leaves alone. Crossing the near-view size raises ZoomIn / ZoomOut.
+// On a desktop the right mouse button also orbits and the wheel zooms (docs/controls.md).
+//
+// Scene arrangement: the pivot node "temp" stands on an orbit around the model root and looks
+// at it; the camera node is the pivot's child, at the pivot unless a pan moved it.
+// Placement rule: pivot rotation = Euler(pitch y, yaw x, 0); pivot position = model root +
+// that rotation applied to originalPosCam.
+//
+// One press: idle -> press start (paint-or-camera test) -> camera press, or after the hold
+// time a painting press -> orbit / pinch / pan steps -> fingers lifted -> ResetTouch -> idle.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "tutorial/TutorialStep.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace Kelvane {
+
+class PlayerController;
+
+class CameraMovement final : public engine::ComponentT<CameraMovement> {
+public:
+    // --- statics ---
+    static inline engine::Event<> ZoomIn;   // the view crossed into the near range
+    static inline engine::Event<> ZoomOut;  // the view crossed into the far range
+    // Raised when a gesture of the step being taught ends; never empty.
+    static inline engine::Event<> CompleteZoomTutorial{engine::Event<>::WithNoOp};
+    static inline engine::Event<> CompleteMoveCamTutorial{engine::Event<>::WithNoOp};
+    static inline engine::Event<> CompleteRotateTutorial{engine::Event<>::WithNoOp};
+    // Distance between the configured offset and the model root; kept for the model set-up.
+    static inline float distance = 2.17f;
+
+    // --- scene configuration ---
+    engine::Handle<engine::Node> facings;         // "Face" colliders for turning to a cube
+    engine::Handle<engine::Node> target;          // the pivot
+    engine::Handle<engine::Node> originalTarget;  // the model root
+    engine::Vec3 originalPosCam{0.0f, 0.5f, -2.2f};
+    engine::Vec3 originalRotateCam{20.0f, 45.0f, 0.0f};  // x: pitch, y: yaw (degrees)
+    float viewAfterFindCube = 0.5f;
+    std::int64_t vibrateDuration = 100;  // milliseconds, when a press becomes painting
+    // Desktop: orthographic size change per wheel notch (away from the user zooms in).
+    float wheelZoomStep = 0.1f;
+
+    // --- state ---
+    double x = 0;  // yaw, degrees
+    double y = 0;  // pitch, degrees, within -90..90 after every rotation step
+    // Which zoom event was raised last; exactly one is true.
+    bool hasZoomIn = false;
+    bool hasZoomOut = true;
+
+    // Speeds and zoom limits from the game manager, then FirstSetMovement.
+    void Initial();
+    // Builds or resets the pivot around the current model and resets the view.
+    void FirstSetMovement();
+    // Start view, far size, no pan; raises ZoomOut.
+    void ResetTransform();
+    // Re-derives the yaw and pitch from the pivot's rotation.
+    void StoreRotateSetting();
+    // One rotation step by the given angles, pitch clamped; no tutorial check.
+    void Rotate(engine::Node& objectRotate, engine::Node& destination, float xRotate, float yRotate);
+    void ZoomInCamera();
+    void ZoomOutCamera();
+    void ScreenShotZoomOut() { ZoomOutCamera(); }
+    // Raises the zoom event whose threshold the current size has crossed.
+    void CheckCameraZoomSize();
+    // Ends the current gesture and raises the tutorial event of what it did.
+    void ResetTouch();
+    // Handler of the rebuild's start: reset, pitch up and spin until the next press.
+    void AutoRotate();
+    // Straight view at the given yaw and pitch, pan removed; size and zoom flags unchanged.
+    void SetCameraToFacing(int yaw, int pitch);
+    // Turning to a cube comes with the magnifier; until then the camera stays as it is.
+    void MoveCamera(engine::Vec3 face, engine::Node* cube);
+
+    bool IsAutoRotating() const { return autoRotate; }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    static TutorialStep Step();
+    static PlayerController* Player();
+    static engine::Camera* MainCamera();
+
+    void Place();
+    void UpdateXSign(const engine::Node& objectRotate, const engine::Node& destination);
+    bool PressStarted() const;
+    void CheckTouchObject();
+    engine::Task WaitTouch();
+    void GetTouch();
+    void HandleTouch();
+    void HandleTwoTouches();
+    bool CheckZoom();
+    void HandleMultiTouch();
+    void ZoomCamera(float increment);
+    void RotateByDrag(engine::Node& objectRotate, engine::Node& destination, bool held);
+    void PanCamera();
+    void PanCameraWithMouse();
+    bool CheckResetTouch() const;
+    void HandleDoubleTap();
+    void HandleMouseOrbit();
+    void HandleWheelZoom();
+    static bool isPointerOverUIObject();
+
+    engine::Handle<engine::Node> tempObject;
+    float xsign = 1;
+    float xSpeed = 100;
+    float ySpeed = 100;
+    float minZoom = 0.5f;
+    float maxZoom = 2.75f;
+    float speedZoom = 10;
+    float mouseHoldTime = 0.1f;
+    float angleRotate = 5;
+    bool autoRotate = false;
+    float autoRotateSpeed = 45;
+    float autoRotateHeighAngle = 45;
+    engine::Vec3 touchBegin{0.0f};
+    engine::Vec3 previousPos{0.0f};
+    bool checkTouchPhase = false;
+    bool canTouch = true;
+    bool isDoubleTouch = false;
+    bool firstDoubleTouch = true;
+    bool canCheckZoom = true;
+    bool isZoom = false;
+    bool isZooming = false;
+    bool isPaning = false;
+    bool isRotating = false;
+    bool mouseOrbit = false;  // desktop: the right button went down over the scene
+    int firstFingerID = 0;
+    int currentFingerId = 0;
+    engine::Vec3 previousFirstTouch{0.0f};
+    engine::Vec3 previousSecondTouch{0.0f};
+    engine::Vec3 dragCameraFirstTouch{0.0f};
+    float originalDistance = 0;
+    float deltaTouchDistance = 0.005f;
+    float deltaMultiTouchDistance = 0.015f;
+    int tapCount = 0;
+    float NewTime = 0;
+    float MaxDubbleTapTime = 0.25f;
+};
+
+}  // namespace Kelvane

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "painting/PaintingScene.h"
+
+using namespace Kelvane;
+
+namespace {
+
+using SaveRestore = PaintingFixture;
+
+}  // namespace
+
+TEST_F(SaveRestore, ReopeningRestoresThePaintedCubesInOrderAndCompletesFinishedGroups) {
+    AddAsset(0, ModelShape({2, 3}));
+    AddAsset(1, ModelShape({4}));
+    Open(0, false);
+    Drag({{0, 1}, {0, 0}});
+    Drag({{1, 2}});
+    game.player->HandleBackBtn();
+    EXPECT_FALSE(PlayerController::isPlay);
+    Open(1, true);
+    Open(0, true);
+
+    const std::vector<std::pair<int, int>> order{{0, 1}, {0, 0}, {1, 2}};
+    ASSERT_EQ(game.player->coloredObject.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(game.player->coloredObject[i].Get(), CubeNode(order[i].first, order[i].second)) << i;
+    }
+    EXPECT_TRUE(Group(0)->bePainted) << "a finished group is complete at once";
+    EXPECT_TRUE(Cube(1, 2)->hasColored);
+    EXPECT_FALSE(Cube(1, 1)->hasColored);
+    EXPECT_EQ(Group(1)->listCubeRemains.size(), 2u);
+    EXPECT_EQ(game.player->colorIndexRemain, (std::vector<int>{1}));
+    EXPECT_EQ(game.player->currentColorIndex, 1);
+    EXPECT_EQ(remainText->text, "2");
+}
+
+TEST_F(SaveRestore, ReopeningAFinishedModelSelectsColourZeroAndStartsNoRebuild) {
+    AddAsset(0, ModelShape({1, 1}));
+    AddAsset(1, ModelShape({4}));
+    int rebuilds = 0;
+    const int token = PlayerController::RebuildModel.Subscribe([&] { ++rebuilds; });
+    Open(0, false);
+    Drag({{0, 0}});
+    Drag({{1, 0}});
+    ASSERT_TRUE(rt.RunUntil([&] { return rebuilds == 1; }, 60));
+    game.player->HandleBackBtn();
+    game.player->HandleBackBtn();
+    Open(1, true);
+    Open(0, true);
+    rt.Run(60);
+    PlayerController::RebuildModel.Unsubscribe(token);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(game.player->currentColorIndex, 0);
+    EXPECT_TRUE(game.player->colorIndexRemain.empty());
+    EXPECT_FALSE(remain->ActiveSelf());
+}
+
+TEST_F(SaveRestore, ASavedPairOutsideTheModelIsWarnedAboutAndWrittenBack) {
+    AddAsset(0, ModelShape({2}));
+    auto record = std::make_shared<JsonData>();
+    record->listColoredObjectIndex = std::vector<ColoredObjectIndex>{{5, 3}, {0, 1}};
+    record->listColorObject = std::vector<ColoredObject>{ColoredObject({1}, 0, engine::Color::Clear()),
+                                                         ColoredObject({}, 1, engine::Color::Clear())};
+    ASSERT_TRUE(record->WriteToFile(SaveFile(1, 1)));
+    engine::LogCapture log;
+    Open(0, false);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Warning missing cube index"));
+    Drag({{0, 0}});
+    game.player->HandleBackBtn();
+    game.player->HandleBackBtn();
+
+    const auto saved = JsonData::ReadFromFile(SaveFile(1, 1));
+    const std::vector<ColoredObjectIndex> expected{{5, 3}, {0, 1}, {0, 0}};
+    EXPECT_EQ(saved->listColoredObjectIndex, expected);
+}
+
+TEST_F(SaveRestore, SaveGameWithDelayWritesAtMostOncePerHalfSecond) {
+    AddAsset(0, ModelShape({3}));
+    Open(0, false);
+    const std::string file = SaveFile(1, 1);
+    struct Call {
+        int framesBefore;  // frames run before this call
+        bool writes;
+    };
+    // 30 frames per second: calls at 0 s, 0.2 s, 0.6 s.
+    const Call calls[] = {{0, true}, {6, false}, {12, true}};
+    for (const Call& call : calls) {
+        rt.Run(call.framesBefore);
+        std::filesystem::remove(file);
+        game.player->SaveGameWithDelay();
+        EXPECT_EQ(std::filesystem::exists(file), call.writes) << call.framesBefore;
+    }
+}
