@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "engine/core/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/CombineMeshes.h"
 #include "engine/render/LODGroup.h"
 #include "painting/BlockOfCube.h"
 #include "painting/ColorController.h"
@@ -44,10 +44,20 @@ public:
                                         : engine::Material::Create("color", engine::Color::White())),
           quad_(engine::Mesh::Quad()),
           cube_(engine::Mesh::Cube()) {
+        // Each face quad of a unit cube, as the merge of the placed quad mesh would give it.
         for (int f = 0; f < 6; ++f) {
-            faceLocal_[static_cast<std::size_t>(f)] =
+            const engine::Mat4 local =
                 glm::translate(engine::Mat4(1.0f), kFaceQuads[static_cast<std::size_t>(f)].direction * 0.5f) *
                 glm::mat4_cast(ModelTreeBuilder::FaceRotation(f));
+            const engine::Quat turn = ModelTreeBuilder::FaceRotation(f);
+            engine::Mesh& face = unitFaces_[static_cast<std::size_t>(f)];
+            face = *quad_;
+            for (engine::Vec3& v : face.positions) {
+                v = engine::Vec3(local * engine::Vec4(v, 1.0f));
+            }
+            for (engine::Vec3& n : face.normals) {
+                n = glm::normalize(turn * n);
+            }
         }
     }
 
@@ -70,19 +80,42 @@ public:
     }
 
 private:
-    // Quad f of a cube, in the model root's space (groups and blocks sit at the root's origin).
-    engine::Mat4 FaceTransform(const AssetCube& c, int f) const {
-        const engine::Mat4 cube =
-            glm::scale(glm::translate(engine::Mat4(1.0f), c.position), engine::Vec3(asset_.cubeSize));
-        return cube * faceLocal_[static_cast<std::size_t>(f)];
-    }
-
-    void AddFaces(const AssetCube& c, std::vector<engine::CombineInstance>& parts) const {
+    // Appends the cube's kept face quads, in the model root's space (groups and blocks sit at
+    // the root's origin), to `mesh`: the same vertices merging the placed quads gives.
+    void AppendFaces(const AssetCube& c, engine::Mesh& mesh) const {
         for (int f = 0; f < 6; ++f) {
-            if ((c.keptFaces >> f & 1u) != 0) {
-                parts.push_back({quad_, FaceTransform(c, f)});
+            if ((c.keptFaces >> f & 1u) == 0) {
+                continue;
+            }
+            const engine::Mesh& face = unitFaces_[static_cast<std::size_t>(f)];
+            const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+            for (const engine::Vec3& v : face.positions) {
+                mesh.positions.push_back(c.position + v * asset_.cubeSize);
+            }
+            mesh.normals.insert(mesh.normals.end(), face.normals.begin(), face.normals.end());
+            mesh.uvs.insert(mesh.uvs.end(), face.uvs.begin(), face.uvs.end());
+            for (std::uint32_t i : face.indices) {
+                mesh.indices.push_back(base + i);
             }
         }
+    }
+
+    template <class CubeList>
+    engine::MeshPtr Merge(const CubeList& cubes) const {
+        std::size_t quads = 0;
+        for (const AssetCube* c : cubes) {
+            quads += static_cast<std::size_t>(std::popcount(c->keptFaces));
+        }
+        auto mesh = std::make_shared<engine::Mesh>();
+        const std::size_t v = quad_->positions.size() * quads;
+        mesh->positions.reserve(v);
+        mesh->normals.reserve(quad_->normals.empty() ? 0 : v);
+        mesh->uvs.reserve(quad_->uvs.empty() ? 0 : v);
+        mesh->indices.reserve(quad_->indices.size() * quads);
+        for (const AssetCube* c : cubes) {
+            AppendFaces(*c, *mesh);
+        }
+        return mesh;
     }
 
     Node* AddCube(Node& group, const AssetCube& c, const engine::MaterialPtr& number) {
@@ -114,11 +147,12 @@ private:
     }
 
     void AddLevels(Node& group, const AssetGroup& g, const engine::MaterialPtr& number) {
-        std::vector<engine::CombineInstance> parts;
+        std::vector<const AssetCube*> all;
+        all.reserve(g.cubes.size());
         for (const AssetCube& c : g.cubes) {
-            AddFaces(c, parts);
+            all.push_back(&c);
         }
-        const engine::MeshPtr surface = engine::CombineMeshes(parts);
+        const engine::MeshPtr surface = Merge(all);
         AddRenderer(group, surface, number, false);
         Node* far = group.CreateChild("LODObject");
         auto* farRenderer =
@@ -135,13 +169,13 @@ private:
     void AddBlock(Node& group, const AssetGroup& g, const AssetBlock& b, const std::vector<Node*>& cubes) {
         Node* node = group.CreateChild(b.name);
         auto* block = node->AddComponent<BlockOfCube>();
-        std::vector<engine::CombineInstance> parts;
+        std::vector<const AssetCube*> members;
         block->cubeInBlock.reserve(b.cubeInBlock.size());
         for (int i : b.cubeInBlock) {
             block->cubeInBlock.emplace_back(cubes[static_cast<std::size_t>(i)]);
-            AddFaces(g.cubes[static_cast<std::size_t>(i)], parts);
+            members.push_back(&g.cubes[static_cast<std::size_t>(i)]);
         }
-        auto* renderer = AddRenderer(*node, engine::CombineMeshes(parts), plain_, false);
+        auto* renderer = AddRenderer(*node, Merge(members), plain_, false);
         engine::MaterialPropertyBlock none;
         none.SetColor(engine::kColorProperty, engine::Color(0, 0, 0, 0));
         renderer->SetPropertyBlock(none);
@@ -191,7 +225,7 @@ private:
     engine::MaterialPtr plain_;
     engine::MeshPtr quad_;
     engine::MeshPtr cube_;
-    std::array<engine::Mat4, 6> faceLocal_{};
+    std::array<engine::Mesh, 6> unitFaces_{};
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/CombineMeshes.h"
 #include "engine/render/LODGroup.h"
 #include "painting/BlockOfCube.h"
 #include "painting/ColorController.h"
@@ -62,6 +63,24 @@ std::vector<Node*> Children(const Node& n) {
         out.push_back(n.GetChild(i));
     }
     return out;
+}
+
+// The group's surface is what merging its cubes' placed face quads gives.
+void ExpectMergeOfQuads(const engine::Mesh& mesh, const std::vector<const Node*>& cubes) {
+    std::vector<engine::CombineInstance> parts;
+    for (const Node* cube : cubes) {
+        for (const Node* quad : Children(*cube->GetChild(0))) {
+            parts.push_back({quad->GetComponent<engine::MeshFilter>()->mesh, quad->LocalToWorld()});
+        }
+    }
+    const auto merged = engine::CombineMeshes(parts);
+    ASSERT_EQ(mesh.positions.size(), merged->positions.size());
+    EXPECT_EQ(mesh.indices, merged->indices);
+    EXPECT_EQ(mesh.uvs, merged->uvs);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        EXPECT_LT(glm::length(mesh.positions[i] - merged->positions[i]), 1e-5f) << i;
+        EXPECT_LT(glm::length(mesh.normals[i] - merged->normals[i]), 1e-5f) << i;
+    }
 }
 
 // Where the quad's front (-z in its own space) points once placed in the model.
@@ -141,6 +160,8 @@ TEST(ModelTree, AssetBuildsTheTreeTheGamePlays) {
                   materials.model.farViewMaterials[0]);
         const engine::MeshPtr surface = group.GetComponent<engine::MeshFilter>()->mesh;
         EXPECT_EQ(surface->TriangleCount(), 2 * quads);
+        ExpectMergeOfQuads(*surface,
+                           {kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(ag.cubes.size())});
         EXPECT_EQ(far.GetComponent<engine::MeshFilter>()->mesh, surface);
         EXPECT_EQ(org.GetComponent<engine::MeshFilter>()->mesh, surface);
         const auto& lods = group.GetComponent<engine::LODGroup>()->GetLODs();
@@ -155,13 +176,12 @@ TEST(ModelTree, AssetBuildsTheTreeTheGamePlays) {
             const auto* boc = block.GetComponent<BlockOfCube>();
             ASSERT_NE(boc, nullptr);
             ASSERT_EQ(boc->cubeInBlock.size(), ag.blocks[b].cubeInBlock.size());
-            std::size_t blockQuads = 0;
+            std::vector<const Node*> members;
             for (std::size_t i = 0; i < boc->cubeInBlock.size(); ++i) {
-                const Node* cube = kids[static_cast<std::size_t>(ag.blocks[b].cubeInBlock[i])];
-                EXPECT_EQ(boc->cubeInBlock[i].Get(), cube);
-                blockQuads += cube->GetChild(0)->ChildCount();
+                members.push_back(kids[static_cast<std::size_t>(ag.blocks[b].cubeInBlock[i])]);
+                EXPECT_EQ(boc->cubeInBlock[i].Get(), members.back());
             }
-            EXPECT_EQ(block.GetComponent<engine::MeshFilter>()->mesh->TriangleCount(), 2 * blockQuads);
+            ExpectMergeOfQuads(*block.GetComponent<engine::MeshFilter>()->mesh, members);
             const auto* renderer = block.GetComponent<engine::MeshRenderer>();
             EXPECT_FALSE(renderer->Enabled());
             EXPECT_EQ(renderer->EffectiveColor(), engine::Color(0, 0, 0, 0));
