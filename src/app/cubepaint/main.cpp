@@ -2,9 +2,9 @@
 // malformed file stops the start with its path and the problem), builds the game scene from
 // it and opens the current selection's model.
 //
-// Converted model assets cannot be loaded into the scene yet, so every resource path opens
-// the same model made in code (ModelTemplate), drawn with the scene's number materials; the
-// log says so once per path.
+// Models load by resource path from the converted assets the build writes under the
+// application data folder (models/<pack>/<name>.model); a missing or bad one is logged with
+// its path and the model does not open.
 //
 // A headless run (--headless) exits with status 1 when no model became playable in the
 // frames it ran.
@@ -18,43 +18,31 @@
 // (engine::AppOptions::Usage lists the options after the game's own.)
 #include <iostream>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Autoplay.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
-#include "painting/ModelTemplate.h"
+#include "voxelizer/ModelLibrary.h"
 
 using namespace Kelvane;
 
 namespace {
 
-GameSceneBuilder::LoaderFactory StandInModels() {
+// Model assets are the converted files in the application data folder (ModelLibrary).
+GameSceneBuilder::LoaderFactory ConvertedModels() {
     return [](const ModelMaterials& materials) -> PlayerController::ModelAssetLoader {
-        auto asset = std::make_shared<std::shared_ptr<engine::Node>>();
-        auto reported = std::make_shared<std::set<std::string>>();
-        return [materials, asset, reported](const std::string& path) -> const engine::Node* {
-            if (reported->insert(path).second) {
-                engine::Log::Info("Model \"" + path +
-                                  "\": converted assets do not load yet; opening the model made in code");
-            }
-            if (!*asset) {
-                ModelShape shape({180, 240, 410, 95, 620, 333, 205, 150, 512, 77, 260, 199}, 3, 2,
-                                 {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {4, 3}});
-                shape.name = "Demo";
-                shape.numberMaterials = materials.numberMaterials;
-                shape.farMaterial = materials.farViewMaterials.front();
-                *asset = BuildModelTemplate(shape, materials.colorMaterial);
-            }
-            return asset->get();
-        };
+        ModelTreeMaterials tree;
+        tree.model = materials;
+        return ModelLibrary::Loader(
+            std::make_shared<ModelLibrary>(engine::FileSystem::ApplicationDataPath(), std::move(tree)));
     };
 }
 
@@ -120,7 +108,7 @@ int main(int argc, char** argv) {
             autoplay->Attach(runtime);
             engine::Input::SetSource(autoplay);
         }
-        GameSceneBuilder::Register(runtime, shared, StandInModels());
+        GameSceneBuilder::Register(runtime, shared, ConvertedModels());
         GameManager::GameStateChanged.Subscribe([reachedPlaying](GameState now, GameState) {
             *reachedPlaying = *reachedPlaying || now == GameState::Playing;
         });
