@@ -1,6 +1,7 @@
 #pragma once
 // The configured packs and their models, in catalogue order.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Texture.h"
@@ -9,6 +10,11 @@ namespace Kelvane {
 
 class ModelInPack {
 public:
+    ModelInPack() = default;
+    ModelInPack(std::string name, bool free) : modelName(std::move(name)), isFree(free) {}
+    ModelInPack(std::string name, engine::SpritePtr picture, bool free)
+        : modelName(std::move(name)), screenShot(std::move(picture)), isFree(free) {}
+
     // Name of the model asset in its pack's resource folder; also the preference key that
     // records that the player unlocked it.
     std::string modelName;
