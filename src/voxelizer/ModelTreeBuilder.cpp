@@ -131,7 +131,7 @@ private:
             }
             const FaceQuad& spec = kFaceQuads[static_cast<std::size_t>(f)];
             Node* quad = faces->CreateChild(spec.name);
-            quad->SetLocalPosition(spec.direction * 0.5f);
+            quad->SetLocalPosition(spec.direction * ModelTreeBuilder::kPaintedFaceLift);
             quad->SetLocalRotation(ModelTreeBuilder::FaceRotation(f));
             AddRenderer(*quad, quad_, number, true);
         }

@@ -37,6 +37,10 @@ public:
     static std::unique_ptr<engine::Node> Build(const ModelAsset& asset, const ModelTreeMaterials& materials);
     // The rotation that turns the engine's quad (facing -z) to face `direction`, one of the six.
     static engine::Quat FaceRotation(int faceQuad);
+    // Where a cube's own face quads sit from its centre, in cube sizes: a hair outside the
+    // group's surface (at 0.5), which stays drawn while the group is partly painted, so that
+    // a painted side wins the depth test from every angle.
+    static constexpr float kPaintedFaceLift = 0.502f;
 };
 
 }  // namespace Kelvane

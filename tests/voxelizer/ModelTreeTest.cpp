@@ -65,8 +65,10 @@ std::vector<Node*> Children(const Node& n) {
     return out;
 }
 
-// The group's surface is what merging its cubes' placed face quads gives.
-void ExpectMergeOfQuads(const engine::Mesh& mesh, const std::vector<const Node*>& cubes) {
+// The group's surface is what merging its cubes' placed face quads gives, on the cubes' sides
+// (the quads themselves sit a hair outside).
+void ExpectMergeOfQuads(const engine::Mesh& mesh, const std::vector<const Node*>& cubes, float cubeSize) {
+    const float lift = (ModelTreeBuilder::kPaintedFaceLift - 0.5f) * cubeSize;
     std::vector<engine::CombineInstance> parts;
     for (const Node* cube : cubes) {
         for (const Node* quad : Children(*cube->GetChild(0))) {
@@ -78,7 +80,8 @@ void ExpectMergeOfQuads(const engine::Mesh& mesh, const std::vector<const Node*>
     EXPECT_EQ(mesh.indices, merged->indices);
     EXPECT_EQ(mesh.uvs, merged->uvs);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-        EXPECT_LT(glm::length(mesh.positions[i] - merged->positions[i]), 1e-5f) << i;
+        EXPECT_LT(glm::length(mesh.positions[i] + merged->normals[i] * lift - merged->positions[i]), 1e-5f)
+            << i;
         EXPECT_LT(glm::length(mesh.normals[i] - merged->normals[i]), 1e-5f) << i;
     }
 }
@@ -141,7 +144,8 @@ TEST(ModelTree, AssetBuildsTheTreeTheGamePlays) {
                 EXPECT_TRUE(cc->visibleFaces.Contains(kind->direction)) << quad->Name();
                 EXPECT_LT(glm::length(FacingOf(*quad) - kind->direction), 1e-5f) << quad->Name();
                 EXPECT_LT(
-                    glm::length(quad->Position() - (ac.position + kind->direction * asset.cubeSize / 2.0f)),
+                    glm::length(quad->Position() - (ac.position + kind->direction * asset.cubeSize *
+                                                                      ModelTreeBuilder::kPaintedFaceLift)),
                     1e-5f);
                 EXPECT_EQ(quad->GetComponent<engine::MeshFilter>()->mesh, engine::Mesh::Quad());
             }
@@ -161,7 +165,8 @@ TEST(ModelTree, AssetBuildsTheTreeTheGamePlays) {
         const engine::MeshPtr surface = group.GetComponent<engine::MeshFilter>()->mesh;
         EXPECT_EQ(surface->TriangleCount(), 2 * quads);
         ExpectMergeOfQuads(*surface,
-                           {kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(ag.cubes.size())});
+                           {kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(ag.cubes.size())},
+                           asset.cubeSize);
         EXPECT_EQ(far.GetComponent<engine::MeshFilter>()->mesh, surface);
         EXPECT_EQ(org.GetComponent<engine::MeshFilter>()->mesh, surface);
         const auto& lods = group.GetComponent<engine::LODGroup>()->GetLODs();
@@ -181,7 +186,7 @@ TEST(ModelTree, AssetBuildsTheTreeTheGamePlays) {
                 members.push_back(kids[static_cast<std::size_t>(ag.blocks[b].cubeInBlock[i])]);
                 EXPECT_EQ(boc->cubeInBlock[i].Get(), members.back());
             }
-            ExpectMergeOfQuads(*block.GetComponent<engine::MeshFilter>()->mesh, members);
+            ExpectMergeOfQuads(*block.GetComponent<engine::MeshFilter>()->mesh, members, asset.cubeSize);
             const auto* renderer = block.GetComponent<engine::MeshRenderer>();
             EXPECT_FALSE(renderer->Enabled());
             EXPECT_EQ(renderer->EffectiveColor(), engine::Color(0, 0, 0, 0));
