@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "camera/CameraMovement.h"
@@ -25,6 +26,7 @@
 #include "painting/PlayerController.h"
 #include "palette/ColorButtonController.h"
 #include "persistence/DataController.h"
+#include "persistence/JsonData.h"
 
 namespace Kelvane {
 
@@ -270,6 +272,10 @@ void Autoplay::DecideWait() {
         }
     }
     report_.prepainted = PaintedCount();
+    if (player->colorIndexRemain.empty()) {
+        Fail("the model is finished already (its save file says so); a fresh --data-dir starts it anew");
+        return;
+    }
     engine::Log::Info(engine::Format("Autoplay: {0} colours, {1} cubes, {2} painted already",
                                      root->ChildCount() - 1, report_.cubes, report_.prepainted));
     Shoot("far.png");
@@ -569,6 +575,10 @@ void Autoplay::DecideLeave(bool rebuildView) {
             Fail("the model's save file was not written");
             return;
         }
+        if (const std::string wrong = CheckRecord(*file); !wrong.empty()) {
+            Fail(wrong);
+            return;
+        }
         phase_ = Phase::Done;
         Finish();
         return;
@@ -585,6 +595,32 @@ void Autoplay::DecideLeave(bool rebuildView) {
         return;
     }
     Tap(Centre(*back), 3);
+}
+
+std::string Autoplay::CheckRecord(const std::string& file) const {
+    const std::shared_ptr<JsonData> record = JsonData::ReadFromFile(file);
+    if (!record) {
+        return "the save file " + file + " cannot be read";
+    }
+    std::set<std::pair<int, int>> seen;
+    const std::vector<ColoredObjectIndex> none;
+    for (const ColoredObjectIndex& pair :
+         record->listColoredObjectIndex ? *record->listColoredObjectIndex : none) {
+        const ColorController* group = Group(pair.parentSiblingIndex);
+        if (group == nullptr || pair.currentSiblingIndex < 0 ||
+            pair.currentSiblingIndex >= group->originalCubeCount) {
+            return engine::Format("the save file lists a cube the model does not have: ({0}, {1})",
+                                  pair.parentSiblingIndex, pair.currentSiblingIndex);
+        }
+        if (!seen.insert({pair.parentSiblingIndex, pair.currentSiblingIndex}).second) {
+            return engine::Format("the save file lists cube ({0}, {1}) twice", pair.parentSiblingIndex,
+                                  pair.currentSiblingIndex);
+        }
+    }
+    if (static_cast<int>(seen.size()) != report_.cubes) {
+        return engine::Format("the save file lists {0} of the model's {1} cubes", seen.size(), report_.cubes);
+    }
+    return {};
 }
 
 // --- screenshots ---

@@ -97,6 +97,8 @@ private:
     void DecideRebuild();
     void DecideLeave(bool rebuildView);
     bool ScrollPaletteTowards(int colorIndex);
+    // Empty when the save file lists every cube of the model once; else what is wrong.
+    std::string CheckRecord(const std::string& file) const;
     void Shoot(const std::string& name);
     void WriteScreenshot();
 

@@ -13,9 +13,12 @@
 // with the back button, prints what it did and exits; status 1 when it could not finish.
 // --autoplay-shots DIR also writes its screenshots (far, zoomed, half painted, rebuild).
 //
-// Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--headless] [--data-dir DIR]
+// --model PACK:MODEL opens that model (counted from 1, as in the save files) at start.
+//
+// Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--model P:M] [--headless] [--data-dir DIR]
 //                  [--frames N] [--screenshot FRAME:PATH] ...
 // (engine::AppOptions::Usage lists the options after the game's own.)
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "Autoplay.h"
+#include "catalogue/CharacterManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -48,6 +52,8 @@ GameSceneBuilder::LoaderFactory ConvertedModels() {
 
 struct GameOptions {
     bool autoplay = false;
+    int pack = 0;  // --model PACK:MODEL, counted from 1; 0: the current selection
+    int model = 0;
     std::string autoplayShots;
     std::vector<const char*> engineArgs;  // everything else, for engine::Application
     std::string error;
@@ -66,13 +72,21 @@ GameOptions ParseGameOptions(int argc, char** argv) {
             } else {
                 options.autoplayShots = argv[++i];
             }
+        } else if (arg == "--model") {
+            if (i + 1 >= argc || std::sscanf(argv[i + 1], "%d:%d", &options.pack, &options.model) != 2 ||
+                options.pack < 1 || options.model < 1) {
+                options.error = "--model needs PACK:MODEL, both counted from 1";
+            }
+            ++i;
         } else if (arg.starts_with("--autoplay-shots=")) {
             options.autoplayShots = std::string(arg.substr(arg.find('=') + 1));
         } else {
             if (arg == "--help") {
                 std::cout << "Game options:\n"
                              "  --autoplay              play the open model to the end, then exit\n"
-                             "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n\n";
+                             "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
+                             "  --model PACK:MODEL      open this model (counted from 1) instead of the last "
+                             "one\n\n";
             }
             options.engineArgs.push_back(argv[i]);
         }
@@ -103,6 +117,11 @@ int main(int argc, char** argv) {
     engine::AppConfig app;
     app.title = "Cubepaint";
     app.setup = [&options, &autoplay, shared, reachedPlaying](engine::Runtime& runtime) {
+        if (options.pack > 0) {
+            // As choosing the model's cell in the catalogue would.
+            CharacterManager::SetCurrentCharacterPackIndex(options.pack - 1);
+            CharacterManager::SetCurrentCharacterIndex(options.model - 1);
+        }
         if (options.autoplay) {
             autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source());
             autoplay->Attach(runtime);
