@@ -50,10 +50,8 @@ engine::Vec2 Centre(const engine::Node& node) {
     return rect != nullptr ? rect->PixelRect().Center() : engine::Vec2{-1.0f};
 }
 
-bool Inside(const engine::UiRect& outer, const engine::UiRect& inner) {
-    return inner.min.x >= outer.min.x - 0.5f && inner.max.x <= outer.max.x + 0.5f &&
-           inner.min.y >= outer.min.y - 0.5f && inner.max.y <= outer.max.y + 0.5f;
-}
+// The palette counts as still below this speed (its units per second).
+constexpr float kSettledSpeed = 20.0f;
 
 // A point of the view that no interface element covers, for the double tap.
 engine::Vec2 OpenPoint() {
@@ -337,14 +335,18 @@ void Autoplay::DecideSelect() {
         button != nullptr && button->button.Get() != nullptr ? button->button->GetNode() : cell;
     const auto* listRect = list->GetComponent<engine::RectTransform>();
     const auto* targetRect = target != nullptr ? target->GetComponent<engine::RectTransform>() : nullptr;
-    if (targetRect == nullptr || listRect == nullptr ||
-        !Inside(listRect->PixelRect(), targetRect->PixelRect()) || std::abs(scroll->Velocity()) > 1.0f) {
+    // A button at least half in view is tapped in the middle of what shows of it.
+    const engine::UiRect shown = targetRect != nullptr && listRect != nullptr
+                                     ? listRect->PixelRect().Intersect(targetRect->PixelRect())
+                                     : engine::UiRect{};
+    if (targetRect == nullptr || shown.Size().x < targetRect->PixelRect().Size().x * 0.5f ||
+        std::abs(scroll->Velocity()) > kSettledSpeed) {
         if (!ScrollPaletteTowards(colour)) {
             Wait(5);
         }
         return;
     }
-    Tap(Centre(*target), 1);
+    Tap(shown.Center(), 1);
     phase_ = Phase::Confirm;
 }
 
@@ -353,14 +355,24 @@ bool Autoplay::ScrollPaletteTowards(int colorIndex) {
     engine::Node* list = player->colorNumberScrollView.Get();
     auto* scroll = list->GetComponent<engine::ScrollList>();
     const std::vector<int> visible = scroll->VisibleIndices();
-    if (std::abs(scroll->Velocity()) > 1.0f) {
+    if (std::abs(scroll->Velocity()) > kSettledSpeed) {
         return false;
     }
     const engine::UiRect rect = list->GetComponent<engine::RectTransform>()->PixelRect();
-    const bool ahead = visible.empty() || colorIndex >= visible.back();
+    const bool ahead = visible.empty() || colorIndex >= visible.back() - 1;
     // Dragging to the left brings later buttons into view.
     const float sweep = rect.Size().x * 0.3f * (ahead ? -1.0f : 1.0f);
-    const engine::Vec2 start = rect.Center() - engine::Vec2{sweep * 0.5f, 0.0f};
+    // From a button near the middle: a drag has to start on something of the list.
+    engine::Vec2 start = rect.Center() - engine::Vec2{sweep * 0.5f, 0.0f};
+    float best = rect.Size().x;
+    for (int index : visible) {
+        const engine::Node* cell = scroll->CellAt(index);
+        const engine::Vec2 centre = cell != nullptr ? Centre(*cell) : engine::Vec2{-1.0f};
+        if (cell != nullptr && std::abs(centre.x - start.x) < best) {
+            best = std::abs(centre.x - start.x);
+            start = centre;
+        }
+    }
     steps_.push_back({Action::Down, start});
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i) {
@@ -416,6 +428,16 @@ void Autoplay::DecidePaint() {
 void Autoplay::StartStroke(ColorController& group) {
     const engine::Camera* camera = engine::Camera::Main();
     path_ = autoplay::TouchableCubes(*camera, group, unreachable_);
+    // The cube the camera turned to, at the point of it that the turn found.
+    if (engine::Node* cube = pinned_.cube.Get();
+        cube != nullptr && !cube->GetComponent<CubeController>()->hasColored) {
+        if (auto point = autoplay::SeenAt(*camera, *cube, pinned_.world);
+            point && autoplay::Touchable(*point)) {
+            std::erase_if(path_, [cube](const autoplay::Target& t) { return t.cube.Get() == cube; });
+            path_.insert(path_.begin(), {pinned_.cube, *point});
+        }
+    }
+    pinned_ = {};
     if (path_.empty()) {
         if (!TurnTowardsRemaining(group)) {
             Fail(engine::Format("no view shows the {0} unpainted cubes of colour {1}",
@@ -433,7 +455,6 @@ void Autoplay::StartStroke(ColorController& group) {
 
 bool Autoplay::TurnTowardsRemaining(ColorController& group) {
     CameraMovement* orbit = Orbit();
-    const engine::Camera* camera = engine::Camera::Main();
     if (orbit == nullptr) {
         return false;
     }
@@ -450,23 +471,42 @@ bool Autoplay::TurnTowardsRemaining(ColorController& group) {
                 sides.push_back(side);
             }
         }
-        for (const engine::Vec3& side : sides) {
-            for (const autoplay::Facing& facing : autoplay::FacingsTowards(side)) {
-                orbit->SetCameraToFacing(facing.yaw, facing.pitch);
-                const auto point = autoplay::SeenAt(*camera, *cube);
-                if (!point) {
-                    continue;
-                }
-                ++report_.views;
-                if (!autoplay::Touchable(*point)) {
-                    PanToCentre(*point);
-                }
-                return true;
-            }
+        if (TurnTowards(*cube, sides)) {
+            return true;
         }
         unreachable_.push_back(cube);
         engine::Log::Warning(engine::Format("Autoplay: cube {0} of colour {1} is not in any view",
                                             cube->GetSiblingIndex(), colour_ + 1));
+    }
+    return false;
+}
+
+bool Autoplay::TurnTowards(engine::Node& cube, const std::vector<engine::Vec3>& sides) {
+    CameraMovement* orbit = Orbit();
+    const engine::Camera* camera = engine::Camera::Main();
+    // The quick views first; a cube in a hollow then gets views all around its open sides,
+    // aimed at points across each side.
+    for (const bool around : {false, true}) {
+        for (const engine::Vec3& side : sides) {
+            const std::vector<engine::Vec3> points =
+                around ? autoplay::SidePoints(cube, side) : std::vector<engine::Vec3>{cube.Position()};
+            for (const autoplay::Facing& facing :
+                 around ? autoplay::FacingsAround(side) : autoplay::FacingsTowards(side)) {
+                orbit->SetCameraToFacing(facing.yaw, facing.pitch);
+                for (const engine::Vec3& world : points) {
+                    const auto point = autoplay::SeenAt(*camera, cube, world);
+                    if (!point) {
+                        continue;
+                    }
+                    ++report_.views;
+                    pinned_ = {engine::Handle<engine::Node>(&cube), world};
+                    if (!autoplay::Touchable(*point)) {
+                        PanToCentre(*point);
+                    }
+                    return true;
+                }
+            }
+        }
     }
     return false;
 }

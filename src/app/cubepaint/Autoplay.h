@@ -92,6 +92,7 @@ private:
     // Turns the camera, and pans when needed, until an unpainted cube of `group` can be
     // touched; false when none of them can.
     bool TurnTowardsRemaining(ColorController& group);
+    bool TurnTowards(engine::Node& cube, const std::vector<engine::Vec3>& sides);
     void PanToCentre(engine::Vec2 point);
     void EndStroke();
     void DecideRebuild();
@@ -131,6 +132,10 @@ private:
     std::vector<autoplay::Target> path_;
     std::size_t next_ = 0;
     std::vector<const engine::Node*> unreachable_;
+    struct Pinned {
+        engine::Handle<engine::Node> cube;
+        engine::Vec3 world{0.0f};
+    } pinned_;
     std::int64_t rebuildStartFrame_ = -1;
     bool rebuildComplete_ = false;
     bool halfShot_ = false;

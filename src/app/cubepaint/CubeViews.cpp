@@ -36,8 +36,37 @@ std::vector<Facing> FacingsTowards(engine::Vec3 face) {
     };
 }
 
+std::vector<Facing> FacingsAround(engine::Vec3 face) {
+    const Facing straight = FacingsTowards(face)[1];
+    std::vector<Facing> out;
+    for (int dy = -60; dy <= 60; dy += 15) {
+        for (int dx = -75; dx <= 75; dx += 15) {
+            out.push_back({straight.yaw + dx, ClampPitch(straight.pitch + dy)});
+        }
+    }
+    return out;
+}
+
+std::vector<engine::Vec3> SidePoints(const engine::Node& cube, engine::Vec3 face) {
+    // The cube mesh spans -0.5..0.5 in the cube's own space.
+    const engine::Vec3 u = std::abs(face.y) > 0.5f ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 1, 0);
+    const engine::Vec3 v = glm::cross(face, u);
+    std::vector<engine::Vec3> out;
+    for (const auto& [a, b] :
+         {std::pair{0.0f, 0.0f}, {0.3f, 0.3f}, {-0.3f, 0.3f}, {0.3f, -0.3f}, {-0.3f, -0.3f}}) {
+        const engine::Vec3 local = face * 0.45f + u * a + v * b;
+        out.push_back(engine::Vec3(cube.LocalToWorld() * engine::Vec4(local, 1.0f)));
+    }
+    return out;
+}
+
 std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube) {
-    const engine::Vec3 screen = camera.WorldToScreenPoint(cube.Position());
+    return SeenAt(camera, cube, cube.Position());
+}
+
+std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube,
+                                   engine::Vec3 worldPoint) {
+    const engine::Vec3 screen = camera.WorldToScreenPoint(worldPoint);
     const engine::Vec2 point{screen.x, screen.y};
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(camera.ScreenPointToRay(engine::Vec3(point, 0.0f)), hit, kRayLength) ||

@@ -27,9 +27,17 @@ struct Facing {
 // turned first, which shows more of the model, then straight along the side.
 std::vector<Facing> FacingsTowards(engine::Vec3 face);
 
-// The pixel point of `cube`, on the screen or beyond its edges, when the camera's ray through
-// it meets the cube before anything else.
+// Views all around the side `face`, for cubes in a hollow that the views above miss.
+std::vector<Facing> FacingsAround(engine::Vec3 face);
+
+// Points on the side `face` of `cube`, in world space: its centre first, then towards its
+// corners.
+std::vector<engine::Vec3> SidePoints(const engine::Node& cube, engine::Vec3 face);
+
+// The pixel point of `worldPoint` (by default the cube's centre), on the screen or beyond its
+// edges, when the camera's ray through it meets `cube` before anything else.
 std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube);
+std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube, engine::Vec3 worldPoint);
 
 // Whether a finger can go down at `point`: on screen, clear of the edges and of the interface.
 bool Touchable(engine::Vec2 point);
