@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# End-to-end check of a built game: headless autoplay plays the first bundled model to the end
+# in a fresh data folder, then this script checks, apart from the game, that the model's save
+# file exists and that its record lists every cube of the model exactly once.
+# Usage: scripts/smoke.sh BUILD_DIR   (for example build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: scripts/smoke.sh BUILD_DIR}
+game="$build/src/app/cubepaint/cubepaint"
+tool="$build/src/app/cubepaint-model/cubepaint-model"
+model="$build/assets/models/starter/heart.model"
+for f in "$game" "$tool" "$model"; do
+  [ -e "$f" ] || { echo "smoke: $f is missing (build first)" >&2; exit 1; }
+done
+
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+log="$data/autoplay.log"
+start=$(date +%s.%N)
+if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    "$game" --headless --autoplay --model 1:1 --data-dir "$data" --frames 20000 >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  echo "smoke: autoplay did not finish the model" >&2
+  exit 1
+fi
+end=$(date +%s.%N)
+sed -n '/^autoplay:/,$p' "$log"
+
+save="$data/Resources/Data/savedata1PACK1.json"
+[ -f "$save" ] || { echo "smoke: no save file at $save" >&2; exit 1; }
+cubes=$("$tool" info "$model" --json | python3 -c 'import json, sys; print(sum(len(g["cubes"]) for g in json.load(sys.stdin)["groups"]))')
+python3 - "$save" "$cubes" <<'PY'
+import json, sys
+record = json.load(open(sys.argv[1]))
+cubes = int(sys.argv[2])
+pairs = [(p["parentSiblingIndex"], p["currentSiblingIndex"]) for p in record.get("listColoredObjectIndex") or []]
+if len(pairs) != len(set(pairs)):
+    sys.exit(f"smoke: the record lists a cube twice ({len(pairs)} entries, {len(set(pairs))} cubes)")
+if len(pairs) != cubes:
+    sys.exit(f"smoke: the record lists {len(pairs)} of the model's {cubes} cubes")
+print(f"smoke: the save file lists all {cubes} cubes once")
+PY
+python3 -c "import sys; print(f'smoke: autoplay took {float(sys.argv[2]) - float(sys.argv[1]):.1f} s of real time')" \
+  "$start" "$end"
