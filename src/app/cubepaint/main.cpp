@@ -13,6 +13,8 @@
 // with the back button, prints what it did and exits; status 1 when it could not finish.
 // --autoplay-shots DIR also writes its screenshots (far, zoomed, half painted, rebuild).
 //
+// Escape (the back key) acts as the back button while a model is open and quits otherwise.
+//
 // --model PACK:MODEL opens that model (counted from 1, as in the save files) at start.
 //
 // Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--model P:M] [--headless] [--data-dir DIR]
@@ -34,6 +36,7 @@
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
+#include "painting/PlayerController.h"
 #include "voxelizer/ModelLibrary.h"
 
 using namespace Kelvane;
@@ -128,6 +131,20 @@ int main(int argc, char** argv) {
             engine::Input::SetSource(autoplay);
         }
         GameSceneBuilder::Register(runtime, shared, ConvertedModels());
+        // Escape (or the platform's back key) is the back button while a model is open; with
+        // none open it leaves the game.
+        runtime.AddHook(engine::FramePhase::EndOfFrame, [&runtime] {
+            if (!engine::Input::BackPressed() || runtime.HasQuit()) {
+                return;
+            }
+            PlayerController* player =
+                GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
+            if (player != nullptr && (PlayerController::isPlay || player->hasRebuild)) {
+                player->HandleBackBtn();
+            } else {
+                runtime.Quit();
+            }
+        });
         GameManager::GameStateChanged.Subscribe([reachedPlaying](GameState now, GameState) {
             *reachedPlaying = *reachedPlaying || now == GameState::Playing;
         });
