@@ -485,13 +485,15 @@ bool Autoplay::TurnTowards(engine::Node& cube, const std::vector<engine::Vec3>& 
     CameraMovement* orbit = Orbit();
     const engine::Camera* camera = engine::Camera::Main();
     // The quick views first; a cube in a hollow then gets views all around its open sides,
-    // aimed at points across each side.
-    for (const bool around : {false, true}) {
+    // and last from every direction, aimed at points across each side.
+    for (const int stage : {0, 1, 2}) {
         for (const engine::Vec3& side : sides) {
             const std::vector<engine::Vec3> points =
-                around ? autoplay::SidePoints(cube, side) : std::vector<engine::Vec3>{cube.Position()};
-            for (const autoplay::Facing& facing :
-                 around ? autoplay::FacingsAround(side) : autoplay::FacingsTowards(side)) {
+                stage > 0 ? autoplay::SidePoints(cube, side) : std::vector<engine::Vec3>{cube.Position()};
+            const std::vector<autoplay::Facing> facings = stage == 0   ? autoplay::FacingsTowards(side)
+                                                          : stage == 1 ? autoplay::FacingsAround(side)
+                                                                       : autoplay::FacingsAll();
+            for (const autoplay::Facing& facing : facings) {
                 orbit->SetCameraToFacing(facing.yaw, facing.pitch);
                 for (const engine::Vec3& world : points) {
                     const auto point = autoplay::SeenAt(*camera, cube, world);

@@ -47,6 +47,16 @@ std::vector<Facing> FacingsAround(engine::Vec3 face) {
     return out;
 }
 
+std::vector<Facing> FacingsAll() {
+    std::vector<Facing> out;
+    for (int pitch = -80; pitch <= 80; pitch += 10) {
+        for (int yaw = 0; yaw < 360; yaw += 10) {
+            out.push_back({yaw, pitch});
+        }
+    }
+    return out;
+}
+
 std::vector<engine::Vec3> SidePoints(const engine::Node& cube, engine::Vec3 face) {
     // The cube mesh spans -0.5..0.5 in the cube's own space.
     const engine::Vec3 u = std::abs(face.y) > 0.5f ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 1, 0);

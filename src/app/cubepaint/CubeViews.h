@@ -30,6 +30,9 @@ std::vector<Facing> FacingsTowards(engine::Vec3 face);
 // Views all around the side `face`, for cubes in a hollow that the views above miss.
 std::vector<Facing> FacingsAround(engine::Vec3 face);
 
+// Views from every direction, for a cube seen only through a gap.
+std::vector<Facing> FacingsAll();
+
 // Points on the side `face` of `cube`, in world space: its centre first, then towards its
 // corners.
 std::vector<engine::Vec3> SidePoints(const engine::Node& cube, engine::Vec3 face);
