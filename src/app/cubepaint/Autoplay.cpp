@@ -579,7 +579,7 @@ void Autoplay::DecideRebuild() {
     const PlayerController* player = Player();
     if (rebuildStartFrame_ >= 0 && !rebuildShot_ && !screenshotDir_.empty() && player != nullptr &&
         engine::Time::FrameCount() - rebuildStartFrame_ >=
-            static_cast<std::int64_t>(player->coloredObject.size() / 2)) {
+            static_cast<std::int64_t>(player->coloredObject.size() * 3 / 4)) {
         rebuildShot_ = true;
         Shoot("rebuild.png");
     }

@@ -9,7 +9,7 @@
 //               that an unpainted cube of the colour is in view (its orbit angles are set
 //               towards the cube's visible side), a press on the cube held past the hold
 //               test, a drag over every cube of the colour the view shows, a release
-//   rebuild     waits for the completion rebuild to play to its end
+//   rebuild     waits for the completion rebuild to play to its end (screenshot at 3/4)
 //   leave       the back button twice: out of the rebuild, then out of the model (saved)
 //
 // Screenshots of the far view, the near view with numbers, the half-painted model and the
