@@ -94,7 +94,6 @@ void VoxelizationTest::Start() {
     model->delayTime = settings.delayTime;
     sizeX = sampled.sizeX;
     sizeZ = sampled.sizeZ;
-    BuildReport report;
     const std::vector<Rgba8> fitted = ModelBuilder::FitColors(sampled, settings, report);
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
         Node* cube = CreateCube(sampled.cubes[i], fitted[i]);
@@ -392,7 +391,8 @@ ModelAsset VoxelizationTest::ToAsset() const {
     return asset;
 }
 
-ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSettings& settings) {
+ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSettings& settings,
+                                 BuildReport* report) {
     engine::Runtime runtime(1.0 / 30.0);
     Node* node = runtime.ActiveScene().CreateNode("VoxelizationTest");
     auto* converter = node->AddComponent<VoxelizationTest>();
@@ -407,7 +407,12 @@ ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSetting
     // One second of timeline at 30 frames a second, and a frame for deferred destruction.
     runtime.RunUntil([&] { return converter->finished; }, 120);
     runtime.Step();
-    return converter->ToAsset();
+    ModelAsset asset = converter->ToAsset();
+    converter->report.groups = asset.groups.size();
+    if (report != nullptr) {
+        *report = converter->report;
+    }
+    return asset;
 }
 
 }  // namespace Kelvane

@@ -62,13 +62,15 @@ public:
     std::vector<ColoredObjectIndex> coloredBotCubeIndex;
     engine::Handle<engine::Node> parent;  // the model root
     bool finished = false;
+    BuildReport report;  // of the colour fitting
 
     void Start() override;
     // The finished tree as an asset (call once `finished` holds).
     ModelAsset ToAsset() const;
 
     // Converts `sampled` on a headless runtime stepping a simulated clock.
-    static ModelAsset Run(const SampledModel& sampled, const BuildSettings& settings);
+    static ModelAsset Run(const SampledModel& sampled, const BuildSettings& settings,
+                          BuildReport* report = nullptr);
 
 private:
     engine::Node* CreateCube(const SampledCube& cube, Rgba8 color);
