@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Texture.h"
+
 namespace Kelvane {
 
 class ModelInPack {
@@ -10,15 +12,24 @@ public:
     // Name of the model asset in its pack's resource folder; also the preference key that
     // records that the player unlocked it.
     std::string modelName;
+    // A free model is never locked.
     bool isFree = false;
+    // The picture shipped for this model, shown while the player has no progress picture of
+    // it; null when none is configured.
+    engine::SpritePtr screenShot = nullptr;
 };
 
 struct CharacterPack {
-    std::string packName;
+    std::string packName;  // label of the pack's catalogue tab
     // Prefix of the pack's model assets, with its own trailing separator: the resource path
     // of a model is this string followed directly by its modelName.
     std::string resourcesPath;
     std::vector<ModelInPack> charactersInPack;
+
+    // resourcesPath + modelName of the model at `modelIndex`; nothing is inserted between them.
+    std::string ModelResourcePath(std::size_t modelIndex) const {
+        return resourcesPath + charactersInPack.at(modelIndex).modelName;
+    }
 };
 
 }  // namespace Kelvane

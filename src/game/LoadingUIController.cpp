@@ -1,6 +1,7 @@
 #include "game/LoadingUIController.h"
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 
 namespace Kelvane {
 
@@ -10,6 +11,7 @@ void LoadingUIController::Awake() {
 
 void LoadingUIController::RemapReferences(const engine::CloneMap& map) {
     container = map.Map(container);
+    loadingText = map.Map(loadingText);
 }
 
 void LoadingUIController::Show() {
@@ -19,6 +21,8 @@ void LoadingUIController::Show() {
     if (engine::Node* panel = container.Get()) {
         panel->SetActive(true);
     }
+    StopCoroutine(loadingAniCoroutine);
+    loadingAniCoroutine = StartCoroutine(CR_LoadingAnimation(0));
     isShowing = true;
 }
 
@@ -26,10 +30,33 @@ void LoadingUIController::Hide() {
     if (!isShowing) {
         return;
     }
+    StopCoroutine(loadingAniCoroutine);
+    loadingAniCoroutine = {};
     if (engine::Node* panel = container.Get()) {
         panel->SetActive(false);
     }
     isShowing = false;
+}
+
+engine::Task LoadingUIController::CR_LoadingAnimation(int count) {
+    auto labelActive = [this] {
+        engine::Text* label = loadingText.Get();
+        return label != nullptr && label->GetNode()->ActiveInHierarchy();
+    };
+    while (labelActive()) {
+        co_await engine::WaitForSeconds{0.25};
+        if (!labelActive()) {
+            break;
+        }
+        engine::Text& label = *loadingText.Get();
+        if (count <= 0) {
+            label.text += ".";
+            count = 1;
+        } else {
+            label.text = loadingContent;
+            count = 0;
+        }
+    }
 }
 
 }  // namespace Kelvane

@@ -13,6 +13,7 @@
 #include "painting/MergeCubes.h"
 #include "painting/Model.h"
 #include "painting/PlayerController.h"
+#include "palette/ColorButtonController.h"
 
 namespace Kelvane {
 
@@ -96,6 +97,7 @@ void ColorController::RemapReferences(const engine::CloneMap& map) {
         }
     }
     lodGroup = map.Map(lodGroup);
+    thisColorBtnController = map.Map(thisColorBtnController);
 }
 
 ColoredObject* ColorController::StoredEntry() const {
@@ -208,6 +210,9 @@ void ColorController::ChangeColor(bool isOriginal, engine::Color colorChange) {
         } else if (child->Name() != "LODObject" && child->Name() != "LODObjectOrg") {
             ChangeMaterialAndColor(c, false, child);
         }
+    }
+    if (ColorButtonController* button = thisColorBtnController.Get()) {
+        button->SetColor(currentColor);
     }
 }
 

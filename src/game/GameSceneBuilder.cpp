@@ -1,0 +1,174 @@
+#include "game/GameSceneBuilder.h"
+
+#include "camera/CameraMovement.h"
+#include "catalogue/CharacterManager.h"
+#include "catalogue/CharacterSelectManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Png.h"
+#include "game/GameManager.h"
+#include "game/NumberMaterials.h"
+#include "game/PaintingScreen.h"
+#include "game/StartupModel.h"
+#include "game/UIManager.h"
+#include "palette/ScrollViewController.h"
+#include "persistence/DataController.h"
+#include "sound/SoundManager.h"
+
+namespace Kelvane {
+
+namespace {
+
+engine::Color kBackground{0.93f, 0.94f, 0.96f, 1.0f};
+
+void AddSoundManager(engine::Scene& scene, const GameConfig& config) {
+    if (SoundManager::Instance != nullptr) {
+        return;  // kept from the first load of the scene
+    }
+    engine::Node* node = scene.CreateNode("SoundManager");
+    node->SetActive(false);
+    auto* sounds = node->AddComponent<SoundManager>();
+    sounds->maxSimultaneousSounds = config.maxSimultaneousSounds;
+    sounds->bgmSource = node->CreateChild("Music")->AddComponent<engine::AudioSource>();
+    sounds->sfxSource = node->CreateChild("Effects")->AddComponent<engine::AudioSource>();
+    const std::pair<SoundManager::Sound*, const char*> named[] = {
+        {&sounds->background, "background"}, {&sounds->button, "button"}, {&sounds->coin, "coin"},
+        {&sounds->gameOver, "gameOver"},     {&sounds->tick, "tick"},     {&sounds->rewarded, "rewarded"},
+        {&sounds->unlock, "unlock"},         {&sounds->paint, "paint"},   {&sounds->bombPaint, "bombPaint"},
+        {&sounds->magnifiers, "magnifiers"},
+    };
+    for (const auto& [sound, name] : named) {
+        sound->clip = engine::AudioClip::LoadAsset(std::string("sounds/") + name + ".wav");
+    }
+    node->SetActive(true);
+}
+
+void AddCatalogue(engine::Scene& scene, const GameConfig& config) {
+    engine::Node* node = scene.CreateNode("CharacterManager");
+    node->SetActive(false);
+    auto* packs = node->AddComponent<CharacterManager>(config.characterManager);
+    for (std::size_t p = 0; p < config.screenShots.size() && p < packs->characterPacks.size(); ++p) {
+        auto& models = packs->characterPacks[p].charactersInPack;
+        for (std::size_t m = 0; m < config.screenShots[p].size() && m < models.size(); ++m) {
+            const std::string& file = config.screenShots[p][m];
+            if (file.empty()) {
+                continue;
+            }
+            if (engine::TexturePtr picture =
+                    engine::LoadPng(engine::FileSystem::ApplicationDataPath() + "/" + file)) {
+                models[m].screenShot = engine::Sprite::Create(picture);
+            } else {
+                engine::Log::Warning("Model " + models[m].modelName + ": screenShot \"" + file +
+                                     "\" not loaded");
+            }
+        }
+    }
+    node->SetActive(true);
+    scene.CreateNode("CharacterSelectManager")->AddComponent<CharacterSelectManager>();
+}
+
+CameraMovement* AddCamera(engine::Scene& scene, const GameManager& manager) {
+    engine::Node* pivot = scene.CreateNode("temp");
+    engine::Node* node = pivot->CreateChild("Main Camera");
+    node->SetTag(engine::kMainCameraTag);
+    node->SetActive(false);
+    auto* camera = node->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = manager.orignalOrthographicSize;
+    camera->nearClipPlane = 0.01f;
+    camera->farClipPlane = 100.0f;
+    camera->backgroundColor = kBackground;
+    auto* movement = node->AddComponent<CameraMovement>();
+    movement->target = pivot;
+    node->SetActive(true);
+    return movement;
+}
+
+PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, const PaintingScreen& screen,
+                            CameraMovement* camera, const ModelMaterials& materials,
+                            PlayerController::ModelAssetLoader loader) {
+    engine::Node* node = scene.CreateNode("PlayerController");
+    node->SetActive(false);
+    auto* player = node->AddComponent<PlayerController>();
+    player->showDebug = config.showDebug;
+    player->colorMaterial = materials.colorMaterial;
+    player->numberMaterials = materials.numberMaterials;
+    player->selectColor = config.gameManager.numberSelectedColor;
+    player->loadingUIController = screen.loading;
+    player->selectUI = screen.selectUI;
+    player->gameplayUI = screen.gameplayUI;
+    player->remainCubeContainer = screen.remainCubeContainer;
+    player->numberCube = screen.numberCube;
+    player->imgCube = screen.imgCube;
+    player->colorNumberScrollView = screen.colorNumberScrollView;
+    player->colorScrollView = screen.colorScrollView;
+    player->cameraMovement = camera;
+    player->loadModelAsset = std::move(loader);
+    node->SetActive(true);
+    return player;
+}
+
+void BindControls(const PaintingScreen& screen, PlayerController* player) {
+    engine::Handle<PlayerController> owner = player;
+    engine::Handle<engine::Node> picker = screen.colorScrollView;
+    screen.pickerButton->onClick.Subscribe([owner, picker] {
+        if (PlayerController* p = owner.Get(); p != nullptr && picker.Get() != nullptr) {
+            p->ShowColorScroll(!picker->ActiveSelf());
+        }
+    });
+    screen.backButton->onClick.Subscribe([owner] {
+        if (PlayerController* p = owner.Get()) {
+            p->HandleBackBtn();
+        }
+    });
+}
+
+}  // namespace
+
+void GameSceneBuilder::Register(engine::Runtime& runtime, std::shared_ptr<const GameConfig> config,
+                                LoaderFactory loaderFactory) {
+    runtime.RegisterScene(kName, [config = std::move(config), factory = std::move(loaderFactory)](
+                                     engine::Scene& scene) { Build(scene, *config, factory); });
+}
+
+ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& config,
+                                       const LoaderFactory& loaderFactory) {
+    DataController::Instance();
+    AddSoundManager(scene, config);
+    engine::Node* managerNode = scene.CreateNode("GameManager");
+    auto* manager = managerNode->AddComponent<GameManager>(config.gameManager);
+    AddCatalogue(scene, config);
+    CameraMovement* camera = AddCamera(scene, config.gameManager);
+    const PaintingScreen screen = PaintingScreen::Build(scene, config);
+    ModelMaterials materials = ModelMaterials::Create(config.numberMaterials, engine::Font::Default().get());
+    PlayerController::ModelAssetLoader loader = loaderFactory ? loaderFactory(materials) : nullptr;
+    PlayerController* player = AddPlayer(scene, config, screen, camera, materials, std::move(loader));
+    manager->playerController = player;
+    BindControls(screen, player);
+    engine::Node* ui = scene.CreateNode("UIManager");
+    ui->SetActive(false);
+    auto* flow = ui->AddComponent<UIManager>();
+    flow->selectionUi = screen.selectUI;
+    flow->gameplayUi = screen.gameplayUI;
+    ui->SetActive(true);
+    scene.CreateNode("StartupModel")->AddComponent<StartupModel>();
+    return materials;
+}
+
+void GameSceneBuilder::OpenCurrentSelection() {
+    PlayerController* player =
+        GameManager::Instance ? GameManager::Instance->playerController.Get() : nullptr;
+    if (player == nullptr || CharacterSelectManager::hasSelect) {
+        return;
+    }
+    CharacterSelectManager::hasSelect = true;
+    if (LoadingUIController* loading = player->loadingUIController.Get()) {
+        loading->Show();
+    }
+    GameManager::Instance->Loading();
+    player->CreateModel();
+}
+
+}  // namespace Kelvane

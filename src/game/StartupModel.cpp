@@ -1,0 +1,11 @@
+#include "game/StartupModel.h"
+
+#include "game/GameSceneBuilder.h"
+
+namespace Kelvane {
+
+void StartupModel::Start() {
+    GameSceneBuilder::OpenCurrentSelection();
+}
+
+}  // namespace Kelvane

@@ -1,0 +1,108 @@
+#include "game/GameSceneBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "game/GameScene.h"
+#include "sound/SoundManager.h"
+
+using namespace Kelvane;
+
+namespace {
+
+struct BuiltScene : FreshRun {
+    std::unique_ptr<engine::Runtime> runtime;
+
+    void Build(const std::string& gameManager) {
+        std::string error;
+        auto config = GameConfig::Parse(R"({"gameManager": )" + gameManager + R"(,
+            "numberMaterials": {"count": 5}, "loadingUI": {"loadingContent": "WAIT"},
+            "characterManager": {"allTabName": "EVERY", "characterPacks": [
+              {"packName": "A", "resourcesPath": "a/", "charactersInPack": [{"modelName": "x", "isFree": true}]},
+              {"packName": "B", "resourcesPath": "b/", "charactersInPack": [{"modelName": "y"}]}]}})",
+                                        "scene.json", error);
+        ASSERT_TRUE(config) << error;
+        runtime = std::make_unique<engine::Runtime>(0.125);
+        GameSceneBuilder::Register(*runtime, std::make_shared<const GameConfig>(std::move(*config)));
+        runtime->LoadSceneNow(GameSceneBuilder::kName);
+    }
+    void TearDown() override {
+        runtime.reset();
+        FreshRun::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(BuiltScene, TheComponentsTakeTheConfiguredValues) {
+    Build(R"({"countCombineMesh": 7, "speedRebuildModel": 500, "numberSelectedColor": "#336699"})");
+    ASSERT_NE(GameManager::Instance, nullptr);
+    const GameManager& manager = *GameManager::Instance;
+    EXPECT_EQ(manager.countCombineMesh, 7);
+    EXPECT_FLOAT_EQ(manager.speedRebuildModel, 0.002f);  // seconds per replayed cube
+    EXPECT_EQ(manager.maxZoom, 2.75f);
+
+    PlayerController* player = manager.playerController.Get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->selectColor, engine::Color::FromBytes(0x33, 0x66, 0x99));
+    ASSERT_EQ(player->numberMaterials.size(), 5u);
+    EXPECT_NE(player->colorMaterial, nullptr);
+    EXPECT_NE(player->numberCube.Get(), nullptr);
+    EXPECT_NE(player->colorNumberScrollView.Get(), nullptr);
+    EXPECT_FALSE(player->gameplayUI->ActiveSelf());
+    EXPECT_TRUE(player->selectUI->ActiveSelf());
+
+    ASSERT_NE(CharacterManager::Instance, nullptr);
+    EXPECT_EQ(CharacterManager::Instance->currentPackName, "EVERY");
+    ASSERT_EQ(CharacterManager::Instance->characterPacks.size(), 2u);
+    EXPECT_FALSE(CharacterManager::Instance->characterPacks[1].charactersInPack[0].isFree);
+
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->orthographic);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 2.1f);
+
+    ASSERT_NE(SoundManager::Instance, nullptr);
+    EXPECT_NE(SoundManager::Instance->paint.clip, nullptr);
+    EXPECT_NE(SoundManager::Instance->background.clip, nullptr);
+    EXPECT_FALSE(player->loadingUIController->isShowing);
+}
+
+TEST_F(BuiltScene, TheStartOpensTheCurrentSelectionBehindTheLoadingOverlay) {
+    CharacterManager::SetCurrentCharacterPackIndex(1);
+    Build("{}");
+    engine::LogCapture log;
+    runtime->Step();
+    LoadingUIController& loading = *GameManager::Instance->playerController->loadingUIController;
+    EXPECT_TRUE(loading.isShowing);
+    EXPECT_TRUE(CharacterSelectManager::hasSelect);
+    EXPECT_EQ(GameManager::GameCount(), 1);
+    // This scene has no asset loader: the selection is named and nothing opens.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"b/y\" cannot be loaded"));
+    EXPECT_EQ(PlayerController::currentModel.Get(), nullptr);
+}
+
+TEST_F(BuiltScene, TheLoadingLabelBlinksOneDotWhileTheOverlayIsUp) {
+    Build("{}");
+    LoadingUIController& loading = *GameManager::Instance->playerController->loadingUIController;
+    engine::Text& label = *loading.loadingText;
+    EXPECT_EQ(label.text, "WAIT");
+    loading.Show();
+    loading.Show();  // already up: no second animation
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 8; ++frame) {  // 1 s at 0.125 s per frame
+        runtime->Step();
+        seen.push_back(label.text);
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"WAIT", "WAIT.", "WAIT.", "WAIT", "WAIT", "WAIT.", "WAIT.", "WAIT"}));
+    loading.Hide();
+    EXPECT_FALSE(loading.container->ActiveSelf());
+    const std::string frozen = label.text;
+    runtime->Step();
+    runtime->Step();
+    runtime->Step();
+    EXPECT_EQ(label.text, frozen);
+}

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "catalogue/CharacterSelectManager.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/Text.h"
+#include "game/GameConfig.h"
+#include "game/GameManager.h"
+#include "game/GameSceneBuilder.h"
+#include "painting/ColorController.h"
+#include "painting/Model.h"
+#include "painting/ModelTemplate.h"
+#include "painting/PlayerController.h"
+#include "palette/ColorButtonController.h"
+#include "palette/ScrollViewController.h"
+
+using namespace Kelvane;
+
+namespace {
+
+// The game scene built from a one-pack configuration, opening a code-made model of
+// `groups` colour groups (two cubes each) whose colours are distinct greys.
+struct PaletteScene : ::testing::Test {
+    std::string dir;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::shared_ptr<engine::Node> asset;
+    PlayerController* player = nullptr;
+
+    void Open(int groups) {
+        dir = ::testing::TempDir() + "cubepaint_palette_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        engine::FileSystem::SetPersistentDataPath(dir);
+        engine::Preferences::Reload();
+        CharacterSelectManager::hasSelect = false;
+        Model::currentData.reset();
+        std::string error;
+        auto config = GameConfig::Parse(R"({"characterManager": {"characterPacks": [{"packName": "P",
+            "resourcesPath": "test/", "charactersInPack": [{"modelName": "m", "isFree": true}]}]}})",
+                                        "palette.json", error);
+        ASSERT_TRUE(config) << error;
+        runtime = std::make_unique<engine::Runtime>(0.1);
+        GameSceneBuilder::Register(
+            *runtime, std::make_shared<const GameConfig>(std::move(*config)),
+            [this, groups](const ModelMaterials&) {
+                return [this, groups](const std::string& path) -> const engine::Node* {
+                    EXPECT_EQ(path, "test/m");
+                    asset =
+                        BuildModelTemplate(ModelShape(std::vector<int>(static_cast<std::size_t>(groups), 2)));
+                    return asset.get();
+                };
+            });
+        runtime->LoadSceneNow(GameSceneBuilder::kName);
+        runtime->Step();  // the start-up opens the model
+        player = GameManager::Instance->playerController.Get();
+        ASSERT_NE(PlayerController::currentModel.Get(), nullptr);
+        // Once every cube is set up the painting screen comes up.
+        ASSERT_TRUE(runtime->RunUntil([this] { return player->gameplayUI->ActiveSelf(); }, 100));
+        for (int i = 0; i < groups; ++i) {
+            const float grey = static_cast<float>(i) / static_cast<float>(groups);
+            Group(i)->currentColor = engine::Color(grey, grey, grey, 1.0f);
+            Group(i)->originalColor = engine::Color(grey, 0.5f, 0.5f, 1.0f);
+        }
+    }
+    void TearDown() override {
+        runtime.reset();
+        PlayerController::currentModel.Reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    ColorController* Group(int index) const {
+        return PlayerController::currentModel->GetChild(static_cast<std::size_t>(index))
+            ->GetComponent<ColorController>();
+    }
+    engine::ScrollList& PaletteList() const {
+        return *player->colorNumberScrollView->GetComponent<engine::ScrollList>();
+    }
+    ScrollViewController& Palette() const {
+        return *player->colorNumberScrollView->GetComponent<ScrollViewController>();
+    }
+    ColorButtonController* ButtonOf(int index) const {
+        engine::Node* cell = PaletteList().CellAt(index);
+        return cell != nullptr ? cell->GetComponent<ColorButtonController>() : nullptr;
+    }
+    static bool Highlighted(const ColorButtonController& button) {
+        return button.highlightImg->GetNode()->ActiveSelf();
+    }
+    engine::Node& PickerEntries() const { return *player->colorScrollView->Find("Viewport/Content"); }
+};
+
+}  // namespace
+
+TEST_F(PaletteScene, ButtonsAreBoundToTheColourGroupsInOrderAndTheHighlightFollowsTheEvent) {
+    Open(5);
+    Palette().CreateColorNumber();
+    const std::vector<int> visible = PaletteList().VisibleIndices();
+    ASSERT_EQ(visible, (std::vector<int>{0, 1, 2, 3, 4}));  // every root child but the ground quad
+    for (int i = 0; i < 5; ++i) {
+        ColorButtonController& button = *ButtonOf(i);
+        EXPECT_EQ(button.Index(), i);
+        EXPECT_EQ(button.indexText->text, std::to_string(i + 1));
+        EXPECT_EQ(button.btnImg->color, Group(i)->currentColor);
+        EXPECT_EQ(Group(i)->thisColorBtnController.Get(), &button);
+        EXPECT_FALSE(Highlighted(button)) << "a fresh palette waits for the event";
+    }
+    PlayerController::ChangeCurrentColorEvent.Raise(2);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Highlighted(*ButtonOf(i)), i == 2) << i;
+    }
+    EXPECT_EQ(ButtonOf(2)->highlightImg->color, Group(2)->currentColor);
+
+    // A click selects the colour (a finished one here: nothing remains) and hides the picker.
+    player->ShowColorScroll(true);
+    ButtonOf(4)->button->Click();
+    EXPECT_EQ(player->currentColorIndex, 4);
+    EXPECT_FALSE(player->colorScrollView->ActiveSelf());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Highlighted(*ButtonOf(i)), i == 4) << i;
+    }
+}
+
+TEST_F(PaletteScene, AButtonScrolledIntoViewShowsTheSelectionItMissed) {
+    Open(24);
+    Palette().CreateColorNumber();
+    PlayerController::ChangeCurrentColorEvent.Raise(22);
+    ASSERT_EQ(ButtonOf(22), nullptr) << "the list shows the first buttons only";
+    PaletteList().SetScrollPosition(PaletteList().MaxScroll());
+    runtime->Step();
+    ASSERT_NE(ButtonOf(22), nullptr);
+    EXPECT_TRUE(Highlighted(*ButtonOf(22)));
+    EXPECT_EQ(ButtonOf(22)->indexText->text, "23");
+    EXPECT_FALSE(Highlighted(*ButtonOf(23)));
+    // Recycled cells leave the groups they no longer show.
+    EXPECT_EQ(Group(0)->thisColorBtnController.Get(), nullptr);
+    EXPECT_EQ(Group(22)->thisColorBtnController.Get(), ButtonOf(22));
+}
+
+TEST_F(PaletteScene, ThePickerHoldsTheDefaultButtonThenHuesRedsAndGreysAndStartsHidden) {
+    Open(2);
+    const engine::Node& entries = PickerEntries();
+    ASSERT_EQ(entries.ChildCount(), 124u);
+    EXPECT_EQ(entries.GetComponent<ScrollViewController>()->count, 123);
+    EXPECT_FALSE(player->colorScrollView->ActiveSelf());
+    EXPECT_EQ(entries.GetChild(0)->Name(), "Default");
+    auto colorAt = [&](std::size_t i) { return entries.GetChild(i)->GetComponent<engine::Image>()->color; };
+    const struct {
+        std::size_t entry;
+        engine::Color color;
+    } expected[] = {
+        {1, {1.0f, 0.0f, 0.0f, 1.0f}},                                     // hue 0: pure red
+        {2, {1.0f, 3.0f / 255.0f * 6.0f, 0.0f, 1.0f}},                     // hue 3/255
+        {31, {0.0f, 1.0f, (90.0f / 255.0f * 6.0f) - 2.0f, 1.0f}},          // hue 90/255: green towards cyan
+        {85, {1.0f, 0.0f, 1.0f - (252.0f / 255.0f * 6.0f - 5.0f), 1.0f}},  // hue 252/255, the last
+        {86, {0.95f, 0.0f, 0.0f, 1.0f}},                                   // reds darken towards black
+        {104, {0.05f, 0.0f, 0.0f, 1.0f}},
+        {105, {0.05f, 0.05f, 0.05f, 1.0f}},  // greys from dark to light
+        {123, {0.95f, 0.95f, 0.95f, 1.0f}},
+    };
+    for (const auto& e : expected) {
+        const engine::Color c = colorAt(e.entry);
+        EXPECT_NEAR(c.r, e.color.r, 1e-4) << e.entry;
+        EXPECT_NEAR(c.g, e.color.g, 1e-4) << e.entry;
+        EXPECT_NEAR(c.b, e.color.b, 1e-4) << e.entry;
+        EXPECT_EQ(c.a, 1.0f) << e.entry;
+    }
+    for (std::size_t i = 87; i < 105; ++i) {
+        EXPECT_LT(colorAt(i).r, colorAt(i - 1).r) << i;
+    }
+    for (std::size_t i = 106; i < 124; ++i) {
+        EXPECT_GT(colorAt(i).r, colorAt(i - 1).r) << i;
+    }
+}
+
+TEST_F(PaletteScene, ASwatchRecoloursTheSelectedGroupAndItsButtonAndTheDefaultRestoresThem) {
+    Open(3);
+    Palette().CreateColorNumber();
+    player->ChangeColorIndex(1, true, false);
+    ASSERT_EQ(player->currentColorObject.Get(), PlayerController::currentModel->GetChild(1));
+    player->ShowColorScroll(true);
+    engine::Node& entries = PickerEntries();
+    entries.GetChild(1)->GetComponent<engine::Button>()->Click();  // pure red
+    EXPECT_EQ(Group(1)->currentColor, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(ButtonOf(1)->btnImg->color, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_NE(Group(0)->currentColor, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+
+    entries.GetChild(0)->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(Group(1)->currentColor, Group(1)->originalColor);
+    EXPECT_EQ(ButtonOf(1)->btnImg->color, Group(1)->originalColor);
+}
