@@ -46,9 +46,7 @@ std::string CharacterManager::CurrentModelResourcePath() const {
 
 void CharacterManager::Awake() {
     if (Instance != nullptr && Instance != this) {
-        // Deferred: the engine is still inside this component's creation. The node is marked
-        // at once, so nothing of it runs any further.
-        engine::Destroy(GetNode());
+        engine::DestroyImmediate(GetNode());
         return;
     }
     Instance = this;

@@ -1,6 +1,7 @@
 #pragma once
 // The configured packs and their models, in catalogue order.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Texture.h"
@@ -9,14 +10,19 @@ namespace Kelvane {
 
 class ModelInPack {
 public:
+    ModelInPack() = default;
+    ModelInPack(std::string name, bool free) : modelName(std::move(name)), isFree(free) {}
+    ModelInPack(std::string name, engine::SpritePtr picture, bool free)
+        : modelName(std::move(name)), screenShot(std::move(picture)), isFree(free) {}
+
     // Name of the model asset in its pack's resource folder; also the preference key that
     // records that the player unlocked it.
     std::string modelName;
-    // A free model is never locked.
-    bool isFree = false;
     // The picture shipped for this model, shown while the player has no progress picture of
     // it; null when none is configured.
     engine::SpritePtr screenShot = nullptr;
+    // A free model is never locked.
+    bool isFree = false;
 };
 
 struct CharacterPack {

@@ -26,7 +26,12 @@ bool HasBackgroundMusic() {
 void GameManager::Awake() {
     speedRebuildModel = 1.0f / speedRebuildModel;
     if (Instance != nullptr && Instance != this) {
+        // The older manager may share this node (or be an ancestor of it).
+        const engine::Handle<GameManager> self(this);
         engine::DestroyImmediate(Instance->GetNode());
+        if (!self) {
+            return;
+        }
     }
     Instance = this;
 }

@@ -72,7 +72,9 @@ void PlayerController::OnDisable() {
 
 void PlayerController::Start() {
     if (const engine::Camera* camera = engine::Camera::Main()) {
-        cameraMovement = camera->GetNode()->GetComponent<CameraMovement>();
+        if (auto* movement = camera->GetNode()->GetComponent<CameraMovement>()) {
+            cameraMovement = movement;
+        }
     }
     if (const GameManager* manager = GameManager::Instance) {
         timeCreate = manager->speedRebuildModel;
@@ -148,16 +150,8 @@ void PlayerController::OpenModel(bool change) {
 
 bool PlayerController::InstantiateCurrentModel() {
     const CharacterManager* packs = CharacterManager::Instance;
-    const auto pack = static_cast<std::size_t>(CharacterManager::CurrentCharacterPackIndex());
-    const auto model = static_cast<std::size_t>(CharacterManager::CurrentCharacterIndex());
-    if (packs == nullptr || pack >= packs->characterPacks.size() ||
-        model >= packs->characterPacks[pack].charactersInPack.size()) {
-        engine::Log::Error(engine::Format("No model {0} in pack {1} to open", model, pack));
-        return false;
-    }
-    const CharacterPack& entry = packs->characterPacks[pack];
-    const std::string path = entry.resourcesPath + entry.charactersInPack[model].modelName;
-    const engine::Node* asset = loadModelAsset ? loadModelAsset(path) : nullptr;
+    const std::string path = packs != nullptr ? packs->CurrentModelResourcePath() : std::string();
+    const engine::Node* asset = !path.empty() && loadModelAsset ? loadModelAsset(path) : nullptr;
     if (asset == nullptr || asset->GetComponent<Model>() == nullptr) {
         engine::Log::Error(engine::Format("Model asset \"{0}\" cannot be loaded", path));
         return false;
@@ -209,8 +203,8 @@ void PlayerController::OnCompleteLoadingModel() {
 engine::Task PlayerController::CR_OnCompleteLoadingModel() {
     co_await engine::EndOfFrame{};
     if (engine::Node* palette = colorNumberScrollView.Get()) {
-        if (auto* buttons = palette->GetComponent<ScrollViewController>()) {
-            buttons->CreateColorNumber();
+        if (auto* scroll = palette->GetComponent<ScrollViewController>()) {
+            scroll->CreateColorNumber();
         }
     }
     CountColorCurrentModel();

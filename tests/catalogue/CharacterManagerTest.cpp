@@ -28,8 +28,8 @@ struct Selection : ::testing::Test {
         engine::Preferences::Reload();
         packs = AddManager();
         packs->characterPacks = {
-            {"STARTER", "models/starter/", {{"heart", true}, {"mushroom", true}}},
-            {"ANIMALS", "Models/Animals", {{"Cat", false}}},
+            {"STARTER", "models/starter/", {{"heart", nullptr, true}, {"mushroom", nullptr, true}}},
+            {"ANIMALS", "Models/Animals", {{"Cat", nullptr, false}}},
         };
     }
     void TearDown() override {
@@ -75,11 +75,10 @@ TEST_F(Selection, StoredIndicesOutsideThePacksSelectNoModel) {
     }
 }
 
-TEST_F(Selection, ASecondManagerGoesAndTheFirstStays) {
-    CharacterManager* second = AddManager();
-    engine::Node* secondNode = second->GetNode();
-    EXPECT_EQ(CharacterManager::Instance, packs);
-    EXPECT_TRUE(secondNode->IsDestroyPending());
-    runtime.Step();
+TEST_F(Selection, ASecondManagerLosesItsNodeAndTheFirstStays) {
+    engine::Node* other = runtime.ActiveScene().CreateNode("packs2");
+    const engine::Handle<engine::Node> otherHandle(other);
+    EXPECT_EQ(other->AddComponent<CharacterManager>(), nullptr);
+    EXPECT_FALSE(otherHandle);
     EXPECT_EQ(CharacterManager::Instance, packs);
 }

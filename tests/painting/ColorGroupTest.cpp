@@ -112,3 +112,17 @@ TEST_F(ColorGroups, ReopeningMergesTheRestoredCubesOfAPartlyPaintedGroupInOneBat
     const auto* mesh = group.tempMeshObjects[0]->GetComponent<engine::MeshFilter>()->mesh.get();
     EXPECT_EQ(mesh->positions.size(), 55u * 3 * 4);
 }
+
+TEST_F(ColorGroups, QuittingSetsTheNumberMaterialOfUnfinishedGroupsBackToWhite) {
+    Open({2, 2});
+    PaintAll(1);
+    const Color selected(1, 0.5f, 0, 1);
+    std::vector<engine::MaterialPtr> numbers;
+    for (int g = 0; g < 2; ++g) {
+        numbers.push_back(engine::Material::Create("number", selected));
+        Group(g).GetNode()->GetComponent<engine::MeshRenderer>()->sharedMaterial = numbers.back();
+    }
+    rt.Quit();
+    EXPECT_EQ(numbers[0]->color, Color::White());
+    EXPECT_EQ(numbers[1]->color, selected) << "a complete group keeps its material";
+}

@@ -268,3 +268,16 @@ TEST_F(Painting, LeavingTheRebuildEarlyStopsTheReplay) {
         EXPECT_FALSE(CubeNode(0, i)->GetComponent<engine::MeshRenderer>()->Enabled()) << i;
     }
 }
+
+TEST_F(Painting, AModelOpenedWhileTheReplayWaitsToStartIsNotReplayed) {
+    AddAsset(0, ModelShape({1}));
+    AddAsset(1, ModelShape({5}, 3, 0, {{0, 0}, {0, 1}}));
+    Counter rebuild(PlayerController::RebuildModel);
+    Open(0, false);
+    Drag({{0, 0}});
+    Open(1, true);
+    rt.Run(60);
+    EXPECT_EQ(rebuild.count, 0);
+    EXPECT_FALSE(game.player->hasRebuild);
+    EXPECT_TRUE(Group(0)->cubeRebuilds.empty());
+}

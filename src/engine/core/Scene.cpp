@@ -274,19 +274,7 @@ void Scene::FlushDestroyed() {
 
 void Scene::CallOnDestroy(Node* node) {
     for (std::size_t i = 0; i < node->components_.size(); ++i) {
-        Component* c = node->components_[i].get();
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            Unregister(c);
-            c->OnDisable();
-        }
-        if (Scheduler* s = Scheduler::Current()) {
-            s->StopAll(c);
-        }
-        if (c->awake_) {
-            c->awake_ = false;
-            c->OnDestroy();
-        }
+        RetireComponent(node->components_[i].get());
     }
     for (std::size_t i = 0; i < node->children_.size(); ++i) {
         CallOnDestroy(node->children_[i].get());
@@ -310,8 +298,7 @@ void Scene::DestroyNodeNow(Node* node) {
     }
 }
 
-void Scene::DestroyComponentNow(Component* c) {
-    Node* node = c->node_;
+void Scene::RetireComponent(Component* c) {
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         Unregister(c);
@@ -324,6 +311,11 @@ void Scene::DestroyComponentNow(Component* c) {
         c->awake_ = false;
         c->OnDestroy();
     }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    Node* node = c->node_;
+    RetireComponent(c);
     auto& list = node->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) {

@@ -122,8 +122,9 @@ private:
     friend class Node;
     friend class Component;
 
-    void Activate(Component* c);    // Awake (once), OnEnable, schedule Start
-    void Deactivate(Component* c);  // OnDisable, stop tasks
+    void Activate(Component* c);         // Awake (once), OnEnable, schedule Start
+    void Deactivate(Component* c);       // OnDisable, stop tasks
+    void RetireComponent(Component* c);  // OnDisable, stop tasks, OnDestroy
     void Register(Component* c);
     void Unregister(Component* c);
     void DestroyNodeNow(Node* node);
