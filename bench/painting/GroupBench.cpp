@@ -77,6 +77,10 @@ struct Bench {
         while (runtime->Tasks().RunningCount() > 0) {
             runtime->Step();
         }
+        runtime->Step();  // the painting controller's ready step, at the end of a frame
+        // Completing the last colour then leaves the finished model standing: the
+        // completion rebuild starts only while play input is on.
+        PlayerController::isPlay = false;
     }
     ColorController& Group(int g) const {
         return *root->GetChild(static_cast<std::size_t>(g))->GetComponent<ColorController>();

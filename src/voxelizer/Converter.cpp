@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "voxelizer/MeshImporter.h"
 #include "voxelizer/VoxReader.h"
+#include "voxelizer/VoxelizationTest.h"
 
 namespace Kelvane {
 
@@ -75,7 +76,8 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
         return std::nullopt;
     }
     const auto start = std::chrono::steady_clock::now();
-    ModelAsset model = ModelBuilder::Build(*sampled, settings.build, &r.build);
+    ModelAsset model = settings.onEngine ? VoxelizationTest::Run(*sampled, settings.build, &r.build)
+                                         : ModelBuilder::Build(*sampled, settings.build, &r.build);
     r.buildSeconds = Since(start);
     r.cubes = model.CubeCount();
     if (r.cubes > kCubesThatPlayWell) {

@@ -16,6 +16,9 @@ struct ConvertSettings {
     SamplerSettings sampler;
     VoxelSamplerSettings voxels;
     BuildSettings build;
+    // Build the model as the converter component does it, over the engine's clock
+    // (VoxelizationTest), instead of the engine-free ModelBuilder; both give the same model.
+    bool onEngine = false;
 };
 
 struct ConvertReport {

@@ -37,9 +37,10 @@ std::uint8_t KeptFaces(const std::vector<Vec3>& faces) {
     return mask;
 }
 
-// Colours each cube ends up with, after merging when there are more than the model may hold.
-std::vector<Rgba8> FinalColors(const SampledModel& sampled, const BuildSettings& settings,
-                               BuildReport& report) {
+}  // namespace
+
+std::vector<Rgba8> ModelBuilder::FitColors(const SampledModel& sampled, const BuildSettings& settings,
+                                           BuildReport& report) {
     std::vector<Rgba8> distinct;
     std::vector<std::size_t> counts;
     std::vector<std::size_t> colorOf(sampled.cubes.size());
@@ -72,6 +73,8 @@ std::vector<Rgba8> FinalColors(const SampledModel& sampled, const BuildSettings&
     return out;
 }
 
+namespace {
+
 struct Bucket {
     std::vector<std::size_t> bottom;  // sampled cube indices, in joining order
     std::vector<std::size_t> normal;
@@ -95,7 +98,7 @@ ModelAsset ModelBuilder::Build(const SampledModel& sampled, const BuildSettings&
                                BuildReport* report) {
     BuildReport local;
     BuildReport& r = report != nullptr ? *report : local;
-    const std::vector<Rgba8> colors = FinalColors(sampled, settings, r);
+    const std::vector<Rgba8> colors = FitColors(sampled, settings, r);
 
     ModelAsset model;
     model.name = settings.modelName;

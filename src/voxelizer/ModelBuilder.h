@@ -18,6 +18,7 @@
 // Colours are fitted to the number materials before any group opens (see ColorMerger), so
 // every group's colour index is its sibling index.
 #include <string>
+#include <vector>
 
 #include "voxelizer/ModelAsset.h"
 #include "voxelizer/SampledModel.h"
@@ -43,6 +44,9 @@ class ModelBuilder {
 public:
     static ModelAsset Build(const SampledModel& sampled, const BuildSettings& settings,
                             BuildReport* report = nullptr);
+    // The colour each sampled cube ends up with once the colours fit the settings' limit.
+    static std::vector<Rgba8> FitColors(const SampledModel& sampled, const BuildSettings& settings,
+                                        BuildReport& report);
 };
 
 }  // namespace Kelvane

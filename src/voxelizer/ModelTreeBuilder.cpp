@@ -125,6 +125,7 @@ private:
         AddRenderer(*cube, cube_, number, false);
         cube->AddComponent<engine::BoxCollider>();
         Node* faces = cube->CreateChild("faces");
+        faces->SetActive(false);
         for (int f = 0; f < 6; ++f) {
             if ((c.keptFaces >> f & 1u) == 0) {
                 continue;
@@ -135,7 +136,6 @@ private:
             quad->SetLocalRotation(ModelTreeBuilder::FaceRotation(f));
             AddRenderer(*quad, quad_, number, true);
         }
-        faces->SetActive(false);
         auto* controller = cube->AddComponent<CubeController>();
         controller->colorIndex = c.colorIndex;
         controller->color = c.color;

@@ -181,6 +181,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         return Usage("convert needs one INPUT and -o OUTPUT", kConvertHelp);
     }
     ConvertSettings s;
+    s.onEngine = true;
     s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
     if (auto name = p.values.find("--name"); name != p.values.end()) {
         s.build.modelName = name->second;

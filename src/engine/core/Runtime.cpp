@@ -43,6 +43,10 @@ void Runtime::Step() {
     lastRealTime_ = real;
     Time::Advance(delta);
     const std::int64_t frame = Time::FrameCount();
+    // Tasks that start or wait before the scheduler's own phase (in Start, Update or a hook)
+    // count from this frame and its time, not the previous one's.
+    scheduler_.frame = frame;
+    scheduler_.time = Time::Now();
     Input::BeginFrame(frame, Time::Now());
 
     RunHooks(FramePhase::BeforeUpdate);

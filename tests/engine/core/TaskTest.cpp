@@ -109,3 +109,25 @@ TEST_F(Tasks, InvokeAfterDelayAndCancel) {
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(w->IsInvoking("A"));
 }
+
+namespace {
+
+// Starts its tasks from Start, before the scheduler's phase of that frame.
+class StartsInStart final : public ComponentT<StartsInStart> {
+public:
+    Worker* worker = nullptr;
+    void Start() override {
+        worker->StartCoroutine(worker->Frames());
+        worker->StartCoroutine(worker->Seconds(0.01));
+    }
+};
+
+}  // namespace
+
+TEST_F(Tasks, TasksStartedBeforeTheSchedulerPhaseCountFromTheirOwnFrame) {
+    rt.ActiveScene().CreateNode("s")->AddComponent<StartsInStart>()->worker = w;
+    rt.Step();  // frame 1: both start; a 0.01 s wait or a frame wait is not over yet
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{1, 1}));
+    rt.Step();
+    EXPECT_EQ(w->frames, (std::vector<std::int64_t>{1, 1, 2, 2, -2}));
+}

@@ -1,0 +1,418 @@
+#include "voxelizer/VoxelizationTest.h"
+
+#include <algorithm>
+
+#include "engine/core/MeshRenderer.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/CombineMeshes.h"
+#include "engine/render/LODGroup.h"
+#include "painting/BlockOfCube.h"
+#include "painting/ColorController.h"
+#include "painting/CubeController.h"
+#include "painting/Model.h"
+#include "voxelizer/ModelTreeBuilder.h"
+
+namespace Kelvane {
+
+namespace {
+
+using engine::Node;
+
+constexpr const char* kFar = "LODObject";
+constexpr const char* kNumbers = "LODObjectOrg";
+
+engine::MeshRenderer* AddRenderer(Node& node, engine::MeshPtr mesh, engine::MaterialPtr material) {
+    node.AddComponent<engine::MeshFilter>(std::move(mesh));
+    return node.AddComponent<engine::MeshRenderer>(std::move(material));
+}
+
+bool SameColor(const engine::Color& a, const engine::Color& b) {
+    const float dr = a.r - b.r;
+    const float dg = a.g - b.g;
+    const float db = a.b - b.b;
+    const float da = a.a - b.a;
+    return dr * dr + dg * dg + db * db + da * da < 1e-10f;
+}
+
+engine::Vec3 NormalisedOrZero(engine::Vec3 v) {
+    const float length = glm::length(v);
+    return length >= 0.00001f ? v / length : engine::Vec3{0.0f};
+}
+
+template <class T>
+int IndexOf(const std::vector<T>& list, const T& item) {
+    const auto at = std::find(list.begin(), list.end(), item);
+    return at == list.end() ? -1 : static_cast<int>(at - list.begin());
+}
+
+void SetCurrentBlock(Node& cube, Node& block) {
+    cube.GetComponent<CubeController>()->currentBlockObject = &block;
+    auto& list = block.GetComponent<BlockOfCube>()->cubeInBlock;
+    if (std::find(list.begin(), list.end(), engine::Handle<Node>(&cube)) == list.end()) {
+        list.emplace_back(&cube);
+    }
+}
+
+// The block's mesh from every face quad of its cubes, in the block's own space.
+void CombineBlockMesh(Node& block, const engine::MaterialPtr& material) {
+    block.SetLocalPosition(engine::Vec3(0.0f));
+    block.SetLocalScale(engine::Vec3(1.0f));
+    const engine::Mat4 toBlock = block.WorldToLocal();
+    std::vector<engine::CombineInstance> parts;
+    for (const auto& cube : block.GetComponent<BlockOfCube>()->cubeInBlock) {
+        const Node& faces = *cube->GetChild(0);
+        for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
+            const Node& quad = *faces.GetChild(f);
+            parts.push_back({quad.GetComponent<engine::MeshFilter>()->mesh, toBlock * quad.LocalToWorld()});
+        }
+        cube->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+        cube->GetChild(0)->SetActive(false);
+    }
+    auto* renderer = AddRenderer(block, engine::CombineMeshes(parts), material);
+    engine::MaterialPropertyBlock none;
+    none.SetColor(engine::kColorProperty, engine::Color(0, 0, 0, 0));
+    renderer->SetPropertyBlock(none);
+}
+
+}  // namespace
+
+void ColorList::AddNewObject(Node* newObject) {
+    objectInstance->GetComponent<ColorController>()->listCubeRemains.emplace_back(newObject);
+    newObject->GetComponent<CubeController>()->colorIndex = colorIndex;
+    objectSameColor.emplace_back(newObject);
+    newObject->GetComponent<engine::MeshRenderer>()->sharedMaterial = thisMaterial;
+}
+
+void VoxelizationTest::Start() {
+    Node* root = GetNode()->GetScene()->CreateNode(settings.modelName);
+    parent = root;
+    auto* model = root->AddComponent<Model>();
+    model->numberOfCubeEachSetting = settings.numberOfCubeEachSetting;
+    model->delayTime = settings.delayTime;
+    sizeX = sampled.sizeX;
+    sizeZ = sampled.sizeZ;
+    const std::vector<Rgba8> fitted = ModelBuilder::FitColors(sampled, settings, report);
+    for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
+        Node* cube = CreateCube(sampled.cubes[i], fitted[i]);
+        sampledOf_[cube] = i;
+        HandOver(cube, fitted[i], sampled.cubes[i].bottom);
+    }
+    for (const ColorList& list : colors) {
+        StartCoroutine(WaitCombine(list.objectInstance.Get(), list.thisMaterial, 0.2f));
+    }
+    StartCoroutine(DisableOriginalMesh());
+    StartCoroutine(WaitCreateBlock());
+}
+
+Node* VoxelizationTest::CreateCube(const SampledCube& s, Rgba8 color) {
+    Node* cube = parent->CreateChild("cube");
+    cube->SetLocalScale(engine::Vec3(sampled.cubeSize));
+    cube->SetPosition(s.position);
+    AddRenderer(*cube, engine::Mesh::Cube(), nullptr);
+    Node* faces = cube->CreateChild("faces");
+    for (int f = 0; f < 6; ++f) {
+        const FaceQuad& spec = kFaceQuads[static_cast<std::size_t>(f)];
+        Node* quad = faces->CreateChild(spec.name);
+        quad->SetLocalPosition(spec.direction * 0.5f);
+        quad->SetLocalRotation(ModelTreeBuilder::FaceRotation(f));
+        AddRenderer(*quad, engine::Mesh::Quad(), nullptr);
+    }
+    auto* controller = cube->AddComponent<CubeController>();
+    controller->color = color.ToColor();
+    controller->visibleFace = NormalisedOrZero(s.visibleFace);
+    for (const engine::Vec3& v : s.visibleFaces) {
+        controller->visibleFaces.Add(v);
+    }
+    return cube;
+}
+
+void VoxelizationTest::HandOver(Node* cube, Rgba8 color, bool bottom) {
+    const engine::Color c = color.ToColor();
+    for (std::size_t k = 0; k < colors.size(); ++k) {
+        if (SameColor(colors[k].thisColor, c)) {
+            colors[k].AddNewObject(cube);
+            Node* group = colors[k].objectInstance.Get();
+            StartCoroutine(bottom ? SetParentInViCube(group, static_cast<int>(k), cube)
+                                  : SetParent(group, cube));
+            return;
+        }
+    }
+    CreateNewColorList(cube, c, bottom, static_cast<int>(colors.size()));
+}
+
+void VoxelizationTest::CreateNewColorList(Node* cube, engine::Color currentColor, bool bottom,
+                                          int colorIndex) {
+    Node* group = parent->CreateChild(colorCount <= 0 ? "color" : "color" + std::to_string(colorCount));
+    auto* controller = group->AddComponent<ColorController>();
+    controller->colorIndex = colorCount;
+    controller->originalColor = currentColor;
+    ColorList list;
+    list.objectInstance = group;
+    list.colorIndex = colorCount;
+    list.thisColor = currentColor;
+    const int last = static_cast<int>(numberMaterial.size()) - 1;
+    if (colorCount > 0 && colorCount > last) {
+        colorCount = last;
+    }
+    list.thisMaterial =
+        numberMaterial.empty() ? nullptr : numberMaterial[static_cast<std::size_t>(colorCount)];
+    list.AddNewObject(cube);
+    StartCoroutine(bottom ? SetParentInViCube(group, colorIndex, cube) : SetParent(group, cube));
+    ++colorCount;
+    colors.push_back(std::move(list));
+}
+
+engine::Task VoxelizationTest::SetParent(Node* group, Node* child) {
+    co_await engine::WaitForSeconds{0.01};
+    child->SetParent(group, true);
+}
+
+engine::Task VoxelizationTest::SetParentInViCube(Node* group, int colorIndex, Node* child) {
+    co_await engine::EndOfFrame{};
+    child->SetParent(group, true);
+    coloredBotCubeIndex.emplace_back(colorIndex, child->GetSiblingIndex());
+}
+
+engine::Task VoxelizationTest::WaitCombine(Node* group, engine::MaterialPtr material, float timeDelay) {
+    co_await engine::WaitForSeconds{timeDelay};
+    CombineMesh(*group, material);
+}
+
+void VoxelizationTest::CombineMesh(Node& group, const engine::MaterialPtr& material) {
+    for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+        group.GetChild(i)->GetComponent<CubeController>()->FindVisibleFace();
+    }
+    std::vector<engine::CombineInstance> parts;
+    for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+        const Node& faces = *group.GetChild(i)->GetChild(0);
+        for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
+            const Node& quad = *faces.GetChild(f);
+            if (quad.ActiveSelf()) {
+                parts.push_back({quad.GetComponent<engine::MeshFilter>()->mesh, quad.LocalToWorld()});
+            }
+        }
+    }
+    const engine::MeshPtr mesh = engine::CombineMeshes(parts);
+    AddRenderer(group, mesh, material);
+    CreateLodGroup(group, mesh);
+    for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+        Node& child = *group.GetChild(i);
+        if (!child.ActiveSelf() || child.Name() == kFar || child.Name() == kNumbers) {
+            continue;
+        }
+        child.AddComponent<engine::BoxCollider>();
+        child.GetChild(0)->SetActive(false);
+        child.GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+    }
+}
+
+void VoxelizationTest::CreateLodGroup(Node& group, const engine::MeshPtr& mesh) {
+    auto* lod = group.AddComponent<engine::LODGroup>();
+    Node* far = group.CreateChild(kFar);
+    auto* farRenderer = AddRenderer(
+        *far, mesh,
+        lODMaterial.empty() ? nullptr : lODMaterial[static_cast<std::size_t>(currentLODMaterialIndex)]);
+    Node* numbers = group.CreateChild(kNumbers);
+    auto* groupRenderer = group.GetComponent<engine::MeshRenderer>();
+    auto* numbersRenderer = AddRenderer(*numbers, mesh, groupRenderer->sharedMaterial);
+    lod->SetLODs({{engine::LODGroup::kDefaultTransitionHeight, {numbersRenderer}},
+                  {0.0001f, {numbersRenderer}},
+                  {0.0f, {farRenderer}}});
+    if (currentLODMaterialIndex < static_cast<int>(lODMaterial.size()) - 1) {
+        ++currentLODMaterialIndex;
+    }
+    groupRenderer->SetEnabled(false);
+}
+
+engine::Task VoxelizationTest::DisableOriginalMesh() {
+    co_await engine::WaitForSeconds{1.0};
+    Node* quad = parent->CreateChild("ground");
+    quad->SetLocalPosition(
+        {(sampled.min.x + sampled.max.x) / 2, sampled.min.y, (sampled.min.z + sampled.max.z) / 2});
+    quad->SetLocalRotation(ModelTreeBuilder::FaceRotation(0));
+    const engine::MeshPtr mesh = engine::Mesh::Quad();
+    AddRenderer(*quad, mesh, nullptr);
+    // The quad lies flat: its local x spans world x and its local y world z.
+    const engine::Vec3 s = quad->LocalScale();
+    const engine::Vec3 size = mesh->ComputeBounds().Size();
+    const engine::Vec3 b(size.x * s.x, 0.0f, size.y * s.y);
+    quad->SetLocalScale({1.2f * sizeX * s.x / b.x, 1.2f * sizeZ * s.y / b.z, s.z});
+}
+
+engine::Task VoxelizationTest::WaitCreateBlock() {
+    co_await engine::WaitForSeconds{1.0};
+    const auto plain = engine::Material::Create("color", engine::Color::White());
+    Node* root = parent.Get();
+    for (std::size_t g = 0; g < root->ChildCount(); ++g) {
+        Node& group = *root->GetChild(g);
+        if (group.GetComponent<ColorController>() == nullptr) {
+            continue;
+        }
+        std::vector<Node*> blocks;
+        for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+            Node* cube = group.GetChild(i);
+            const auto* controller = cube->GetComponent<CubeController>();
+            if (controller != nullptr && !controller->currentBlockObject) {
+                AddToBlock(cube, blocks);
+            }
+        }
+        for (Node* block : blocks) {
+            CombineBlockMesh(*block, plain);
+            block->SetParent(&group, true);
+            block->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+        }
+    }
+    root->GetComponent<Model>()->SaveDataBottomCube(coloredBotCubeIndex);
+    finished = true;
+}
+
+void VoxelizationTest::AddToBlock(Node* cube, std::vector<Node*>& blocks) {
+    const int colorIndex = cube->GetComponent<CubeController>()->colorIndex;
+    std::vector<Node*> around;
+    for (engine::Collider* c :
+         engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(), sampled.cubeSize)) {
+        const auto* other = c->GetNode()->GetComponent<CubeController>();
+        if (other != nullptr && other->colorIndex == colorIndex) {
+            around.push_back(c->GetNode());
+        }
+    }
+    // The overlap query promises no order; the cubes' child order makes the blocks repeatable.
+    std::sort(around.begin(), around.end(),
+              [](const Node* a, const Node* b) { return a->GetSiblingIndex() < b->GetSiblingIndex(); });
+    Node* current = nullptr;
+    for (Node* other : around) {
+        Node* block = other->GetComponent<CubeController>()->currentBlockObject.Get();
+        if (block == nullptr) {
+            continue;
+        }
+        if (current == nullptr) {
+            current = block;
+        } else if (block != current) {
+            --blockCount;
+            blocks.erase(std::find(blocks.begin(), blocks.end(), block));
+            for (const auto& moved : std::vector(block->GetComponent<BlockOfCube>()->cubeInBlock)) {
+                SetCurrentBlock(*moved, *current);
+            }
+            engine::DestroyImmediate(block);
+        }
+    }
+    if (current == nullptr) {
+        ++blockCount;
+        current = GetNode()->GetScene()->CreateNode("block" + std::to_string(blockCount));
+        current->AddComponent<BlockOfCube>();
+        blocks.push_back(current);
+    }
+    for (Node* other : around) {
+        SetCurrentBlock(*other, *current);
+    }
+}
+
+ModelAsset VoxelizationTest::ToAsset() const {
+    const Node& root = *parent;
+    const auto* model = root.GetComponent<Model>();
+    ModelAsset asset;
+    asset.name = root.Name();
+    asset.cubeSize = sampled.cubeSize;
+    asset.numberOfCubeEachSetting = model->numberOfCubeEachSetting;
+    asset.delayTime = model->delayTime;
+    asset.boundsMin = sampled.min;
+    asset.boundsMax = sampled.max;
+    asset.sizeX = sizeX;
+    asset.sizeZ = sizeZ;
+    for (const ColoredObjectIndex& p : model->coloredBotCubeIndex) {
+        asset.coloredBotCubeIndex.push_back({p.parentSiblingIndex, p.currentSiblingIndex});
+    }
+    for (std::size_t g = 0; g < root.ChildCount(); ++g) {
+        const Node& group = *root.GetChild(g);
+        const auto* controller = group.GetComponent<ColorController>();
+        if (controller == nullptr) {
+            continue;
+        }
+        AssetGroup out;
+        out.name = group.Name();
+        out.colorIndex = controller->colorIndex;
+        out.originalColor = controller->originalColor;
+        out.numberMaterial =
+            IndexOf(numberMaterial, group.GetComponent<engine::MeshRenderer>()->sharedMaterial);
+        const Node* far = group.Find(kFar);
+        out.lodMaterial = IndexOf(lODMaterial, far->GetComponent<engine::MeshRenderer>()->sharedMaterial);
+        const auto& lods = group.GetComponent<engine::LODGroup>()->GetLODs();
+        for (std::size_t l = 0; l < out.lodHeights.size() && l < lods.size(); ++l) {
+            out.lodHeights[l] = lods[l].screenRelativeTransitionHeight;
+        }
+        std::vector<const Node*> blocks;
+        for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+            if (group.GetChild(i)->GetComponent<BlockOfCube>() != nullptr) {
+                blocks.push_back(group.GetChild(i));
+            }
+        }
+        for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+            const Node& cube = *group.GetChild(i);
+            const auto* cc = cube.GetComponent<CubeController>();
+            if (cc == nullptr) {
+                continue;
+            }
+            AssetCube c;
+            c.position = cube.LocalPosition();
+            c.color = cc->color;
+            c.colorIndex = cc->colorIndex;
+            c.visibleFace = cc->visibleFace;
+            c.visibleFaces = sampled.cubes[sampledOf_.at(&cube)].visibleFaces;
+            const Node& faces = *cube.GetChild(0);
+            for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
+                for (std::size_t q = 0; q < kFaceQuads.size(); ++q) {
+                    if (faces.GetChild(f)->Name() == kFaceQuads[q].name) {
+                        c.keptFaces = static_cast<std::uint8_t>(c.keptFaces | (1u << q));
+                    }
+                }
+            }
+            c.block = IndexOf(blocks, static_cast<const Node*>(cc->currentBlockObject.Get()));
+            out.cubes.push_back(std::move(c));
+        }
+        for (const auto& cube : controller->listCubeRemains) {
+            out.listCubeRemains.push_back(cube->GetSiblingIndex());
+        }
+        for (const Node* block : blocks) {
+            AssetBlock b;
+            b.name = block->Name();
+            for (const auto& cube : block->GetComponent<BlockOfCube>()->cubeInBlock) {
+                b.cubeInBlock.push_back(cube->GetSiblingIndex());
+            }
+            out.blocks.push_back(std::move(b));
+        }
+        asset.groups.push_back(std::move(out));
+    }
+    const Node& ground = *root.GetChild(root.ChildCount() - 1);
+    asset.ground.position = ground.LocalPosition();
+    asset.ground.scale = ground.LocalScale();
+    return asset;
+}
+
+ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSettings& settings,
+                                 BuildReport* report) {
+    engine::Runtime runtime(1.0 / 30.0);
+    Node* node = runtime.ActiveScene().CreateNode("VoxelizationTest");
+    auto* converter = node->AddComponent<VoxelizationTest>();
+    converter->sampled = sampled;
+    converter->settings = settings;
+    for (int i = 0; i < std::max(1, settings.numberMaterials); ++i) {
+        converter->numberMaterial.push_back(engine::Material::Create("number" + std::to_string(i + 1)));
+    }
+    for (int i = 0; i < std::max(1, settings.lodMaterials); ++i) {
+        converter->lODMaterial.push_back(engine::Material::Create("farView" + std::to_string(i + 1)));
+    }
+    // One second of timeline at 30 frames a second, and a frame for deferred destruction.
+    runtime.RunUntil([&] { return converter->finished; }, 120);
+    runtime.Step();
+    ModelAsset asset = converter->ToAsset();
+    converter->report.groups = asset.groups.size();
+    if (report != nullptr) {
+        *report = converter->report;
+    }
+    return asset;
+}
+
+}  // namespace Kelvane
