@@ -106,7 +106,15 @@ void Autoplay::Attach(engine::Runtime& runtime) {
         }
     }));
     // The runtime may go before this object does; after quitting it runs nothing more.
-    hooks_.push_back(runtime.AddHook(engine::FramePhase::Quit, [this] { runtime_ = nullptr; }));
+    hooks_.push_back(runtime.AddHook(engine::FramePhase::Quit, [this] {
+        if (phase_ != Phase::Done && phase_ != Phase::Failed) {
+            report_.failure =
+                "the game ended before the model was finished (window closed or --frames reached)";
+            phase_ = Phase::Failed;
+            Finish();
+        }
+        runtime_ = nullptr;
+    }));
 }
 
 // --- input ---
