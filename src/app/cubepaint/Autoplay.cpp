@@ -413,7 +413,7 @@ void Autoplay::DecidePaint() {
         return;
     }
     if (fingerDown_) {
-        DecideStroke(*group);
+        DecideStroke();
         return;
     }
     if (player->currentColorIndex != colour_ || group->bePainted || group->listCubeRemains.empty()) {
@@ -534,7 +534,7 @@ void Autoplay::PanToCentre(engine::Vec2 point) {
     }
 }
 
-void Autoplay::DecideStroke(ColorController& group) {
+void Autoplay::DecideStroke() {
     if (holding_) {
         if (!PlayerController::canMove) {
             holding_ = false;
@@ -566,7 +566,6 @@ void Autoplay::DecideStroke(ColorController& group) {
                 return;
             }
         }
-        (void)group;
         EndStroke();
         return;
     }
@@ -576,7 +575,9 @@ void Autoplay::EndStroke() {
     holding_ = false;
     dragging_ = false;
     if (now_ - lastRelease_ < kReleaseGap) {
-        Wait(static_cast<int>(std::ceil((kReleaseGap - (now_ - lastRelease_)) * 30.0)) + 1);
+        const double frame =
+            engine::Time::DeltaTime() > 0.0f ? static_cast<double>(engine::Time::DeltaTime()) : 1.0 / 30.0;
+        Wait(static_cast<int>(std::ceil((kReleaseGap - (now_ - lastRelease_)) / frame)) + 1);
     }
     steps_.push_back({Action::Up, finger_, false});
 }

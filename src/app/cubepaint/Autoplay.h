@@ -87,7 +87,7 @@ private:
     void DecideSelect();
     void DecideConfirm();
     void DecidePaint();
-    void DecideStroke(ColorController& group);
+    void DecideStroke();
     void StartStroke(ColorController& group);
     // Turns the camera, and pans when needed, until an unpainted cube of `group` can be
     // touched; false when none of them can.
