@@ -220,6 +220,8 @@ void ScrollList::Recycle() {
     if (position_ < 0.0f || position_ > maxScroll) {
         position_ = std::clamp(position_, 0.0f, maxScroll);
         velocity_ = 0.0f;
+        // A drag held against the end would otherwise measure the clamp as a fling back.
+        previousPosition_ = position_;
     }
     Apply(m);
     std::erase_if(visible_, [](const Cell& c) { return !c.node; });

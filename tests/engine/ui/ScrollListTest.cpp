@@ -227,6 +227,23 @@ TEST_P(ScrollListTest, DragScrollsFlingCoastsAndDraggingACellDoesNotClickIt) {
     EXPECT_EQ(list->ScrollPosition(), 0.0f);
 }
 
+TEST_P(ScrollListTest, ADragHeldPastTheEndStaysAtTheEndWhenReleased) {
+    list->RefillCells(0);
+    const Vec2 start{270, 480};
+    const Vec2 end = start + Forward(240);
+    list->SetScrollPosition(list->MaxScroll() - 100.0f);
+    // Past the end by far more than is left, then held still before the release.
+    for (int i = 0; i <= 8; ++i) {
+        Frame(start + (end - start) * (static_cast<float>(i) / 8.0f), true);
+    }
+    for (int i = 0; i < 5; ++i) {
+        Frame(end, true);
+    }
+    Frame(end, false);
+    runtime.Run(60);
+    EXPECT_EQ(list->ScrollPosition(), list->MaxScroll());
+}
+
 TEST_P(ScrollListTest, CellsSitInLinesFromTheViewportStartAndMoveWithTheScroll) {
     const bool vertical = list->axis == ScrollAxis::Vertical;
     list->cellsPerLine = 2;  // two 200-unit cells centred across a 600-unit viewport
