@@ -371,13 +371,14 @@ bool Autoplay::ScrollPaletteTowards(int colorIndex) {
     // Dragging to the left brings later buttons into view.
     const float sweep = rect.Size().x * 0.3f * (ahead ? -1.0f : 1.0f);
     // From a button near the middle: a drag has to start on something of the list.
-    engine::Vec2 start = rect.Center() - engine::Vec2{sweep * 0.5f, 0.0f};
+    const engine::Vec2 wanted = rect.Center() - engine::Vec2{sweep * 0.5f, 0.0f};
+    engine::Vec2 start = wanted;
     float best = rect.Size().x;
     for (int index : visible) {
         const engine::Node* cell = scroll->CellAt(index);
         const engine::Vec2 centre = cell != nullptr ? Centre(*cell) : engine::Vec2{-1.0f};
-        if (cell != nullptr && std::abs(centre.x - start.x) < best) {
-            best = std::abs(centre.x - start.x);
+        if (cell != nullptr && std::abs(centre.x - wanted.x) < best) {
+            best = std::abs(centre.x - wanted.x);
             start = centre;
         }
     }
