@@ -212,6 +212,14 @@ void Autoplay::Decide() {
         case Phase::Wait:
             DecideWait();
             break;
+        case Phase::Far:
+            // The far view, then a double tap into the near view.
+            Shoot("far.png");
+            Wait(3);
+            Tap(OpenPoint(), 2);
+            Tap(OpenPoint(), 6);
+            phase_ = Phase::Zoom;
+            break;
         case Phase::Zoom:
             // The near view with numbers, then back to the far view to paint.
             Shoot("zoomed.png");
@@ -284,11 +292,9 @@ void Autoplay::DecideWait() {
     }
     engine::Log::Info(engine::Format("Autoplay: {0} colours, {1} cubes, {2} painted already",
                                      root->ChildCount() - 1, report_.cubes, report_.prepainted));
-    Shoot("far.png");
-    Wait(3);
-    Tap(OpenPoint(), 2);
-    Tap(OpenPoint(), 6);
-    phase_ = Phase::Zoom;
+    // A few frames for the painting screen to show the remaining count.
+    Wait(5);
+    phase_ = Phase::Far;
 }
 
 void Autoplay::Fail(const std::string& why) {

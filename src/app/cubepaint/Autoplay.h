@@ -66,7 +66,19 @@ public:
     std::string Summary() const;
 
 private:
-    enum class Phase { Wait, Zoom, Select, Confirm, Paint, Rebuild, LeaveRebuild, LeaveModel, Done, Failed };
+    enum class Phase {
+        Wait,
+        Far,
+        Zoom,
+        Select,
+        Confirm,
+        Paint,
+        Rebuild,
+        LeaveRebuild,
+        LeaveModel,
+        Done,
+        Failed
+    };
     enum class Action { Down, Move, Up, Wait };
     struct Step {
         Action action = Action::Wait;
