@@ -89,7 +89,7 @@ Node* Scene::Instantiate(const Node& original, Node* parent) {
     if (parent != nullptr) {
         parent->AdoptChild(std::move(copy), parent->children_.size());
         raw->SetSceneRecursive(parent->scene_);
-        raw->MarkTransformDirty();
+        raw->MarkWorldDirty();
         const Handle<Node> alive(raw);
         raw->PropagateActivity(false);
         return alive.Get();  // null when a hook of the copy destroyed it
