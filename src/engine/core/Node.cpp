@@ -18,8 +18,6 @@ std::vector<std::string>& Tags() {
     return tags;
 }
 
-std::uint64_t gTransformCounter = 0;
-
 }  // namespace
 
 const std::string* Node::InternName(std::string name) {
@@ -31,9 +29,9 @@ const std::string* Node::InternName(std::string name) {
     return &*names->insert(std::move(name)).first;
 }
 
-Node::Node(std::string name) : name_(InternName(std::move(name))), transformVersion_(++gTransformCounter) {}
+Node::Node(std::string name) : name_(InternName(std::move(name))) {}
 
-Node::Node(const Node& original, SameName) : name_(original.name_), transformVersion_(++gTransformCounter) {}
+Node::Node(const Node& original, SameName) : name_(original.name_) {}
 
 void Node::SetName(std::string name) {
     name_ = InternName(std::move(name));
@@ -150,7 +148,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         localScale_ = worldScale / parentScale;
         localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
     }
-    MarkTransformDirty();
+    MarkWorldDirty();
     PropagateActivity(wasActive);
 }
 
@@ -232,12 +230,6 @@ void Node::PropagateActivity(bool wasActive) {
 
 // --- transform ---
 
-void Node::MarkTransformDirty() {
-    // Descendants read the change through TransformVersion, which looks at the ancestors.
-    transformVersion_ = ++gTransformCounter;
-    MarkWorldDirty();
-}
-
 void Node::MarkWorldDirty() {
     // Invariant: every descendant of a dirty node is dirty too (a node is cleaned only after
     // all its ancestors), so a dirty node needs no walk.
@@ -255,27 +247,19 @@ void Node::MarkWorldDirty() {
     }
 }
 
-std::uint64_t Node::TransformVersion() const {
-    std::uint64_t v = 0;
-    for (const Node* n = this; n != nullptr; n = n->parent_) {
-        v = std::max(v, n->transformVersion_);
-    }
-    return v;
-}
-
 void Node::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    MarkTransformDirty();
+    MarkWorldDirty();
 }
 
 void Node::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    MarkTransformDirty();
+    MarkWorldDirty();
 }
 
 void Node::SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    MarkTransformDirty();
+    MarkWorldDirty();
 }
 
 const Mat4& Node::LocalToWorld() const {

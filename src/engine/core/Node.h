@@ -93,8 +93,6 @@ public:
     // Rotates about a world-space axis through a world-space point.
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& target, const Vec3& up = kUp);
-    // Bumped on every change of this node's or an ancestor's transform (physics reads it).
-    std::uint64_t TransformVersion() const;
     // Counted requests for OnTransformChanged on this node's components (colliders use it
     // to learn of moves without polling). Each Add needs a matching Remove.
     void AddTransformListener() { ++transformListeners_; }
@@ -178,7 +176,6 @@ private:
     friend class Scene;
     friend class Component;
 
-    void MarkTransformDirty();
     void MarkWorldDirty();
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<Node> DetachFromParent();
@@ -204,7 +201,6 @@ private:
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     mutable Mat4 localToWorld_{1.0f};
-    std::uint64_t transformVersion_ = 0;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,5 +1,9 @@
 #include "engine/core/Runtime.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -8,13 +12,30 @@ namespace engine {
 
 namespace {
 Runtime* gRuntime = nullptr;
+
+// A model is tens of megabytes of small blocks, freed when it closes and allocated again
+// when the next one opens. With the allocator's default policy the freed top of the heap
+// goes back to the kernel, and the next model pays a page fault for every page of it again
+// (on a loaded device that costs more than building the model). So the heap keeps up to
+// kKeptHeap of free memory, and blocks below kHeapBlockLimit (the object and clone tables
+// of a model) come from the heap rather than from fresh mappings, which are returned on
+// every free as well.
+void KeepHeapAcrossModels() {
+#if defined(__GLIBC__)
+    constexpr int kKeptHeap = 128 << 20;
+    constexpr int kHeapBlockLimit = 32 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
+    mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
+#endif
 }
+}  // namespace
 
 Runtime* Runtime::Current() {
     return gRuntime;
 }
 
 Runtime::Runtime(double fixedStep) : fixedStep_(fixedStep), scene_(std::make_unique<Scene>()) {
+    KeepHeapAcrossModels();
     previous_ = gRuntime;
     gRuntime = this;
     Scheduler::SetCurrent(&scheduler_);

@@ -49,7 +49,7 @@ Node* Scene::Find(std::string_view path) const {
 // --- instantiation ---
 
 std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
-                                            std::vector<Component*>& cloned) {
+                                            std::vector<Component*>& cloned, Scene* scene) {
     std::unique_ptr<Node> copy(new Node(original, Node::SameName{}));
     map.Add(&original, copy.get());
     copy->tag_ = original.tag_;
@@ -59,8 +59,12 @@ std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
     copy->localScale_ = original.localScale_;
     copy->components_.reserve(original.components_.size());
     for (const auto& c : original.components_) {
-        // Not in a scene yet, so attaching runs no hooks.
-        Component* added = copy->Attach(c->Clone());
+        // Attached without Node::Attach: the copy may already be in its scene, and no hook
+        // runs before the whole tree is copied and remapped.
+        std::unique_ptr<Component> clone = c->Clone();
+        Component* added = clone.get();
+        added->node_ = copy.get();
+        copy->components_.push_back(std::move(clone));
         map.Add(c.get(), added);
         if (added->HasRemapReferences()) {
             cloned.push_back(added);
@@ -68,33 +72,39 @@ std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
     }
     copy->children_.reserve(original.children_.size());
     for (const auto& child : original.children_) {
-        copy->AdoptChild(CloneRecursive(*child, map, cloned), copy->children_.size());
+        copy->AdoptChild(CloneRecursive(*child, map, cloned, scene), copy->children_.size());
     }
+    // Set while copying rather than in a walk of its own: the tree is still in the cache.
+    copy->scene_ = scene;
     return copy;
 }
 
-std::unique_ptr<Node> Scene::CloneTree(const Node& original) {
+std::unique_ptr<Node> Scene::CloneInto(const Node& original, Scene* scene) {
     CloneMap map;
     std::vector<Component*> cloned;
-    std::unique_ptr<Node> copy = CloneRecursive(original, map, cloned);
+    std::unique_ptr<Node> copy = CloneRecursive(original, map, cloned, scene);
     for (Component* c : cloned) {
         c->RemapReferences(map);
     }
     return copy;
 }
 
+std::unique_ptr<Node> Scene::CloneTree(const Node& original) {
+    return CloneInto(original, nullptr);
+}
+
 Node* Scene::Instantiate(const Node& original, Node* parent) {
-    std::unique_ptr<Node> copy = CloneTree(original);
+    std::unique_ptr<Node> copy = CloneInto(original, parent != nullptr ? parent->scene_ : this);
     Node* raw = copy.get();
     if (parent != nullptr) {
         parent->AdoptChild(std::move(copy), parent->children_.size());
-        raw->SetSceneRecursive(parent->scene_);
-        raw->MarkTransformDirty();
-        const Handle<Node> alive(raw);
-        raw->PropagateActivity(false);
-        return alive.Get();  // null when a hook of the copy destroyed it
+        raw->MarkWorldDirty();
+    } else {
+        InsertRoot(std::move(copy), roots_.size());
     }
-    return AddRoot(std::move(copy));
+    const Handle<Node> alive(raw);
+    raw->PropagateActivity(false);
+    return alive.Get();  // null when a hook of the copy destroyed it
 }
 
 // --- component activity ---

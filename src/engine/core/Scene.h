@@ -131,8 +131,10 @@ private:
     void DestroyComponentNow(Component* component);
     void CallOnDestroy(Node* node);
     void InsertRoot(std::unique_ptr<Node> node, std::size_t index);
+    // The copies are placed in `scene` (their hooks run later, in PropagateActivity).
     static std::unique_ptr<Node> CloneRecursive(const Node& original, CloneMap& map,
-                                                std::vector<Component*>& cloned);
+                                                std::vector<Component*>& cloned, Scene* scene);
+    static std::unique_ptr<Node> CloneInto(const Node& original, Scene* scene);
     void CompactLists();
 
     std::string name_;
