@@ -9,6 +9,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "voxelizer/BoxShell.h"
 #include "voxelizer/Converter.h"
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
@@ -25,18 +26,7 @@ fs::path Folder() {
     static const fs::path dir = [] {
         const fs::path d = fs::temp_directory_path() / "cubepaint-bench-load";
         fs::create_directories(d / "models/bench");
-        VoxScene scene;
-        scene.palette = VoxScene::DefaultPalette();
-        for (int x = 0; x < 60; ++x) {
-            for (int y = 0; y < 58; ++y) {
-                for (int z = 0; z < 58; ++z) {
-                    if (x == 0 || y == 0 || z == 0 || x == 59 || y == 57 || z == 57) {
-                        scene.voxels.push_back(
-                            {x, z, y, static_cast<std::uint8_t>(1 + 20 * ((x / 10 + y / 10) % 8))});
-                    }
-                }
-            }
-        }
+        const VoxScene scene = BoxShellScene();
         std::string error;
         auto bytes = VoxWriter::Write(scene, error);
         const fs::path vox = d / "box.vox";

@@ -12,6 +12,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "voxelizer/BoxShell.h"
 #include "voxelizer/Converter.h"
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
@@ -159,19 +160,7 @@ void BM_Vox256(benchmark::State& state) {
 }
 
 void BM_Read20000CubeAsset(benchmark::State& state) {
-    VoxScene scene;
-    scene.palette = VoxScene::DefaultPalette();
-    // A hollow 60 x 58 x 58 box shell: 19,952 cubes, in eight colours.
-    for (int x = 0; x < 60; ++x) {
-        for (int y = 0; y < 58; ++y) {
-            for (int z = 0; z < 58; ++z) {
-                if (x == 0 || y == 0 || z == 0 || x == 59 || y == 57 || z == 57) {
-                    scene.voxels.push_back(
-                        {x, z, y, static_cast<std::uint8_t>(1 + 20 * ((x / 10 + y / 10) % 8))});
-                }
-            }
-        }
-    }
+    const VoxScene scene = BoxShellScene();
     std::string error;
     auto bytes = VoxWriter::Write(scene, error);
     const fs::path vox = Folder() / "box20000.vox";
