@@ -6,6 +6,7 @@
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
+#include "catalogue/TakeScreenShot.h"
 #include "engine/core/Format.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -496,7 +497,12 @@ void PlayerController::Die() {
 
 void PlayerController::SaveGame() {
     if (!isQuit) {
-        engine::Log::Info("No thumbnail is taken: thumbnails are not available yet");
+        const engine::Camera* main = engine::Camera::Main();
+        if (auto* capture = main != nullptr ? main->node().GetComponent<TakeScreenShot>() : nullptr) {
+            capture->StartScreenShot();
+        } else {
+            engine::Log::Warning("No thumbnail is taken: the main camera has no TakeScreenShot");
+        }
     }
     const std::shared_ptr<JsonData>& data = Model::currentData;
     if (!data) {
