@@ -13,7 +13,8 @@ inline engine::ScrollList* CatalogueList(int key) {
         return nullptr;
     }
     engine::Node* node = key == -2 ? screen->coloredObjectTab.Get() : nullptr;
-    if (const auto found = screen->modelScrollTab.find(key); key != -2 && found != screen->modelScrollTab.end()) {
+    if (const auto found = screen->modelScrollTab.find(key);
+        key != -2 && found != screen->modelScrollTab.end()) {
         node = found->second.Get();
     }
     return node != nullptr ? node->GetComponent<engine::ScrollList>() : nullptr;
