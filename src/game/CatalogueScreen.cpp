@@ -166,7 +166,7 @@ std::shared_ptr<Node> CardTemplate() {
     cell->lockImg = lock;
 
     engine::Image* remove =
-        Box(root.get(), "Delete", {1.0f, 1.0f}, {76.0f, 76.0f}, {-14.0f, -14.0f}, kDanger, 38.0f, true);
+        Box(root.get(), "Delete", {1.0f, 1.0f}, {76.0f, 76.0f}, {-34.0f, -34.0f}, kDanger, 38.0f, true);
     Label(remove->GetNode(), "Mark", "\xC3\x97", 54.0f, Color::White());  // U+00D7, a multiplication sign
     cell->deleteBtn = remove->GetNode()->AddComponent<engine::Button>();
     remove->GetNode()->SetActive(false);
