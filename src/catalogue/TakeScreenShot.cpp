@@ -7,6 +7,7 @@
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/ThumbnailCamera.h"
+#include "catalogue/ThumbnailFile.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -91,8 +92,8 @@ void TakeScreenShot::TakeScreenPhoto(const std::string& filename) {
 }
 
 std::string TakeScreenShot::ScreenShotName([[maybe_unused]] int width, [[maybe_unused]] int height) {
-    namePhoto = "pack" + std::to_string(CharacterManager::CurrentCharacterPackIndex()) + "model" +
-                std::to_string(CharacterManager::CurrentCharacterIndex());
+    namePhoto = ThumbnailBaseName(CharacterManager::CurrentCharacterPackIndex(),
+                                  CharacterManager::CurrentCharacterIndex());
     return Folder() + namePhoto + ".png";
 }
 

@@ -2,7 +2,6 @@
 
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
-#include "catalogue/CharacterSelectManager.h"
 #include "catalogue/TakeScreenShot.h"
 #include "catalogue/ThumbnailCamera.h"
 #include "engine/audio/AudioSource.h"
@@ -10,10 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
+#include "game/CatalogueScreen.h"
 #include "game/GameManager.h"
 #include "game/NumberMaterials.h"
 #include "game/PaintingScreen.h"
-#include "game/StartupModel.h"
 #include "game/UIManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
@@ -68,7 +67,6 @@ void AddCatalogue(engine::Scene& scene, const GameConfig& config) {
         }
     }
     node->SetActive(true);
-    scene.CreateNode("CharacterSelectManager")->AddComponent<CharacterSelectManager>();
 }
 
 CameraMovement* AddCamera(engine::Scene& scene, const GameManager& manager) {
@@ -122,6 +120,12 @@ PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, cons
     return player;
 }
 
+// The catalogue screen on the painting screen's catalogue root; it builds its lists before
+// the first frame, after the painting controller has looked up the thumbnails.
+void AddCatalogueScreen(const PaintingScreen& screen) {
+    CatalogueScreen::Build(screen.selectUI, screen.canvas);
+}
+
 void BindControls(const PaintingScreen& screen, PlayerController* player) {
     engine::Handle<PlayerController> owner = player;
     engine::Handle<engine::Node> picker = screen.colorScrollView;
@@ -160,28 +164,14 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     PlayerController* player = AddPlayer(scene, config, screen, camera, materials, std::move(loader));
     manager->playerController = player;
     BindControls(screen, player);
+    AddCatalogueScreen(screen);
     engine::Node* ui = scene.CreateNode("UIManager");
     ui->SetActive(false);
     auto* flow = ui->AddComponent<UIManager>();
     flow->selectionUi = screen.selectUI;
     flow->gameplayUi = screen.gameplayUI;
     ui->SetActive(true);
-    scene.CreateNode("StartupModel")->AddComponent<StartupModel>();
     return materials;
-}
-
-void GameSceneBuilder::OpenCurrentSelection() {
-    PlayerController* player =
-        GameManager::Instance ? GameManager::Instance->playerController.Get() : nullptr;
-    if (player == nullptr || CharacterSelectManager::hasSelect) {
-        return;
-    }
-    CharacterSelectManager::hasSelect = true;
-    if (LoadingUIController* loading = player->loadingUIController.Get()) {
-        loading->Show();
-    }
-    GameManager::Instance->Loading();
-    player->CreateModel();
 }
 
 }  // namespace Kelvane

@@ -5,15 +5,16 @@
 //   "SoundManager"             the sound service with the generated sounds (kept across reloads)
 //   "GameManager"              tuning values from the configuration; created first of the
 //                              scene's own components, so every later one finds Instance
-//   "CharacterManager"         the packs and models; "CharacterSelectManager"
+//   "CharacterManager"         the packs and models
 //   "temp" / "Main Camera"     the orbit pivot and the orthographic main camera ("MainCamera")
 //                              with its CameraMovement and TakeScreenShot
 //   "Screenshot Camera"        the thumbnail camera (ThumbnailCamera), drawn only on capture
 //   "PlayerController"         the shared colour material, the number materials, the screen
-//   "Canvas"                   the catalogue root, the painting screen, the loading overlay
+//   "Canvas"                   the catalogue screen (its root carries the
+//                              CharacterSelectManager), the painting screen, the loading
+//                              overlay and the popup
 //   "UIManager"                the switch between the catalogue and the painting screen
-//   "StartupModel"             opens the current selection before the first frame, by the
-//                              call a catalogue cell makes (until the catalogue exists)
+// The game starts on the catalogue; a model opens when its cell is chosen.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,9 +41,6 @@ public:
     // The materials are made once per build; returns them for whoever needs them later.
     static ModelMaterials Build(engine::Scene& scene, const GameConfig& config,
                                 const LoaderFactory& loaderFactory = {});
-    // What choosing a model cell does: blocks a second choice while loading, shows the
-    // loading overlay, raises StartLoadingModel and creates the model.
-    static void OpenCurrentSelection();
 };
 
 }  // namespace Kelvane
