@@ -198,6 +198,19 @@ TEST_F(Capture, SavingTakesTheThumbnailUnlessQuitting) {
     }
 }
 
+TEST_F(Capture, APictureThatCannotBeWrittenIsAWarningWithItsPathAndPlayGoesOn) {
+    fs::create_directories(dir + "/Resources");
+    ASSERT_TRUE(engine::FileSystem::WriteTextAtomic(dir + "/Resources/screenshots", "a file, not a folder"));
+    Model::currentData = std::make_shared<JsonData>();
+    engine::LogCapture log;
+
+    game.player->SaveGame();
+
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, GameFolder() + "pack0model0.png"));
+    EXPECT_NE(CharacterSelectManager::Instance->currentTexture, nullptr);
+    EXPECT_TRUE(fs::exists(SaveFile(1, 1))) << "the record is still saved";
+}
+
 // Runs after the GL suite has let its context go.
 using CaptureWithoutRenderer = CaptureScene;
 
