@@ -117,6 +117,8 @@ void BM_Capture(benchmark::State& state) {
     for (auto _ : state) {
         w.shot->StartScreenShot();
     }
+    w.renderer->ResetStats();
+    w.shot->StartScreenShot();
     state.counters["bytes"] =
         static_cast<double>(fs::file_size(w.folder / "screenshots" / (w.shot->namePhoto + ".png")));
     state.counters["draw_calls"] = w.renderer->Stats().drawCalls;
