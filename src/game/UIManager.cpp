@@ -240,6 +240,9 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState /*old
 }
 
 void UIManager::CompleteLoad() {
+    // A rebuild leaves the palette hidden for the finished model; a newly loaded model is
+    // painted with it.
+    SetActive(colorScroll, true);
     ShowGameplayUI(true);
 }
 

@@ -10,6 +10,7 @@
 //                     (the palette stays hidden after a rebuild)
 //   CompleteRebuild   ShowContinuePlaying: gameplayUi, backBtn and completeUI shown
 //   ShowScreenShot    0.25 s later ShowShareUI (invoked by its name)
+//   CompleteLoadingModel of another model: the palette is shown again
 //
 // Game states: Prepare and PreGameOver show the catalogue, Playing the painting screen,
 // Paused changes nothing, GameOver runs ShowGameOverUI (invoked by its name) 1 s later.
