@@ -156,26 +156,26 @@ void BuildSettingsButton(PanelsScreen& panels, const PaintingScreen& screen) {
 void BuildCompletePanel(PanelsScreen& panels, Node* canvas) {
     Node* panel = Panel(canvas, "CompleteUI");
     Rect(panel)->SetStretch();
-    Node* card = Fixed(panel, "Card", {0.5f, 0.0f}, {960.0f, 700.0f}, {0.0f, 60.0f});
+    Node* card = Fixed(panel, "Card", {0.5f, 0.0f}, {960.0f, 590.0f}, {0.0f, 40.0f});
     Rect(card)->pivot = {0.5f, 0.0f};
     AddImage(card, kCard, kCardRadius);
-    Node* badge = Fixed(card, "Badge", {0.5f, 1.0f}, {170.0f, 170.0f}, {0.0f, 0.0f});
-    AddImage(badge, Color::White(), 85.0f)->raycastTarget = false;
+    Node* badge = Fixed(card, "Badge", {0.5f, 1.0f}, {150.0f, 150.0f}, {0.0f, 0.0f});
+    AddImage(badge, Color::White(), 75.0f)->raycastTarget = false;
     Node* disc = Panel(badge, "Disc");
-    Rect(disc)->SetStretch(12.0f);
-    AddImage(disc, kSuccess, 73.0f)->raycastTarget = false;
-    Label(disc, "Check", "\xE2\x9C\x93", 90.0f, Color::White(), true);  // U+2713, a check mark
-    PlacedLabel(card, "Title", {0.5f, 1.0f}, {900.0f, 120.0f}, {0.0f, -160.0f}, "WELL DONE!", 96.0f, kInk,
+    Rect(disc)->SetStretch(10.0f);
+    AddImage(disc, kSuccess, 65.0f)->raycastTarget = false;
+    Label(disc, "Check", "\xE2\x9C\x93", 80.0f, Color::White(), true);  // U+2713, a check mark
+    PlacedLabel(card, "Title", {0.5f, 1.0f}, {900.0f, 110.0f}, {0.0f, -125.0f}, "WELL DONE!", 84.0f, kInk,
                 true);
-    Node* name = Fixed(card, "ModelName", {0.5f, 1.0f}, {900.0f, 80.0f}, {0.0f, -250.0f});
+    Node* name = Fixed(card, "ModelName", {0.5f, 1.0f}, {900.0f, 70.0f}, {0.0f, -200.0f});
     auto* line = name->AddComponent<CompleteModelLabel>();
-    line->label = Label(name, "Text", "", 52.0f, kSoftInk);
-    panels.completeCatalogue = TextButton(card, "MoreModelsButton", {0.5f, 1.0f}, {820.0f, 150.0f},
-                                          {0.0f, -390.0f}, "MORE MODELS", kAccent, Color::White(), 60.0f);
-    panels.completeShare = TextButton(card, "ShareButton", {0.5f, 1.0f}, {400.0f, 130.0f}, {-210.0f, -575.0f},
-                                      "SHARE", kSecondary, kInk);
-    panels.completeContinue = TextButton(card, "KeepLookingButton", {0.5f, 1.0f}, {400.0f, 130.0f},
-                                         {210.0f, -575.0f}, "KEEP LOOKING", kSecondary, kInk, 46.0f);
+    line->label = Label(name, "Text", "", 46.0f, kSoftInk);
+    panels.completeCatalogue = TextButton(card, "MoreModelsButton", {0.5f, 1.0f}, {800.0f, 130.0f},
+                                          {0.0f, -320.0f}, "MORE MODELS", kAccent, Color::White(), 56.0f);
+    panels.completeShare = TextButton(card, "ShareButton", {0.5f, 1.0f}, {390.0f, 115.0f}, {-205.0f, -480.0f},
+                                      "SHARE", kSecondary, kInk, 48.0f);
+    panels.completeContinue = TextButton(card, "ContinueButton", {0.5f, 1.0f}, {390.0f, 115.0f},
+                                         {205.0f, -480.0f}, "CONTINUE", kSecondary, kInk, 48.0f);
     panel->SetActive(false);
     panels.completeUI = panel;
 }

@@ -4,7 +4,7 @@
 //   catalogue top bar, right   the settings (gear) button, a child of "SelectUI"
 //   "CompleteUI"               after a finished model's rebuild: a card at the bottom with a
 //                              check badge, "WELL DONE!", the model's name, "MORE MODELS"
-//                              (back to the catalogue), "SHARE" and "KEEP LOOKING" (leaves the
+//                              (back to the catalogue), "SHARE" and "CONTINUE" (leaves the
 //                              replay, stays on the finished model); no backdrop, so the
 //                              model stays in view
 //   "SettingsUI"               modal: a dimmed backdrop (a tap closes it), a card with the
