@@ -9,8 +9,14 @@
 //   "temp" / "Main Camera"     the orbit pivot and the orthographic main camera ("MainCamera")
 //                              with its CameraMovement
 //   "PlayerController"         the shared colour material, the number materials, the screen
-//   "Canvas"                   the catalogue root, the painting screen, the loading overlay
-//   "UIManager"                the switch between the catalogue and the painting screen
+//   "Canvas"                   the catalogue root, the painting screen, the screen flow's
+//                              panels (PanelsScreen), the loading overlay above them
+//   "ScoreManager", "CoinManager", "DailyRewardController", "AdDisplayer"
+//                              the template services and the advertisement rules (kept
+//                              across reloads)
+//   "CharacterSelectionUI"     the template character screen, on a canvas of its own
+//   "UIManager"                the screen flow, with every panel reference and the buttons
+//                              bound to its operations
 //   "StartupModel"             opens the current selection before the first frame, by the
 //                              call a catalogue cell makes (until the catalogue exists)
 #include <functional>

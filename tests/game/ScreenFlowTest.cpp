@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,8 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/CoinManager.h"
+#include "game/DailyRewardController.h"
 #include "game/GameScene.h"
 #include "game/GameSceneBuilder.h"
+#include "game/ScoreManager.h"
 #include "game/UIManager.h"
 #include "sound/SoundManager.h"
 
@@ -257,4 +262,82 @@ TEST_F(ScreenFlow, WithoutSharingTheShareButtonOpensNothing) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
     EXPECT_FALSE(Shown(flow->shareUI));
     EXPECT_TRUE(Shown(flow->completeUI));
+}
+
+TEST_F(ScreenFlow, TheDailyRewardCountsDownAndPaysMultiplesOfFiveIntoTheCoins) {
+    std::int64_t now = 1'800'000'000;  // a whole minute
+    DailyRewardController& reward = *DailyRewardController::Instance;
+    reward.clock = [&now] { return now; };
+    flow->ShowDailyRewardBtn();
+    runtime->Step();
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "GRAB YOUR REWARD!");  // due at once on a first run
+
+    flow->GrabDailyReward();
+    ASSERT_TRUE(Shown(flow->rewardUI));
+    const int paid = std::stoi(flow->rewardValueText->text.substr(1));
+    EXPECT_EQ(paid % 5, 0);
+    EXPECT_GE(paid, reward.minRewardValue);
+    EXPECT_LE(paid, reward.maxRewardValue);
+    runtime->Step();
+    EXPECT_EQ(flow->coinText->text, std::to_string(paid));
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "REWARD IN 24:00:00");
+
+    flow->HideRewardUI();
+    flow->GrabDailyReward();  // not due: nothing
+    EXPECT_FALSE(Shown(flow->rewardUI));
+    now += 3661;
+    runtime->Step();
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "REWARD IN 22:58:59");
+
+    engine::Preferences::Reload();  // what a restart reads
+    EXPECT_EQ(CoinManager::Instance->Coins(), paid);
+    now += 24 * 3600;
+    runtime->Step();
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "GRAB YOUR REWARD!");
+}
+
+TEST_F(ScreenFlow, TheBestScoreIsKeptAcrossGamesAndRuns) {
+    ScoreManager& scores = *ScoreManager::Instance;
+    std::vector<int> updates;
+    const int token =
+        ScoreManager::ScoreUpdated.Subscribe([&updates](int score) { updates.push_back(score); });
+    scores.AddScore(30);
+    scores.AddScore(30);
+    scores.Reset();
+    scores.AddScore(10);
+    scores.AddScore(-5);
+    ScoreManager::ScoreUpdated.Unsubscribe(token);
+    EXPECT_EQ(updates, (std::vector<int>{30, 60, 10}));
+    EXPECT_EQ(scores.Score(), 10);
+    runtime->Step();
+    EXPECT_EQ(flow->bestScore->text, "60");
+    engine::Preferences::Reload();
+    EXPECT_EQ(scores.BestScore(), 60);
+}
+
+TEST_F(ScreenFlow, CoinsAreNeverTakenBeyondWhatThePlayerHas) {
+    CoinManager& coins = *CoinManager::Instance;
+    coins.AddCoins(40);
+    EXPECT_FALSE(coins.RemoveCoins(41));
+    EXPECT_TRUE(coins.RemoveCoins(15));
+    coins.AddCoins(std::numeric_limits<int>::max());
+    EXPECT_EQ(coins.Coins(), std::numeric_limits<int>::max());
+}
+
+TEST_F(ScreenFlow, ButtonsWithoutAServiceBehindThemOnlySaySo) {
+    engine::LogCapture log;
+    const auto before = CanvasState();
+    flow->RateApp();
+    flow->OpenTwitterPage();
+    flow->ShowLeaderboardUI();
+    flow->WatchRewardedAd();
+    flow->ShowWatchForCoinsBtn();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "no store/social page on this platform"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "No rewarded ad to earn coins"));
+    EXPECT_EQ(CanvasState(), before);
+
+    flow->TakeScreenShot();  // no renderer in tests: the screen cannot be read
+    runtime->Step();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Assets/_ProjectName/ScreenShot/game.png"));
 }
