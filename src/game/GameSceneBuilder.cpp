@@ -3,12 +3,12 @@
 #include "ads/AdDisplayer.h"
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
-#include "catalogue/CharacterSelectManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
+#include "game/CatalogueScreen.h"
 #include "game/CoinManager.h"
 #include "game/DailyRewardController.h"
 #include "game/GameManager.h"
@@ -16,7 +16,6 @@
 #include "game/PaintingScreen.h"
 #include "game/PanelsScreen.h"
 #include "game/ScoreManager.h"
-#include "game/StartupModel.h"
 #include "game/UIManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
@@ -71,7 +70,6 @@ void AddCatalogue(engine::Scene& scene, const GameConfig& config) {
         }
     }
     node->SetActive(true);
-    scene.CreateNode("CharacterSelectManager")->AddComponent<CharacterSelectManager>();
 }
 
 CameraMovement* AddCamera(engine::Scene& scene, const GameManager& manager) {
@@ -113,6 +111,12 @@ PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, cons
     player->loadModelAsset = std::move(loader);
     node->SetActive(true);
     return player;
+}
+
+// The catalogue screen on the painting screen's catalogue root; it builds its lists before
+// the first frame, after the painting controller has looked up the thumbnails.
+void AddCatalogueScreen(const PaintingScreen& screen) {
+    CatalogueScreen::Build(screen.selectUI, screen.canvas);
 }
 
 void BindControls(const PaintingScreen& screen, PlayerController* player) {
@@ -275,24 +279,10 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     PlayerController* player = AddPlayer(scene, config, screen, camera, materials, std::move(loader));
     manager->playerController = player;
     BindControls(screen, player);
+    AddCatalogueScreen(screen);
     AddTemplateServices(scene);
     AddScreenFlow(scene, screen, player);
-    scene.CreateNode("StartupModel")->AddComponent<StartupModel>();
     return materials;
-}
-
-void GameSceneBuilder::OpenCurrentSelection() {
-    PlayerController* player =
-        GameManager::Instance ? GameManager::Instance->playerController.Get() : nullptr;
-    if (player == nullptr || CharacterSelectManager::hasSelect) {
-        return;
-    }
-    CharacterSelectManager::hasSelect = true;
-    if (LoadingUIController* loading = player->loadingUIController.Get()) {
-        loading->Show();
-    }
-    GameManager::Instance->Loading();
-    player->CreateModel();
 }
 
 }  // namespace Kelvane

@@ -5,20 +5,20 @@
 //   "SoundManager"             the sound service with the generated sounds (kept across reloads)
 //   "GameManager"              tuning values from the configuration; created first of the
 //                              scene's own components, so every later one finds Instance
-//   "CharacterManager"         the packs and models; "CharacterSelectManager"
+//   "CharacterManager"         the packs and models
 //   "temp" / "Main Camera"     the orbit pivot and the orthographic main camera ("MainCamera")
 //                              with its CameraMovement
 //   "PlayerController"         the shared colour material, the number materials, the screen
-//   "Canvas"                   the catalogue root, the painting screen, the screen flow's
-//                              panels (PanelsScreen), the loading overlay above them
+//   "Canvas"                   the catalogue screen (its root carries the
+//                              CharacterSelectManager), the painting screen, the screen
+//                              flow's panels (PanelsScreen), the loading overlay and the popup
 //   "ScoreManager", "CoinManager", "DailyRewardController", "AdDisplayer"
 //                              the template services and the advertisement rules (kept
 //                              across reloads)
 //   "CharacterSelectionUI"     the template character screen, on a canvas of its own
 //   "UIManager"                the screen flow, with every panel reference and the buttons
 //                              bound to its operations
-//   "StartupModel"             opens the current selection before the first frame, by the
-//                              call a catalogue cell makes (until the catalogue exists)
+// The game starts on the catalogue; a model opens when its cell is chosen.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,9 +45,6 @@ public:
     // The materials are made once per build; returns them for whoever needs them later.
     static ModelMaterials Build(engine::Scene& scene, const GameConfig& config,
                                 const LoaderFactory& loaderFactory = {});
-    // What choosing a model cell does: blocks a second choice while loading, shows the
-    // loading overlay, raises StartLoadingModel and creates the model.
-    static void OpenCurrentSelection();
 };
 
 }  // namespace Kelvane

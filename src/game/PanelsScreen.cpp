@@ -24,8 +24,8 @@ using engine::Vec2;
 constexpr Color kCard{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInk{0.16f, 0.17f, 0.20f, 1.0f};
 constexpr Color kSoftInk{0.45f, 0.47f, 0.53f, 1.0f};
-constexpr Color kAccent{0.27f, 0.52f, 0.96f, 1.0f};
-constexpr Color kSecondary{0.93f, 0.94f, 0.96f, 1.0f};
+constexpr Color kAccent{1.0f, 0.74f, 0.24f, 1.0f};  // the catalogue's accent
+constexpr Color kSecondary{0.90f, 0.89f, 0.87f, 1.0f};
 constexpr Color kSuccess{0.22f, 0.74f, 0.42f, 1.0f};
 constexpr Color kSwitchOff{0.78f, 0.79f, 0.83f, 1.0f};
 constexpr Color kDivider{0.90f, 0.91f, 0.93f, 1.0f};
@@ -171,7 +171,7 @@ void BuildCompletePanel(PanelsScreen& panels, Node* canvas) {
     auto* line = name->AddComponent<CompleteModelLabel>();
     line->label = Label(name, "Text", "", 46.0f, kSoftInk);
     panels.completeCatalogue = TextButton(card, "MoreModelsButton", {0.5f, 1.0f}, {800.0f, 130.0f},
-                                          {0.0f, -320.0f}, "MORE MODELS", kAccent, Color::White(), 56.0f);
+                                          {0.0f, -320.0f}, "MORE MODELS", kAccent, kInk, 56.0f);
     panels.completeShare = TextButton(card, "ShareButton", {0.5f, 1.0f}, {390.0f, 115.0f}, {-205.0f, -480.0f},
                                       "SHARE", kSecondary, kInk, 48.0f);
     panels.completeContinue = TextButton(card, "ContinueButton", {0.5f, 1.0f}, {390.0f, 115.0f},
@@ -197,7 +197,7 @@ void BuildSettingsPanel(PanelsScreen& panels, Node* canvas) {
     panels.musicOnBtn = Switch(music, "MusicOnBtn", true);
     panels.musicOffBtn = Switch(music, "MusicOffBtn", false);
     panels.settingsDone = TextButton(card, "DoneButton", {0.5f, 1.0f}, {600.0f, 140.0f}, {0.0f, -660.0f},
-                                     "DONE", kAccent, Color::White(), 60.0f);
+                                     "DONE", kAccent, kInk, 60.0f);
     panel->SetActive(false);
     panels.settingsUI = panel;
 }
@@ -215,7 +215,7 @@ void BuildRewardPanel(PanelsScreen& panels, Node* canvas) {
     panels.rewardValue =
         PlacedLabel(card, "Value", {0.5f, 1.0f}, {600.0f, 120.0f}, {0.0f, -430.0f}, "+0", 96.0f, kInk, true);
     panels.rewardCollect = TextButton(card, "CollectButton", {0.5f, 1.0f}, {560.0f, 140.0f}, {0.0f, -590.0f},
-                                      "COLLECT", kAccent, Color::White(), 60.0f);
+                                      "COLLECT", kAccent, kInk, 60.0f);
     panel->SetActive(false);
     panels.rewardUI = panel;
 }
@@ -229,7 +229,7 @@ void BuildShareRoot(PanelsScreen& panels, Node* canvas) {
 
 Button* HiddenButton(Node* parent, const std::string& name, const std::string& text) {
     Button* button =
-        TextButton(parent, name, {0.5f, 0.5f}, {400.0f, 130.0f}, {0.0f, 0.0f}, text, kAccent, Color::White());
+        TextButton(parent, name, {0.5f, 0.5f}, {400.0f, 130.0f}, {0.0f, 0.0f}, text, kAccent, kInk);
     button->GetNode()->SetActive(false);
     return button;
 }
@@ -287,7 +287,7 @@ void BuildCharacterSelection(PanelsScreen& panels, engine::Scene& scene) {
     PlacedLabel(page, "Title", {0.5f, 1.0f}, {900.0f, 140.0f}, {0.0f, -160.0f}, "CHARACTERS", 88.0f, kInk,
                 true);
     panels.characterClose = TextButton(page, "CloseButton", {0.5f, 0.0f}, {560.0f, 140.0f}, {0.0f, 200.0f},
-                                       "CLOSE", kAccent, Color::White(), 60.0f);
+                                       "CLOSE", kAccent, kInk, 60.0f);
     root->SetActive(false);
     panels.characterSelectionUI = root;
 }

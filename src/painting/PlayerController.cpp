@@ -6,6 +6,10 @@
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
+#include "catalogue/InitOnStart.h"
+#include "catalogue/ModelCallBack.h"
+#include "catalogue/ThumbnailFile.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -14,7 +18,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Png.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/LoadingUIController.h"
@@ -56,7 +62,7 @@ void PlayerController::Awake() {
         spriteLoadLimit = manager->spriteLoadLimit;
     }
     canSave = true;
-    engine::Log::Info("Thumbnails are not loaded: the thumbnail cache is not available yet");
+    StartLoadSprite();
 }
 
 void PlayerController::OnEnable() {
@@ -475,8 +481,9 @@ void PlayerController::BackAction() {
         if (!hasRebuild) {
             SaveGame();
             if (model->ActiveSelf()) {
-                engine::Log::Info(
-                    "The model's cell picture is not refreshed: the catalogue is not available yet");
+                if (CharacterSelectManager* screen = CharacterSelectManager::Instance) {
+                    screen->UpdateCurrentBtnTexture();
+                }
             }
         }
         FinishActiveBlock();
@@ -524,6 +531,154 @@ engine::Task PlayerController::CR_SaveGameWithDelay() {
     canSave = true;
 }
 
+// --- thumbnail cache ---
+
+void PlayerController::StartLoadSprite() {
+    const CharacterManager* packs = CharacterManager::Instance;
+    if (packs == nullptr) {
+        return;
+    }
+    for (std::size_t p = 0; p < packs->characterPacks.size(); ++p) {
+        std::map<int, SpriteObject>& pack = modelSprites[static_cast<int>(p)];
+        const std::size_t models = packs->characterPacks[p].charactersInPack.size();
+        for (std::size_t m = 0; m < models; ++m) {
+            const int packIndex = static_cast<int>(p);
+            const int modelIndex = static_cast<int>(m);
+            if (spriteLoadLimit <= 0) {
+                LoadSprite(packIndex, modelIndex, pack, true);
+            } else if (spriteLoadedCount < spriteLoadLimit) {
+                LoadSprite(packIndex, modelIndex, pack, true);
+                ++spriteLoadedCount;
+            } else {
+                LoadSprite(packIndex, modelIndex, pack, false);
+            }
+        }
+    }
+}
+
+void PlayerController::LoadSprite(int packIndex, int modelIndex, std::map<int, SpriteObject>& pack,
+                                  bool isLoad) {
+    const std::string path = ThumbnailReadPath(packIndex, modelIndex);
+    const ModelInPack* model = nullptr;
+    if (const CharacterManager* packs = CharacterManager::Instance;
+        packs != nullptr && packIndex >= 0 &&
+        static_cast<std::size_t>(packIndex) < packs->characterPacks.size()) {
+        const auto& models = packs->characterPacks[static_cast<std::size_t>(packIndex)].charactersInPack;
+        if (modelIndex >= 0 && static_cast<std::size_t>(modelIndex) < models.size()) {
+            model = &models[static_cast<std::size_t>(modelIndex)];
+        }
+    }
+    const engine::SpritePtr shipped = model != nullptr ? model->screenShot : nullptr;
+    if (!engine::FileSystem::Exists(path)) {
+        if (isLoad) {
+            pack[modelIndex] = SpriteObject{shipped, {}, false};
+        }
+        return;
+    }
+    if (isLoad) {
+        // An undecodable file keeps the shipped picture rather than showing nothing.
+        const engine::TexturePtr texture = GetTextureByIndex(packIndex, modelIndex, false);
+        pack[modelIndex] = SpriteObject{texture ? engine::Sprite::Create(texture) : shipped, {}, true};
+    }
+    const ModelColored pair{packIndex, modelIndex};
+    if (std::ranges::find(modelColoreds, pair) == modelColoreds.end()) {
+        modelColoreds.push_back(pair);
+    }
+}
+
+engine::TexturePtr PlayerController::GetTextureByIndex(int packIndex, int modelIndex,
+                                                       bool fromResource) const {
+    const std::string path = fromResource ? engine::FileSystem::ApplicationDataPath() + "/screenshots/" +
+                                                ThumbnailBaseName(packIndex, modelIndex) + ".png"
+                                          : ThumbnailReadPath(packIndex, modelIndex);
+    return engine::LoadPng(path);
+}
+
+void PlayerController::StartGetSprite(int packIndex, int modelIndex, engine::Node* cell) {
+    if (const auto pack = modelSprites.find(packIndex);
+        pack != modelSprites.end() && pack->second.contains(modelIndex)) {
+        GetModelSpriteByIndex(packIndex, modelIndex, cell);
+        return;
+    }
+    loadSpriteQueue.push_back(PictureLoad{packIndex, modelIndex, cell});
+    if (loadSpriteQueue.size() == 1) {
+        StartNextPictureLoad();
+    }
+}
+
+void PlayerController::StartNextPictureLoad() {
+    PictureLoad next = std::move(loadSpriteQueue.front());
+    loadSpriteQueue.pop_front();
+    StartCoroutine(CR_LoadSprite(std::move(next)));
+}
+
+engine::Task PlayerController::CR_LoadSprite(PictureLoad load) {
+    GetModelSpriteByIndex(load.packIndex, load.modelIndex, load.cell.Get());
+    co_await engine::NextFrame{};
+}
+
+engine::SpritePtr PlayerController::GetModelSpriteByIndex(int packIndex, int modelIndex, engine::Node* cell) {
+    ModelCallBack* callBack = cell != nullptr ? cell->GetComponent<ModelCallBack>() : nullptr;
+    engine::Image* image = callBack != nullptr ? callBack->modelImg.Get() : nullptr;
+    std::map<int, SpriteObject>& pack = modelSprites[packIndex];
+    if (const auto cached = pack.find(modelIndex); cached != pack.end()) {
+        if (image != nullptr) {
+            image->sprite = cached->second.thisSprite;
+        }
+        return cached->second.thisSprite;
+    }
+    LoadSprite(packIndex, modelIndex, pack, true);
+    const engine::SpritePtr sprite = pack[modelIndex].thisSprite;
+    if (image != nullptr) {
+        image->sprite = sprite;
+    }
+    if (!loadSpriteQueue.empty()) {
+        StartNextPictureLoad();
+    }
+    return sprite;
+}
+
+void PlayerController::SetColoredCount() {
+    engine::Node* list = coloredObjectTab.Get();
+    if (list == nullptr) {
+        return;
+    }
+    // The count follows modelColoreds itself: a list that was never shown has not taken its
+    // count yet, so counting from the list's own would go wrong.
+    const int count = static_cast<int>(modelColoreds.size());
+    if (auto* init = list->GetComponent<InitOnStart>()) {
+        init->totalCount = count;
+    }
+    if (auto* scroll = list->GetComponent<engine::ScrollList>()) {
+        scroll->totalCount = count;
+        scroll->RefillCells(0);
+    }
+}
+
+void PlayerController::ChangeSpriteByIndex(int packIndex, int modelIndex, const engine::SpritePtr& newSprite,
+                                           bool toOriginalTexture) {
+    const ModelColored pair{packIndex, modelIndex};
+    const auto listed = std::ranges::find(modelColoreds, pair);
+    if (toOriginalTexture) {
+        if (listed != modelColoreds.end()) {
+            modelColoreds.erase(listed);
+        }
+        SetColoredCount();
+    } else if (listed == modelColoreds.end()) {
+        modelColoreds.push_back(pair);
+        SetColoredCount();
+    }
+    if (CharacterSelectManager* screen = CharacterSelectManager::Instance) {
+        screen->ChangeSpriteRelativeModelCell(packIndex, modelIndex, newSprite);
+    }
+    std::map<int, SpriteObject>& pack = modelSprites[packIndex];
+    if (const auto cached = pack.find(modelIndex); cached != pack.end()) {
+        cached->second.thisSprite = newSprite;
+    } else {
+        pack[modelIndex] = SpriteObject{newSprite, {}, !toOriginalTexture};
+    }
+}
+
 // --- completion replay ---
 
 void PlayerController::StartReBuildModel() {
@@ -542,7 +697,9 @@ engine::Task PlayerController::CR_StartRebuildModel() {
     const engine::Handle<engine::Node> model = currentModel;
     if (model.Get() != nullptr) {
         SaveGame();
-        engine::Log::Info("The model's cell picture is not refreshed: the catalogue is not available yet");
+        if (CharacterSelectManager* screen = CharacterSelectManager::Instance) {
+            screen->UpdateCurrentBtnTexture();
+        }
     }
     co_await engine::WaitForSeconds{kRebuildStartDelay};
     if (hasRebuild || model.Get() == nullptr || model != currentModel) {

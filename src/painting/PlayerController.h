@@ -23,16 +23,27 @@
 //   back press                  FinishRebuild(true): the replay stops wherever it is,
 //                               EndRebuild, the finished model as before; the next back
 //                               press saves and leaves for the catalogue
+//
+// The thumbnail cache: on creation every model's thumbnail file is looked up (the models
+// that have one make modelColoreds, the coloured view's content) and the first
+// spriteLoadLimit pictures are decoded (0 or less: all). The others are decoded when a cell
+// first asks for them, one per request, and cached for the run: scrolling back never decodes
+// again. A model without a file shows its shipped screenShot picture.
+#include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "catalogue/ModelColored.h"
+#include "catalogue/SpriteObject.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Material.h"
 #include "engine/core/Node.h"
 #include "engine/core/Task.h"
+#include "engine/core/Texture.h"
 #include "game/GameState.h"
 #include "persistence/SaveDebugLog.h"
 
@@ -108,7 +119,18 @@ public:
     engine::Color selectColor;
     bool hasEffect = false;
     float timeCreate = 0.005f;  // pause after each replayed cube, seconds
-    int spriteLoadLimit = 1;
+    int spriteLoadLimit = 1;    // pictures decoded at start; 0 or less: all
+    int spriteLoadedCount = 0;
+    // pack index -> model index -> the picture its cells show.
+    std::map<int, std::map<int, SpriteObject>> modelSprites;
+    // Models that have a thumbnail file, in the order they were found or painted.
+    std::vector<ModelColored> modelColoreds;
+    struct PictureLoad {
+        int packIndex;
+        int modelIndex;
+        engine::Handle<engine::Node> cell;
+    };
+    std::deque<PictureLoad> loadSpriteQueue;
     engine::Handle<engine::Node> cubeFound;
     engine::Handle<CameraMovement> cameraMovement;
     bool isPainting = false;
@@ -142,6 +164,24 @@ public:
     // At most one save per 0.5 s; for scene controls.
     void SaveGameWithDelay();
 
+    // --- thumbnail cache ---
+    void StartLoadSprite();
+    // Looks up one model's thumbnail file: a model with one joins modelColoreds; with
+    // `isLoad` its picture (the file's, else the screenShot) is cached in `pack`.
+    void LoadSprite(int packIndex, int modelIndex, std::map<int, SpriteObject>& pack, bool isLoad);
+    // The thumbnail file's picture (fromResource: the game's bundled "screenshots/" one);
+    // null when there is none.
+    engine::TexturePtr GetTextureByIndex(int packIndex, int modelIndex, bool fromResource) const;
+    // A cell asks for its picture: set now when cached, else decoded through the queue.
+    void StartGetSprite(int packIndex, int modelIndex, engine::Node* cell);
+    // Sets the cell's picture, decoding and caching it first when needed.
+    engine::SpritePtr GetModelSpriteByIndex(int packIndex, int modelIndex, engine::Node* cell);
+    // A model got a new picture: a new thumbnail (false), or its shipped screenShot after its
+    // progress was deleted (true). Keeps the coloured view, the visible cells and the cache
+    // in step.
+    void ChangeSpriteByIndex(int packIndex, int modelIndex, const engine::SpritePtr& newSprite,
+                             bool toOriginalTexture);
+
     // --- completion replay ---
     void StartReBuildModel();
     void Complete();
@@ -165,6 +205,7 @@ private:
     engine::Task CR_SaveGameWithDelay();
     engine::Task CR_StartRebuildModel();
     engine::Task CR_RebuildAllCube();
+    engine::Task CR_LoadSprite(PictureLoad load);
 
     void OpenModel(bool change);
     bool InstantiateCurrentModel();
@@ -180,6 +221,8 @@ private:
     void SetRootRenderersEnabled(bool enabled);
     void PlayEffect(bool bomb);
     void StopRebuildTasks();
+    void StartNextPictureLoad();
+    void SetColoredCount();
 
     engine::Coroutine startRebuildTask_;
     engine::Coroutine rebuildTask_;

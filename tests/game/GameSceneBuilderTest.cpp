@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "game/CatalogueCells.h"
 #include "game/GameScene.h"
 #include "sound/SoundManager.h"
 
@@ -70,17 +71,26 @@ TEST_F(BuiltScene, TheComponentsTakeTheConfiguredValues) {
     EXPECT_FALSE(player->loadingUIController->isShowing);
 }
 
-TEST_F(BuiltScene, TheStartOpensTheCurrentSelectionBehindTheLoadingOverlay) {
+TEST_F(BuiltScene, TheStartShowsTheCatalogueAndAChosenCellOpensItsModelBehindTheLoadingOverlay) {
     CharacterManager::SetCurrentCharacterPackIndex(1);
     Build("{}");
-    engine::LogCapture log;
     runtime->Step();
-    LoadingUIController& loading = *GameManager::Instance->playerController->loadingUIController;
+    PlayerController& player = *GameManager::Instance->playerController;
+    LoadingUIController& loading = *player.loadingUIController;
+    EXPECT_TRUE(player.selectUI->ActiveSelf());
+    EXPECT_FALSE(loading.isShowing);
+    EXPECT_EQ(GameManager::GameCount(), 0) << "nothing opens by itself";
+    ModelCallBack* cell = CatalogueCell(-1, 0);
+    ASSERT_NE(cell, nullptr);
+    engine::LogCapture log;
+    cell->btnComponent->Click();
     EXPECT_TRUE(loading.isShowing);
     EXPECT_TRUE(CharacterSelectManager::hasSelect);
     EXPECT_EQ(GameManager::GameCount(), 1);
+    EXPECT_EQ(CharacterManager::CurrentCharacterPackIndex(), 0);
+    EXPECT_EQ(CharacterManager::CurrentCharacterIndex(), 0);
     // This scene has no asset loader: the selection is named and nothing opens.
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"b/y\" cannot be loaded"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"a/x\" cannot be loaded"));
     EXPECT_EQ(PlayerController::currentModel.Get(), nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
+#include "game/CatalogueCells.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
@@ -60,7 +61,9 @@ struct PaletteScene : ::testing::Test {
                 };
             });
         runtime->LoadSceneNow(GameSceneBuilder::kName);
-        runtime->Step();  // the start-up opens the model
+        runtime->Step();  // the catalogue builds its lists
+        ASSERT_NE(CatalogueCell(-1, 0), nullptr);
+        CatalogueCell(-1, 0)->btnComponent->Click();
         player = GameManager::Instance->playerController.Get();
         ASSERT_NE(PlayerController::currentModel.Get(), nullptr);
         // Once every cube is set up the painting screen comes up.

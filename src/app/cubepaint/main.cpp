@@ -1,13 +1,13 @@
 // cubepaint: the game. Reads the game configuration from the assets (config/game.json; a
 // malformed file stops the start with its path and the problem), builds the game scene from
-// it and opens the current selection's model.
+// it and starts on the catalogue.
 //
 // Models load by resource path from the converted assets the build writes under the
 // application data folder (models/<pack>/<name>.model); a missing or bad one is logged with
 // its path and the model does not open.
 //
-// A headless run (--headless) exits with status 1 when no model became playable in the
-// frames it ran.
+// A headless run (--headless) with --model or --autoplay exits with status 1 when no model
+// became playable in the frames it ran.
 //
 // --autoplay: the game plays the open model to the end by itself (Autoplay.h), leaves it
 // with the back button, prints what it did and exits; status 1 when it could not finish.
@@ -15,7 +15,9 @@
 //
 // Escape (the back key) acts as the back button while a model is open and quits otherwise.
 //
-// --model PACK:MODEL opens that model (counted from 1, as in the save files) at start.
+// --model PACK:MODEL opens that model (counted from 1, as in the save files) at start, by
+// choosing its cell in the catalogue's all-models list; --autoplay without it opens the
+// current selection that way.
 //
 // Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--model P:M] [--headless] [--data-dir DIR]
 //                  [--frames N] [--screenshot FRAME:PATH] ...
@@ -29,10 +31,13 @@
 
 #include "Autoplay.h"
 #include "catalogue/CharacterManager.h"
+#include "catalogue/CharacterSelectManager.h"
+#include "catalogue/ModelCallBack.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/ScrollList.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
@@ -51,6 +56,31 @@ GameSceneBuilder::LoaderFactory ConvertedModels() {
         return ModelLibrary::Loader(
             std::make_shared<ModelLibrary>(engine::FileSystem::ApplicationDataPath(), std::move(tree)));
     };
+}
+
+// Chooses the current selection's cell in the all-models list once the list has bound its
+// first cells; false until then.
+bool ChooseCurrentCell() {
+    const CharacterSelectManager* screen = CharacterSelectManager::Instance;
+    const CharacterManager* packs = CharacterManager::Instance;
+    engine::Node* all = screen != nullptr ? screen->allModelScroll.Get() : nullptr;
+    auto* list = all != nullptr ? all->GetComponent<engine::ScrollList>() : nullptr;
+    if (list == nullptr || packs == nullptr || list->HighestBoundIndex() < 0) {
+        return false;
+    }
+    const int pack = CharacterManager::CurrentCharacterPackIndex();
+    int index = CharacterManager::CurrentCharacterIndex();
+    for (int p = 0; p < pack && static_cast<std::size_t>(p) < packs->characterPacks.size(); ++p) {
+        index += static_cast<int>(packs->characterPacks[static_cast<std::size_t>(p)].charactersInPack.size());
+    }
+    list->RefillCells(index);
+    engine::Node* cell = list->CellAt(index);
+    if (auto* model = cell != nullptr ? cell->GetComponent<ModelCallBack>() : nullptr) {
+        model->SelectModel();
+    } else {
+        engine::Log::Error("The chosen model has no cell in the catalogue");
+    }
+    return true;
 }
 
 struct GameOptions {
@@ -131,6 +161,11 @@ int main(int argc, char** argv) {
             engine::Input::SetSource(autoplay);
         }
         GameSceneBuilder::Register(runtime, shared, ConvertedModels());
+        if (options.pack > 0 || options.autoplay) {
+            auto chosen = std::make_shared<bool>(false);
+            runtime.AddHook(engine::FramePhase::EndOfFrame,
+                            [chosen] { *chosen = *chosen || ChooseCurrentCell(); });
+        }
         // Escape (or the platform's back key) is the back button while a model is open; with
         // none open it leaves the game.
         runtime.AddHook(engine::FramePhase::EndOfFrame, [&runtime] {
@@ -160,7 +195,7 @@ int main(int argc, char** argv) {
     for (const char* arg : options.engineArgs) {
         headless = headless || std::string_view(arg) == "--headless";
     }
-    if (code == engine::kExitOk && headless && !*reachedPlaying) {
+    if (code == engine::kExitOk && headless && options.pack > 0 && !*reachedPlaying) {
         std::cerr << "cubepaint: no model became playable\n";
         return engine::kExitFailure;
     }
