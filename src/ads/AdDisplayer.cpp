@@ -14,7 +14,9 @@ void AdDisplayer::Awake() {
         return;
     }
     Instance = this;
-    engine::DontDestroyOnLoad(GetNode());
+    if (GetNode()->Parent() == nullptr) {  // only a root is kept across loads
+        engine::DontDestroyOnLoad(GetNode());
+    }
 }
 
 void AdDisplayer::OnDestroy() {

@@ -16,6 +16,9 @@
 #include "game/GameSceneBuilder.h"
 #include "game/ScoreManager.h"
 #include "game/UIManager.h"
+#include "painting/ColorController.h"
+#include "painting/CubeController.h"
+#include "painting/ModelTemplate.h"
 #include "sound/SoundManager.h"
 
 using namespace Kelvane;
@@ -27,6 +30,7 @@ namespace {
 struct ScreenFlow : FreshRun {
     std::unique_ptr<engine::Runtime> runtime;
     UIManager* flow = nullptr;
+    GameSceneBuilder::LoaderFactory loaderFactory;
 
     void SetUp() override {
         FreshRun::SetUp();
@@ -37,7 +41,8 @@ struct ScreenFlow : FreshRun {
                                         "scene.json", error);
         ASSERT_TRUE(config) << error;
         runtime = std::make_unique<engine::Runtime>(0.25);
-        GameSceneBuilder::Register(*runtime, std::make_shared<const GameConfig>(std::move(*config)));
+        GameSceneBuilder::Register(*runtime, std::make_shared<const GameConfig>(std::move(*config)),
+                                   loaderFactory);
         runtime->LoadSceneNow(GameSceneBuilder::kName);
         flow = runtime->ActiveScene().Find("UIManager")->GetComponent<UIManager>();
         runtime->Step();
@@ -80,7 +85,63 @@ struct ScreenFlow : FreshRun {
     }
 };
 
+// The same scene whose one model is a small tree of two colour groups (two cubes, one).
+struct ScreenFlowWithModel : ScreenFlow {
+    std::unique_ptr<engine::Node> asset = BuildModelTemplate(ModelShape({2, 1}));
+
+    void SetUp() override {
+        loaderFactory = [this](const ModelMaterials&) {
+            return [this](const std::string&) -> const engine::Node* { return asset.get(); };
+        };
+        ScreenFlow::SetUp();
+    }
+    // Paints every cube left as touch painting records it, then lets the last colour
+    // complete, which starts the rebuild.
+    void PaintEverything() const {
+        PlayerController& player = *GameManager::Instance->playerController;
+        engine::Node* root = PlayerController::currentModel.Get();
+        for (std::size_t g = 0; g + 1 < root->ChildCount(); ++g) {
+            auto* group = root->GetChild(g)->GetComponent<ColorController>();
+            for (const auto& cube : std::vector(group->listCubeRemains)) {
+                Model::currentData->listColoredObjectIndex->push_back(
+                    {static_cast<int>(g), cube->GetSiblingIndex()});
+                cube->GetComponent<CubeController>()->ActiveObject();
+                group->RemoveFromList(cube.Get(), false, true);
+                player.coloredObject.push_back(cube);
+            }
+        }
+        player.colorIndexRemain.clear();
+        player.ChangeColorIndex(0, false, false);
+    }
+};
+
 }  // namespace
+
+TEST_F(ScreenFlowWithModel, AFinishedModelEndsOnTheCompletionPanelWithoutItsPalette) {
+    PlayerController& player = *GameManager::Instance->playerController;
+    bool rebuilt = false;
+    const int token = PlayerController::CompleteRebuild.Subscribe([&rebuilt] { rebuilt = true; });
+    player.CreateModel();
+    ASSERT_TRUE(runtime->RunUntil([] { return PlayerController::isPlay; }, 40));
+    EXPECT_TRUE(Hud("ColorScroll").ActiveSelf());
+    EXPECT_FALSE(Shown(flow->selectionUi));
+
+    PaintEverything();
+    ASSERT_TRUE(runtime->RunUntil([&rebuilt] { return rebuilt; }, 40));
+    PlayerController::CompleteRebuild.Unsubscribe(token);
+    EXPECT_TRUE(Shown(flow->completeUI));
+    EXPECT_TRUE(Shown(flow->backBtn));
+    EXPECT_FALSE(Hud("ColorScroll").ActiveSelf());
+
+    Click("Canvas/CompleteUI/Card/ContinueButton");  // leaves the replay, stays on the model
+    EXPECT_FALSE(player.hasRebuild);
+    EXPECT_FALSE(Shown(flow->completeUI));
+    EXPECT_TRUE(Shown(flow->gameplayUi));
+    EXPECT_FALSE(Hud("ColorScroll").ActiveSelf());
+    Click("Canvas/GameplayUI/BackButton");
+    EXPECT_TRUE(Shown(flow->selectionUi));
+    EXPECT_FALSE(Shown(flow->gameplayUi));
+}
 
 TEST_F(ScreenFlow, StartsOnTheCatalogueWithEveryOptionalWidgetHidden) {
     EXPECT_TRUE(Shown(flow->selectionUi));
@@ -140,7 +201,8 @@ TEST_F(ScreenFlow, GameOverShowsItsLayoutExactlyOneSecondLater) {
     flow->ShowSettingsUI();
     flow->EndGame();
     ASSERT_EQ(GameManager::Instance->GetGameState(), GameState::GameOver);
-    Steps(3);  // 0.75 s
+    runtime->SetFixedStep(1.0 / 16);
+    Steps(15);  // 0.9375 s
     EXPECT_TRUE(Shown(flow->selectionUi));
     EXPECT_TRUE(Shown(flow->settingsUI));
     runtime->Step();  // 1 s
@@ -256,7 +318,9 @@ TEST_F(ScreenFlow, TheSettingsSwitchesFollowTheSoundService) {
 TEST_F(ScreenFlow, WithoutSharingTheShareButtonOpensNothing) {
     flow->CompleteRebuild();
     engine::LogCapture log;
+    runtime->SetFixedStep(1.0 / 16);
     Click("Canvas/CompleteUI/Card/ShareButton");
+    Steps(3);
     EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
     runtime->Step();  // 0.25 s later
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
