@@ -2,6 +2,8 @@
 
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
+#include "catalogue/TakeScreenShot.h"
+#include "catalogue/ThumbnailCamera.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -84,6 +86,16 @@ CameraMovement* AddCamera(engine::Scene& scene, const GameManager& manager) {
     return movement;
 }
 
+// The thumbnail camera stands where it shoots a model at the origin from; TakeScreenShot on
+// the main camera takes that place and its size on creation.
+void AddThumbnailCamera(engine::Scene& scene, engine::Node& mainCamera) {
+    engine::Camera* thumbnail = ThumbnailCamera::Add(*scene.CreateNode("Screenshot Camera"));
+    TakeScreenShot capture;
+    capture.screenShootCam = thumbnail;
+    capture.resolutionWidth = ThumbnailCamera::kResolution;
+    mainCamera.AddComponent<TakeScreenShot>(capture);
+}
+
 PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, const PaintingScreen& screen,
                             CameraMovement* camera, const ModelMaterials& materials,
                             PlayerController::ModelAssetLoader loader) {
@@ -145,6 +157,7 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     auto* manager = managerNode->AddComponent<GameManager>(config.gameManager);
     AddCatalogue(scene, config);
     CameraMovement* camera = AddCamera(scene, config.gameManager);
+    AddThumbnailCamera(scene, camera->node());
     const PaintingScreen screen = PaintingScreen::Build(scene, config);
     ModelMaterials materials = ModelMaterials::Create(config.numberMaterials, engine::Font::Default().get());
     PlayerController::ModelAssetLoader loader = loaderFactory ? loaderFactory(materials) : nullptr;

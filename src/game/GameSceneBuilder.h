@@ -7,7 +7,8 @@
 //                              scene's own components, so every later one finds Instance
 //   "CharacterManager"         the packs and models
 //   "temp" / "Main Camera"     the orbit pivot and the orthographic main camera ("MainCamera")
-//                              with its CameraMovement
+//                              with its CameraMovement and TakeScreenShot
+//   "Screenshot Camera"        the thumbnail camera (ThumbnailCamera), drawn only on capture
 //   "PlayerController"         the shared colour material, the number materials, the screen
 //   "Canvas"                   the catalogue screen (its root carries the
 //                              CharacterSelectManager), the painting screen, the loading

@@ -8,6 +8,7 @@
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/InitOnStart.h"
 #include "catalogue/ModelCallBack.h"
+#include "catalogue/TakeScreenShot.h"
 #include "catalogue/ThumbnailFile.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
@@ -503,7 +504,12 @@ void PlayerController::Die() {
 
 void PlayerController::SaveGame() {
     if (!isQuit) {
-        engine::Log::Info("No thumbnail is taken: thumbnails are not available yet");
+        const engine::Camera* main = engine::Camera::Main();
+        if (auto* capture = main != nullptr ? main->node().GetComponent<TakeScreenShot>() : nullptr) {
+            capture->StartScreenShot();
+        } else {
+            engine::Log::Warning("No thumbnail is taken: the main camera has no TakeScreenShot");
+        }
     }
     const std::shared_ptr<JsonData>& data = Model::currentData;
     if (!data) {

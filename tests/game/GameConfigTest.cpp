@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "catalogue/ThumbnailCamera.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/render/Png.h"
 #include "game/GameConfig.h"
 
 using namespace Kelvane;
@@ -14,6 +18,12 @@ namespace {
 // The smallest file the game accepts: one pack of one model.
 const std::string kOnePack = R"("characterManager": {"characterPacks": [
     {"packName": "P", "resourcesPath": "models/p/", "charactersInPack": [{"modelName": "m"}]}]})";
+
+// A thumbnail pixel showing the thumbnail camera's clear colour (one step of rounding apart).
+bool IsBackground(engine::Color c) {
+    const engine::Color& b = ThumbnailCamera::kBackground;
+    return std::abs(c.R8() - b.R8()) <= 1 && std::abs(c.G8() - b.G8()) <= 1 && std::abs(c.B8() - b.B8()) <= 1;
+}
 
 std::optional<GameConfig> ParseText(const std::string& text, std::string& error) {
     return GameConfig::Parse(text, "test/game.json", error);
@@ -127,6 +137,7 @@ TEST(GameConfig, TheShippedFileNamesTheBundledPacks) {
 
     std::ifstream packsFile(CUBEPAINT_SOURCE_DIR "/assets/models/packs.txt");
     std::vector<std::vector<std::string>> expected;
+    std::vector<std::string> packFolders;
     for (std::string line; std::getline(packsFile, line);) {
         std::istringstream words(line);
         std::string keyword;
@@ -134,6 +145,7 @@ TEST(GameConfig, TheShippedFileNamesTheBundledPacks) {
         words >> keyword >> name;
         if (keyword == "pack") {
             expected.emplace_back();
+            packFolders.push_back(name);
         } else if (keyword == "model" && !expected.empty()) {
             expected.back().push_back(name);
         }
@@ -147,6 +159,33 @@ TEST(GameConfig, TheShippedFileNamesTheBundledPacks) {
         for (std::size_t m = 0; m < expected[p].size(); ++m) {
             EXPECT_EQ(packs[p].charactersInPack[m].modelName, expected[p][m]);
             locked += packs[p].charactersInPack[m].isFree ? 0 : 1;
+        }
+    }
+    // Every model's catalogue picture is the one the build renders from its converted asset.
+    ASSERT_EQ(config->screenShots.size(), packs.size());
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        ASSERT_EQ(config->screenShots[p].size(), expected[p].size());
+        for (std::size_t m = 0; m < expected[p].size(); ++m) {
+            const std::string& file = config->screenShots[p][m];
+            EXPECT_EQ(file, "screenshots/" + packFolders[p] + "/" + expected[p][m] + ".png");
+            const engine::TexturePtr picture =
+                engine::LoadPng(engine::FileSystem::ApplicationDataPath() + "/" + file);
+            ASSERT_NE(picture, nullptr) << file << " was not built";
+            EXPECT_EQ(picture->Width(), ThumbnailCamera::kResolution) << file;
+            EXPECT_EQ(picture->Height(), ThumbnailCamera::kResolution) << file;
+            EXPECT_EQ(picture->Format(), engine::TextureFormat::RGB8) << file;
+            // The model is drawn on the card's ground, away from the corners.
+            const int last = picture->Width() - 1;
+            for (const auto& [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) {
+                EXPECT_TRUE(IsBackground(picture->GetPixel(x, y))) << file << " at " << x << ", " << y;
+            }
+            std::size_t drawn = 0;
+            for (int y = 0; y <= last; ++y) {
+                for (int x = 0; x <= last; ++x) {
+                    drawn += IsBackground(picture->GetPixel(x, y)) ? 0 : 1;
+                }
+            }
+            EXPECT_GT(drawn, picture->Pixels().size() / 3 / 50) << file << ": the model covers under 2%";
         }
     }
     EXPECT_GT(locked, 0);

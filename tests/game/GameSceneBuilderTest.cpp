@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "catalogue/TakeScreenShot.h"
+#include "catalogue/ThumbnailCamera.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -115,4 +119,23 @@ TEST_F(BuiltScene, TheLoadingLabelBlinksOneDotWhileTheOverlayIsUp) {
     runtime->Step();
     runtime->Step();
     EXPECT_EQ(label.text, frozen);
+}
+
+TEST_F(BuiltScene, TheThumbnailCameraStandsForAModelAtTheOriginAndNoFrameDrawsIt) {
+    Build("{}");
+    runtime->Step();
+    engine::Camera* main = engine::Camera::Main();
+    ASSERT_NE(main, nullptr);
+    const auto* shot = main->node().GetComponent<TakeScreenShot>();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->resolutionWidth, 400);
+    engine::Camera* thumbnail = shot->screenShootCam.Get();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_NE(thumbnail, main);
+    EXPECT_TRUE(thumbnail->orthographic);
+    EXPECT_EQ(shot->screenShootCameraModelOffset, ThumbnailCamera::kModelOffset);
+    EXPECT_FLOAT_EQ(shot->orthogaphicSize, ThumbnailCamera::kOrthographicSize);
+    const auto& drawn = engine::Camera::AllCameras();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), thumbnail), 0) << "frames draw only the main camera";
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), main), 1);
 }

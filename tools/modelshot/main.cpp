@@ -1,23 +1,23 @@
-// cubepaint-modelshot: a look at converted models. Renders each model asset fully painted
-// (every cube's face quads in its true colour, on its ground quad) through an orthographic
-// camera from a three-quarter view in front, into a PNG, on an offscreen GL context.
+// cubepaint-modelshot: pictures of converted models as the player sees them finished. Renders
+// each model asset fully painted (every cube's face quads in its true colour, on its ground
+// quad) at the world origin through the game's thumbnail camera set-up (ThumbnailCamera),
+// into DIR/<asset name>.png, on an offscreen GL context (no display needed). The build makes
+// the bundled models' catalogue pictures with it.
 //
-// Usage: cubepaint-modelshot ASSET.model... -o DIR [--size N]
-#include <algorithm>
+// Usage: cubepaint-modelshot ASSET.model... -o DIR [--size N]   (N: pixels, default 400)
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "catalogue/ThumbnailCamera.h"
 #include "engine/core/Log.h"
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/LODGroup.h"
 #include "engine/render/Png.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "painting/CubeController.h"
 #include "voxelizer/ModelAssetReader.h"
@@ -70,23 +70,15 @@ bool Shoot(const std::string& path, const fs::path& out, int size) {
     engine::Node* model = rt.ActiveScene().Instantiate(*tree);
     PaintAll(*model, materials.model.colorMaterial);
 
-    const engine::Vec3 centre = (asset->boundsMin + asset->boundsMax) * 0.5f;
-    engine::Node* eye = rt.ActiveScene().CreateNode("Camera");
-    eye->SetPosition(centre + glm::normalize(engine::Vec3(-1.0f, 0.9f, -1.4f)) * 5.0f);
-    eye->LookAt(centre);
-    auto* camera = eye->AddComponent<engine::Camera>();
-    camera->orthographic = true;
-    const engine::Vec3 extent = asset->boundsMax - asset->boundsMin;
-    camera->orthographicSize = 0.75f * std::max({extent.x, extent.y, extent.z});
-    camera->backgroundColor = engine::Color(0.93f, 0.95f, 0.98f, 1.0f);
-    camera->targetTexture = engine::RenderTexture::Create(size, size);
-    if (!camera->Render()) {
+    engine::Camera* camera = ThumbnailCamera::Add(*rt.ActiveScene().CreateNode("Screenshot Camera"));
+    ThumbnailCamera::Aim(*camera, model, ThumbnailCamera::kModelOffset);
+    const engine::TexturePtr picture = ThumbnailCamera::Shoot(*camera, size);
+    if (!picture) {
         std::cerr << "cubepaint-modelshot: " << path << ": rendering failed\n";
         return false;
     }
-    engine::Texture picture(size, size, engine::TextureFormat::RGB8);
     const fs::path png = out / (fs::path(path).stem().string() + ".png");
-    if (!camera->targetTexture->ReadPixels(picture) || !engine::SavePng(picture, png.string())) {
+    if (!engine::SavePng(*picture, png.string())) {
         std::cerr << "cubepaint-modelshot: cannot write " << png << "\n";
         return false;
     }
@@ -99,7 +91,7 @@ bool Shoot(const std::string& path, const fs::path& out, int size) {
 int main(int argc, char** argv) {
     std::vector<std::string> assets;
     fs::path out;
-    int size = 512;
+    int size = ThumbnailCamera::kResolution;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if ((a == "-o" || a == "--size") && i + 1 < argc) {
@@ -113,11 +105,19 @@ int main(int argc, char** argv) {
             assets.push_back(a);
         }
     }
-    if (assets.empty() || out.empty() || size < 16) {
+    if (assets.empty() || out.empty() || size < 16 || size > engine::kMaxPngSide) {
         std::cerr << "usage: cubepaint-modelshot ASSET.model... -o DIR [--size N]\n";
         return 2;
     }
-    fs::create_directories(out);
+    std::error_code made;
+    fs::create_directories(out, made);
+    if (made) {
+        std::cerr << "cubepaint-modelshot: cannot make " << out << ": " << made.message() << "\n";
+        return 1;
+    }
+    // Never a window: the build runs this on machines without a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     engine::GlContextOptions options;
     options.width = size;
     options.height = size;

@@ -1,0 +1,119 @@
+#include "catalogue/TakeScreenShot.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "camera/CameraMovement.h"
+#include "catalogue/CharacterManager.h"
+#include "catalogue/CharacterSelectManager.h"
+#include "catalogue/ThumbnailCamera.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
+#include "game/GameManager.h"
+#include "painting/PlayerController.h"
+
+namespace Kelvane {
+
+namespace {
+
+bool PaintingControllerActive() {
+    const GameManager* manager = GameManager::Instance;
+    const PlayerController* player = manager != nullptr ? manager->playerController.Get() : nullptr;
+    return player != nullptr && player->node().ActiveInHierarchy();
+}
+
+void WritePicture(const engine::Texture& picture, const std::string& path) {
+    std::string error;
+    const std::vector<std::uint8_t> png = engine::EncodePng(picture, &error);
+    if (png.empty()) {
+        engine::Log::Warning("Thumbnail " + path + " not written: " + error);
+    } else if (!engine::FileSystem::WriteAtomic(path, png.data(), png.size())) {
+        engine::Log::Warning("Thumbnail " + path + " not written: the file cannot be written");
+    }
+}
+
+}  // namespace
+
+void TakeScreenShot::Awake() {
+    if (const engine::Camera* camera = screenShootCam.Get()) {
+        screenShootCameraModelOffset = camera->node().Position();
+        orthogaphicSize = camera->orthographicSize;
+    }
+}
+
+void TakeScreenShot::Update() {
+    if (takeScreenShot) {
+        StartScreenShot();
+    }
+}
+
+void TakeScreenShot::StartScreenShot(const std::string& filename) {
+    if (auto* movement = node().GetComponent<CameraMovement>()) {
+        movement->ZoomOutCamera();
+    }
+    takeScreenShot = false;
+    TakeScreenPhoto(filename);
+}
+
+void TakeScreenShot::TakeScreenPhoto(const std::string& filename) {
+    engine::Camera* camera = screenShootCam.Get();
+    if (camera == nullptr) {
+        engine::Log::Warning("No thumbnail is taken: there is no thumbnail camera");
+        return;
+    }
+    camera->orthographicSize = orthogaphicSize;
+    ThumbnailCamera::Aim(*camera, PlayerController::currentModel.Get(), screenShootCameraModelOffset);
+    resWidth = resolutionWidth;
+    resHeight = resolutionWidth;
+    if (resolutionWidth <= 0 || resolutionWidth > engine::kMaxPngSide) {
+        engine::Log::Warning("No thumbnail is taken: resolutionWidth " + std::to_string(resolutionWidth) +
+                             " is not a picture size");
+        return;
+    }
+    if (engine::Renderer::Current() == nullptr) {
+        engine::Log::Warning("No thumbnail is taken: there is no renderer");
+        return;
+    }
+    const engine::TexturePtr picture = ThumbnailCamera::Shoot(*camera, resWidth);
+    if (!picture) {
+        engine::Log::Warning("No thumbnail is taken: the thumbnail camera could not render");
+        return;
+    }
+    if (CharacterSelectManager* select = CharacterSelectManager::Instance) {
+        select->currentTexture = picture;
+    }
+    const std::string path =
+        filename.empty() ? ScreenShotName(resWidth, resHeight) : ScreenShotNameFromModel(filename);
+    WritePicture(*picture, path);
+}
+
+std::string TakeScreenShot::ScreenShotName([[maybe_unused]] int width, [[maybe_unused]] int height) {
+    namePhoto = "pack" + std::to_string(CharacterManager::CurrentCharacterPackIndex()) + "model" +
+                std::to_string(CharacterManager::CurrentCharacterIndex());
+    return Folder() + namePhoto + ".png";
+}
+
+std::string TakeScreenShot::ScreenShotNameFromModel(const std::string& filename) {
+    namePhoto = filename;
+    return Folder() + namePhoto + ".png";
+}
+
+std::string TakeScreenShot::Folder() {
+    const bool game = PaintingControllerActive();
+    const std::string folder = game ? engine::FileSystem::PersistentDataPath() + "/Resources//screenshots"
+                                    : engine::FileSystem::ApplicationDataPath() + "/screenshots";
+    if (!createdFolder) {
+        engine::FileSystem::CreateDirectories(folder);
+        createdFolder = true;
+    }
+    return folder + "/";
+}
+
+void TakeScreenShot::RemapReferences(const engine::CloneMap& map) {
+    screenShootCam = map.Map(screenShootCam);
+}
+
+}  // namespace Kelvane
