@@ -1,28 +1,54 @@
 #pragma once
-// The advertisement rules, as far as the rewarded unlock needs them. There is no
-// advertisement provider on the desktop: no rewarded ad is ever ready, so a request shows
-// nothing and grants nothing, and neither unlock event is raised.
+// The game's advertisement rules, as far as this platform has advertisements: the desktop
+// build has no advertisement provider, so no rewarded ad is ever ready and the banner is only
+// a request the game keeps track of.
+//
+// Banner (the screen flow calls these every frame):
+//   ShowBannerAdHandle   banner not up and showBannerAd set: the banner is requested at
+//                        bannerAdPosition, isShowingBanner true
+//   HideBannerAdHandle   banner up and showBannerAd set: the request ends, isShowingBanner false
+// Rewarded ads: CanShowRewardedAd() is false, so every ShowRewardedAdTo... shows nothing,
+// grants nothing and raises none of the four events.
+//
+// One global instance kept across scene loads; a later one destroys its own node at once.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
 namespace Kelvane {
+
+enum class BannerAdPos { Top = 0, Bottom = 1 };
 
 class AdDisplayer final : public engine::ComponentT<AdDisplayer> {
 public:
     static inline AdDisplayer* Instance = nullptr;
     static inline engine::Event<> CompleteRewardedAdToUnlock;
     static inline engine::Event<> SkipRewardedAdToUnlock;
+    static inline engine::Event<> CompleteRewardedAdToEarnCoins;
+    static inline engine::Event<> CompleteRewardedAdToRecoverLostGame;
 
-    // Whether a rewarded ad is ready to be shown.
+    bool showBannerAd = false;
+    BannerAdPos bannerAdPosition = BannerAdPos::Bottom;
+    bool showInterstitialAd = true;
+    int gamesPerInterstitial = 3;
+    float showInterstitialDelay = 2;
+    bool watchAdToEarnCoins = false;
+    int rewardedCoins = 50;
+    bool isShowingBanner = false;
+
+    // Whether a rewarded ad is ready: never, without a provider.
     bool CanShowRewardedAd() const;
-    // Shows a rewarded ad whose outcome raises one of the two unlock events; nothing when
-    // none is ready.
     void ShowRewardedAdToUnlock();
+    void ShowRewardedAdToEarnCoins();
+    void ShowRewardedAdToRecoverLostGame();
 
-    // A newcomer while an instance exists has its node destroyed; the first one stays and
-    // is kept across scene loads.
+    void ShowBannerAdHandle();
+    void HideBannerAdHandle();
+
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    void ShowRewardedAd(const char* purpose);
 };
 
 }  // namespace Kelvane

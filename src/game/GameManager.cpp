@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/ScoreManager.h"
 #include "painting/PlayerController.h"
 #include "sound/SoundManager.h"
 
@@ -46,6 +47,9 @@ void GameManager::OnDisable() {
 
 void GameManager::Start() {
     engine::Time::SetTargetFrameRate(targetFrameRate);
+    if (ScoreManager* scores = ScoreManager::Instance) {
+        scores->Reset();
+    }
     PrepareGame();
 }
 

@@ -5,7 +5,8 @@
 // Start-up and restart, frame by frame:
 //   creation    speedRebuildModel becomes seconds per cube; an older manager's node is
 //               destroyed at once; Instance becomes this manager
-//   frame 0     (before the first Update) the frame rate is requested, PrepareGame: Prepare,
+//   frame 0     (before the first Update) the frame rate is requested, the score service
+//               starts a new score, PrepareGame: Prepare,
 //               and when isRestart was set, straight on to StartGame (Playing, music)
 //   RestartGame isRestart is set; `delay` seconds later the active scene is reloaded at the
 //               end of that frame, and the new manager's PrepareGame finds isRestart

@@ -1,5 +1,6 @@
 #include "game/GameSceneBuilder.h"
 
+#include "ads/AdDisplayer.h"
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/TakeScreenShot.h"
@@ -10,9 +11,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
 #include "game/CatalogueScreen.h"
+#include "game/CoinManager.h"
+#include "game/DailyRewardController.h"
 #include "game/GameManager.h"
 #include "game/NumberMaterials.h"
 #include "game/PaintingScreen.h"
+#include "game/PanelsScreen.h"
+#include "game/ScoreManager.h"
 #include "game/UIManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
@@ -141,6 +146,129 @@ void BindControls(const PaintingScreen& screen, PlayerController* player) {
     });
 }
 
+// The services the screen flow shows or calls; like the sound service they are kept across
+// reloads, so a restart finds them and makes none.
+void AddTemplateServices(engine::Scene& scene) {
+    if (ScoreManager::Instance == nullptr) {
+        scene.CreateNode("ScoreManager")->AddComponent<ScoreManager>();
+    }
+    if (CoinManager::Instance == nullptr) {
+        scene.CreateNode("CoinManager")->AddComponent<CoinManager>();
+    }
+    if (DailyRewardController::Instance == nullptr) {
+        scene.CreateNode("DailyRewardController")->AddComponent<DailyRewardController>();
+    }
+    if (AdDisplayer::Instance == nullptr) {
+        scene.CreateNode("AdDisplayer")->AddComponent<AdDisplayer>();
+    }
+}
+
+// Binds `button` to one of the screen flow's operations, with the button sound.
+void OnClick(engine::Button* button, engine::Handle<UIManager> flow, void (UIManager::*operation)()) {
+    button->onClick.Subscribe([flow, operation] {
+        if (UIManager* ui = flow.Get()) {
+            ui->ButtonClickSound();
+            (ui->*operation)();
+        }
+    });
+}
+
+// The completion panel leaves through the painting screen's back path: the first press
+// leaves the replay; the catalogue button presses again when the replay was left.
+void BindCompletePanel(const PanelsScreen& panels, engine::Handle<UIManager> flow, PlayerController* player) {
+    engine::Handle<PlayerController> owner = player;
+    OnClick(panels.completeShare, flow, &UIManager::ShowScreenShot);
+    panels.completeContinue->onClick.Subscribe([owner, flow] {
+        if (PlayerController* p = owner.Get()) {
+            if (UIManager* ui = flow.Get()) {
+                ui->ButtonClickSound();
+            }
+            p->HandleBackBtn();
+        }
+    });
+    panels.completeCatalogue->onClick.Subscribe([owner, flow] {
+        if (PlayerController* p = owner.Get()) {
+            if (UIManager* ui = flow.Get()) {
+                ui->ButtonClickSound();
+            }
+            if (p->hasRebuild) {
+                p->HandleBackBtn();
+            }
+            p->HandleBackBtn();
+        }
+    });
+}
+
+void BindPanels(const PanelsScreen& panels, engine::Handle<UIManager> flow) {
+    OnClick(panels.settingsButton, flow, &UIManager::ShowSettingsUI);
+    for (engine::Button* close : {panels.settingsBackdrop, panels.settingsClose, panels.settingsDone}) {
+        OnClick(close, flow, &UIManager::HideSettingsUI);
+    }
+    for (engine::Button* sound : {panels.soundOnBtn, panels.soundOffBtn}) {
+        OnClick(sound, flow, &UIManager::ToggleSound);
+    }
+    for (engine::Button* music : {panels.musicOnBtn, panels.musicOffBtn}) {
+        OnClick(music, flow, &UIManager::ToggleMusic);
+    }
+    OnClick(panels.rewardCollect, flow, &UIManager::HideRewardUI);
+    OnClick(panels.characterClose, flow, &UIManager::CloseCharacterSelectionScene);
+    OnClick(panels.playBtn, flow, &UIManager::StartGame);
+    OnClick(panels.restartBtn, flow, &UIManager::RestartGame);
+    OnClick(panels.leaderboardBtn, flow, &UIManager::ShowLeaderboardUI);
+    OnClick(panels.achievementBtn, flow, &UIManager::ShowAchievementsUI);
+    OnClick(panels.rateBtn, flow, &UIManager::RateApp);
+    OnClick(panels.shareBtn, flow, &UIManager::ShowScreenShot);
+    OnClick(panels.dailyRewardBtn, flow, &UIManager::GrabDailyReward);
+    OnClick(panels.watchRewardedAdBtn, flow, &UIManager::WatchRewardedAd);
+}
+
+// The panels of the screen flow and the UIManager that switches them.
+void AddScreenFlow(engine::Scene& scene, const PaintingScreen& screen, PlayerController* player) {
+    const PanelsScreen panels = PanelsScreen::Build(scene, screen);
+    engine::Node* node = scene.CreateNode("UIManager");
+    node->SetActive(false);
+    auto* flow = node->AddComponent<UIManager>();
+    flow->backBtn = screen.backButton->GetNode();
+    flow->completeUI = panels.completeUI;
+    flow->selectionUi = screen.selectUI;
+    flow->colorScroll = screen.colorNumberScrollView->Parent();
+    flow->gameplayUi = screen.gameplayUI;
+    flow->mainCanvas = screen.canvas;
+    flow->characterSelectionUI = panels.characterSelectionUI;
+    flow->header = panels.header;
+    flow->title = panels.title->GetNode()->Parent();
+    flow->newBestScore = panels.newBestScore;
+    flow->playBtn = panels.playBtn->GetNode();
+    flow->restartBtn = panels.restartBtn->GetNode();
+    flow->menuButtons = panels.menuButtons;
+    flow->score = panels.score;
+    flow->bestScore = panels.bestScore;
+    flow->coinText = panels.coinText;
+    flow->dailyRewardBtn = panels.dailyRewardBtn->GetNode();
+    flow->dailyRewardBtnText = panels.dailyRewardBtnText;
+    flow->rewardUI = panels.rewardUI;
+    flow->rewardValueText = panels.rewardValue;
+    flow->settingsUI = panels.settingsUI;
+    flow->soundOnBtn = panels.soundOnBtn->GetNode();
+    flow->soundOffBtn = panels.soundOffBtn->GetNode();
+    flow->musicOnBtn = panels.musicOnBtn->GetNode();
+    flow->musicOffBtn = panels.musicOffBtn->GetNode();
+    flow->modeButton = panels.modeButton;
+    flow->modeText = panels.modeText;
+    flow->rescanBtn = panels.rescanBtn;
+    flow->retargetBtn = panels.retargetBtn;
+    flow->watchRewardedAdBtn = panels.watchRewardedAdBtn->GetNode();
+    flow->leaderboardBtn = panels.leaderboardBtn->GetNode();
+    flow->achievementBtn = panels.achievementBtn->GetNode();
+    flow->shareBtn = panels.shareBtn->GetNode();
+    flow->shareUI = panels.shareUI;
+    node->SetActive(true);
+    player->UIManager = node;
+    player->completeUI = panels.completeUI;
+    BindPanels(panels, flow);
+    BindCompletePanel(panels, flow, player);
+}
+
 }  // namespace
 
 void GameSceneBuilder::Register(engine::Runtime& runtime, std::shared_ptr<const GameConfig> config,
@@ -165,12 +293,8 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     manager->playerController = player;
     BindControls(screen, player);
     AddCatalogueScreen(screen);
-    engine::Node* ui = scene.CreateNode("UIManager");
-    ui->SetActive(false);
-    auto* flow = ui->AddComponent<UIManager>();
-    flow->selectionUi = screen.selectUI;
-    flow->gameplayUi = screen.gameplayUI;
-    ui->SetActive(true);
+    AddTemplateServices(scene);
+    AddScreenFlow(scene, screen, player);
     return materials;
 }
 

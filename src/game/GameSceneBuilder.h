@@ -11,9 +11,14 @@
 //   "Screenshot Camera"        the thumbnail camera (ThumbnailCamera), drawn only on capture
 //   "PlayerController"         the shared colour material, the number materials, the screen
 //   "Canvas"                   the catalogue screen (its root carries the
-//                              CharacterSelectManager), the painting screen, the loading
-//                              overlay and the popup
-//   "UIManager"                the switch between the catalogue and the painting screen
+//                              CharacterSelectManager), the painting screen, the screen
+//                              flow's panels (PanelsScreen), the loading overlay and the popup
+//   "ScoreManager", "CoinManager", "DailyRewardController", "AdDisplayer"
+//                              the template services and the advertisement rules (kept
+//                              across reloads)
+//   "CharacterSelectionUI"     the template character screen, on a canvas of its own
+//   "UIManager"                the screen flow, with every panel reference and the buttons
+//                              bound to its operations
 // The game starts on the catalogue; a model opens when its cell is chosen.
 #include <functional>
 #include <memory>

@@ -21,6 +21,11 @@ void LoadingUIController::Show() {
     if (engine::Node* panel = container.Get()) {
         panel->SetActive(true);
     }
+    // A hide in the middle of a blink leaves the dot behind; the count starts at 0 again, so
+    // the label starts from its plain text too.
+    if (engine::Text* label = loadingText.Get()) {
+        label->text = loadingContent;
+    }
     StopCoroutine(loadingAniCoroutine);
     loadingAniCoroutine = StartCoroutine(CR_LoadingAnimation(0));
     isShowing = true;

@@ -3,7 +3,7 @@
 // It starts hidden: `isShowing` starts true so that the hide on creation takes effect.
 //
 // The label while the overlay is up (one animation at a time):
-//   Show        the animation starts with count 0
+//   Show        the label reads loadingContent; the animation starts with count 0
 //   +0.25 s     count 0: "." is appended ("LOADING."), count 1
 //   +0.50 s     count 1: the label is set back to loadingContent ("LOADING"), count 0
 //   ...         and so on, four changes a second, until the label is inactive or Hide runs

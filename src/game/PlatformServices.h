@@ -1,0 +1,18 @@
+#pragma once
+// The store page, the social pages and the game-service screens (leaderboards,
+// achievements). The desktop build has none of them: every call says so in the log at
+// information level and changes nothing.
+namespace Kelvane {
+
+class PlatformServices {
+public:
+    static void RateApp();
+    static void OpenTwitterPage();
+    static void OpenFacebookPage();
+
+    static void InitGameService();
+    static void ShowLeaderboardUI();
+    static void ShowAchievementsUI();
+};
+
+}  // namespace Kelvane

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ads/AdDisplayer.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/CoinManager.h"
+#include "game/DailyRewardController.h"
+#include "game/GameScene.h"
+#include "game/GameSceneBuilder.h"
+#include "game/ScoreManager.h"
+#include "game/UIManager.h"
+#include "sound/SoundManager.h"
+
+using namespace Kelvane;
+
+namespace {
+
+// The game scene as the game builds it, stepped at 0.25 s a frame; the first frame has run,
+// so every Start is done and the catalogue is up.
+struct ScreenFlow : FreshRun {
+    std::unique_ptr<engine::Runtime> runtime;
+    UIManager* flow = nullptr;
+
+    void SetUp() override {
+        FreshRun::SetUp();
+        std::string error;
+        auto config = GameConfig::Parse(R"({"loadingUI": {"loadingContent": "WAIT"},
+            "characterManager": {"characterPacks": [
+              {"packName": "A", "resourcesPath": "a/", "charactersInPack": [{"modelName": "x", "isFree": true}]}]}})",
+                                        "scene.json", error);
+        ASSERT_TRUE(config) << error;
+        runtime = std::make_unique<engine::Runtime>(0.25);
+        GameSceneBuilder::Register(*runtime, std::make_shared<const GameConfig>(std::move(*config)));
+        runtime->LoadSceneNow(GameSceneBuilder::kName);
+        flow = runtime->ActiveScene().Find("UIManager")->GetComponent<UIManager>();
+        runtime->Step();
+    }
+    void TearDown() override {
+        runtime.reset();
+        FreshRun::TearDown();
+    }
+
+    engine::Node& Node(const std::string& path) const {
+        engine::Node* node = runtime->ActiveScene().Find(path);
+        EXPECT_NE(node, nullptr) << path;
+        return *node;
+    }
+    engine::Node& Hud(const std::string& child) const { return Node("Canvas/GameplayUI/" + child); }
+    static bool Shown(const engine::Handle<engine::Node>& node) { return node->ActiveInHierarchy(); }
+    void Click(const std::string& path) const {
+        auto* button = Node(path).GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        button->Click();
+    }
+    void Steps(int frames) const {
+        for (int i = 0; i < frames; ++i) {
+            runtime->Step();
+        }
+    }
+    // Every node of the main canvas with whether it is shown.
+    std::map<std::string, bool> CanvasState() const {
+        std::map<std::string, bool> state;
+        std::vector<std::pair<std::string, const engine::Node*>> open{{"Canvas", &Node("Canvas")}};
+        while (!open.empty()) {
+            auto [path, node] = open.back();
+            open.pop_back();
+            state[path] = node->ActiveSelf();
+            for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+                open.emplace_back(path + "/" + node->GetChild(i)->Name(), node->GetChild(i));
+            }
+        }
+        return state;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScreenFlow, StartsOnTheCatalogueWithEveryOptionalWidgetHidden) {
+    EXPECT_TRUE(Shown(flow->selectionUi));
+    EXPECT_FALSE(Shown(flow->gameplayUi));
+    for (const auto* panel :
+         {&flow->completeUI, &flow->settingsUI, &flow->shareUI, &flow->rewardUI, &flow->header, &flow->title,
+          &flow->playBtn, &flow->restartBtn, &flow->menuButtons, &flow->dailyRewardBtn,
+          &flow->watchRewardedAdBtn, &flow->characterSelectionUI}) {
+        EXPECT_FALSE(Shown(*panel));
+    }
+    EXPECT_TRUE(Node("Canvas/SelectUI/SettingsButton").ActiveInHierarchy());
+}
+
+TEST_F(ScreenFlow, AfterARebuildThePaletteStaysHiddenAndTheCompletionPanelOffersTheWayBack) {
+    flow->CompleteLoad();
+    ASSERT_TRUE(Shown(flow->gameplayUi));
+    Hud("RemainCubeContainer").SetActive(true);
+    ASSERT_FALSE(Hud("ColorPicker").ActiveSelf());  // the picker is closed
+
+    PlayerController::RebuildModel.Raise();
+    for (std::size_t i = 0; i < Node("Canvas/GameplayUI").ChildCount(); ++i) {
+        EXPECT_FALSE(Node("Canvas/GameplayUI").GetChild(i)->ActiveSelf());
+    }
+    EXPECT_TRUE(flow->hasDisableGameplayUi);
+
+    PlayerController::CompleteRebuild.Raise();
+    EXPECT_TRUE(Shown(flow->completeUI));
+    EXPECT_TRUE(Shown(flow->backBtn));
+    EXPECT_FALSE(Shown(flow->selectionUi));
+    EXPECT_FALSE(Hud("ColorScroll").ActiveSelf());
+    EXPECT_EQ(Node("Canvas/CompleteUI/Card/ModelName/Text").GetComponent<engine::Text>()->text,
+              "X is painted");
+
+    PlayerController::EndRebuild.Raise();  // the back press that leaves the replay
+    EXPECT_FALSE(Shown(flow->completeUI));
+    EXPECT_FALSE(flow->hasDisableGameplayUi);
+    EXPECT_FALSE(Hud("ColorScroll").ActiveSelf());
+    EXPECT_TRUE(Hud("RemainCubeContainer").ActiveSelf());
+    EXPECT_TRUE(Hud("BackButton").ActiveSelf());
+    EXPECT_TRUE(Hud("ColorPickerButton").ActiveSelf());
+    EXPECT_FALSE(Hud("ColorPicker").ActiveSelf());  // closed before the rebuild, still closed
+
+    flow->CompleteLoad();  // another model opened: painted with its palette
+    EXPECT_TRUE(Hud("ColorScroll").ActiveSelf());
+}
+
+TEST_F(ScreenFlow, TheCompletionPanelsCatalogueButtonLeavesForTheCatalogue) {
+    flow->CompleteLoad();
+    PlayerController::RebuildModel.Raise();
+    PlayerController::CompleteRebuild.Raise();
+    Click("Canvas/CompleteUI/Card/MoreModelsButton");
+    EXPECT_TRUE(Shown(flow->selectionUi));
+    EXPECT_FALSE(Shown(flow->gameplayUi));
+}
+
+TEST_F(ScreenFlow, GameOverShowsItsLayoutExactlyOneSecondLater) {
+    flow->ShowSettingsUI();
+    flow->EndGame();
+    ASSERT_EQ(GameManager::Instance->GetGameState(), GameState::GameOver);
+    Steps(3);  // 0.75 s
+    EXPECT_TRUE(Shown(flow->selectionUi));
+    EXPECT_TRUE(Shown(flow->settingsUI));
+    runtime->Step();  // 1 s
+    EXPECT_FALSE(Shown(flow->selectionUi));
+    EXPECT_FALSE(Shown(flow->gameplayUi));
+    EXPECT_FALSE(Shown(flow->settingsUI));
+    EXPECT_FALSE(Shown(flow->title));
+}
+
+TEST_F(ScreenFlow, EachGameStateShowsItsScreenAndPausedChangesNothing) {
+    struct Case {
+        GameState before;
+        GameState state;
+        bool catalogue;
+    };
+    const Case cases[] = {
+        {GameState::Prepare, GameState::Playing, false},
+        {GameState::Playing, GameState::Prepare, true},
+        {GameState::Playing, GameState::PreGameOver, true},
+    };
+    for (const Case& c : cases) {
+        GameManager::Instance->SetGameState(c.before);
+        GameManager::Instance->SetGameState(c.state);
+        EXPECT_EQ(Shown(flow->selectionUi), c.catalogue) << ToString(c.state);
+        EXPECT_EQ(Shown(flow->gameplayUi), !c.catalogue) << ToString(c.state);
+    }
+
+    flow->CompleteRebuild();
+    flow->ShowSettingsUI();
+    runtime->Step();
+    const auto before = CanvasState();
+    GameManager::Instance->SetGameState(GameState::Paused);
+    Steps(5);
+    EXPECT_EQ(CanvasState(), before);
+}
+
+TEST_F(ScreenFlow, TheLoadingOverlayRunsOneAnimationHoweverOftenItIsShown) {
+    LoadingUIController& loading = *GameManager::Instance->playerController->loadingUIController;
+    loading.Hide();  // the start-up opened the current selection behind it
+    engine::Text& label = *loading.loadingText;
+    const auto labels = [&](int frames) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < frames; ++i) {
+            runtime->Step();
+            seen.push_back(label.text);
+        }
+        return seen;
+    };
+    loading.Show();
+    loading.Show();
+    EXPECT_EQ(labels(4), (std::vector<std::string>{"WAIT.", "WAIT", "WAIT.", "WAIT"}));
+    runtime->Step();  // "WAIT."
+    loading.Hide();
+    EXPECT_EQ(labels(2), (std::vector<std::string>{"WAIT.", "WAIT."}));
+    loading.Show();
+    loading.Show();
+    EXPECT_TRUE(loading.container->ActiveSelf());
+    EXPECT_EQ(labels(4), (std::vector<std::string>{"WAIT.", "WAIT", "WAIT.", "WAIT"}));
+}
+
+TEST_F(ScreenFlow, TheBannerIsUpExactlyWhileTheCatalogueIsNot) {
+    AdDisplayer& ads = *AdDisplayer::Instance;
+    runtime->Step();
+    EXPECT_FALSE(ads.isShowingBanner);  // the banner is not used by default
+    flow->ShowGameplayUI(true);
+    runtime->Step();
+    EXPECT_FALSE(ads.isShowingBanner);
+
+    ads.showBannerAd = true;
+    flow->ShowGameplayUI(false);
+    runtime->Step();
+    EXPECT_FALSE(ads.isShowingBanner);
+    flow->ShowGameplayUI(true);
+    runtime->Step();
+    EXPECT_TRUE(ads.isShowingBanner);
+    Click("Canvas/GameplayUI/BackButton");  // the painting controller's own switch back
+    runtime->Step();
+    EXPECT_FALSE(ads.isShowingBanner);
+}
+
+TEST_F(ScreenFlow, TheSettingsSwitchesFollowTheSoundService) {
+    struct Row {
+        const char* on;
+        const char* off;
+        bool (SoundManager::*isOff)() const;
+        void (SoundManager::*set)(bool);
+    };
+    const Row rows[] = {
+        {"SoundRow/SoundOnBtn", "SoundRow/SoundOffBtn", &SoundManager::IsSoundOff, &SoundManager::SetSoundOn},
+        {"MusicRow/MusicOnBtn", "MusicRow/MusicOffBtn", &SoundManager::IsMusicOff, &SoundManager::SetMusicOn},
+    };
+    SoundManager& sounds = *SoundManager::Instance;
+    Click("Canvas/SelectUI/SettingsButton");
+    ASSERT_TRUE(Shown(flow->settingsUI));
+    for (const Row& row : rows) {
+        const std::string card = "Canvas/SettingsUI/Card/";
+        EXPECT_TRUE(Node(card + row.on).ActiveSelf()) << row.on;
+        EXPECT_FALSE(Node(card + row.off).ActiveSelf()) << row.on;
+        Click(card + row.on);
+        EXPECT_TRUE((sounds.*row.isOff)()) << row.on;
+        runtime->Step();
+        EXPECT_FALSE(Node(card + row.on).ActiveSelf()) << row.on;
+        EXPECT_TRUE(Node(card + row.off).ActiveSelf()) << row.on;
+        (sounds.*row.set)(true);  // switched elsewhere while the panel is up
+        runtime->Step();
+        EXPECT_TRUE(Node(card + row.on).ActiveSelf()) << row.on;
+        EXPECT_FALSE(Node(card + row.off).ActiveSelf()) << row.on;
+    }
+    Click("Canvas/SettingsUI/Backdrop");
+    EXPECT_FALSE(Shown(flow->settingsUI));
+}
+
+TEST_F(ScreenFlow, WithoutSharingTheShareButtonOpensNothing) {
+    flow->CompleteRebuild();
+    engine::LogCapture log;
+    Click("Canvas/CompleteUI/Card/ShareButton");
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
+    runtime->Step();  // 0.25 s later
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
+    EXPECT_FALSE(Shown(flow->shareUI));
+    EXPECT_TRUE(Shown(flow->completeUI));
+}
+
+TEST_F(ScreenFlow, TheDailyRewardCountsDownAndPaysMultiplesOfFiveIntoTheCoins) {
+    std::int64_t now = 1'800'000'000;  // a whole minute
+    DailyRewardController& reward = *DailyRewardController::Instance;
+    reward.clock = [&now] { return now; };
+    flow->ShowDailyRewardBtn();
+    runtime->Step();
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "GRAB YOUR REWARD!");  // due at once on a first run
+
+    flow->GrabDailyReward();
+    ASSERT_TRUE(Shown(flow->rewardUI));
+    const int paid = std::stoi(flow->rewardValueText->text.substr(1));
+    EXPECT_EQ(paid % 5, 0);
+    EXPECT_GE(paid, reward.minRewardValue);
+    EXPECT_LE(paid, reward.maxRewardValue);
+    runtime->Step();
+    EXPECT_EQ(flow->coinText->text, std::to_string(paid));
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "REWARD IN 24:00:00");
+
+    flow->HideRewardUI();
+    flow->GrabDailyReward();  // not due: nothing
+    EXPECT_FALSE(Shown(flow->rewardUI));
+    now += 3661;
+    runtime->Step();
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "REWARD IN 22:58:59");
+
+    engine::Preferences::Reload();  // what a restart reads
+    EXPECT_EQ(CoinManager::Instance->Coins(), paid);
+    now += 24 * 3600;
+    runtime->Step();
+    EXPECT_EQ(flow->dailyRewardBtnText->text, "GRAB YOUR REWARD!");
+}
+
+TEST_F(ScreenFlow, TheBestScoreIsKeptAcrossGamesAndRuns) {
+    ScoreManager& scores = *ScoreManager::Instance;
+    std::vector<int> updates;
+    const int token =
+        ScoreManager::ScoreUpdated.Subscribe([&updates](int score) { updates.push_back(score); });
+    scores.AddScore(30);
+    scores.AddScore(30);
+    scores.Reset();
+    scores.AddScore(10);
+    scores.AddScore(-5);
+    ScoreManager::ScoreUpdated.Unsubscribe(token);
+    EXPECT_EQ(updates, (std::vector<int>{30, 60, 10}));
+    EXPECT_EQ(scores.Score(), 10);
+    runtime->Step();
+    EXPECT_EQ(flow->bestScore->text, "60");
+    engine::Preferences::Reload();
+    EXPECT_EQ(scores.BestScore(), 60);
+}
+
+TEST_F(ScreenFlow, CoinsAreNeverTakenBeyondWhatThePlayerHas) {
+    CoinManager& coins = *CoinManager::Instance;
+    coins.AddCoins(40);
+    EXPECT_FALSE(coins.RemoveCoins(41));
+    EXPECT_TRUE(coins.RemoveCoins(15));
+    coins.AddCoins(std::numeric_limits<int>::max());
+    EXPECT_EQ(coins.Coins(), std::numeric_limits<int>::max());
+}
+
+TEST_F(ScreenFlow, ButtonsWithoutAServiceBehindThemOnlySaySo) {
+    engine::LogCapture log;
+    const auto before = CanvasState();
+    flow->RateApp();
+    flow->OpenTwitterPage();
+    flow->ShowLeaderboardUI();
+    flow->WatchRewardedAd();
+    flow->ShowWatchForCoinsBtn();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "no store/social page on this platform"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "No rewarded ad to earn coins"));
+    EXPECT_EQ(CanvasState(), before);
+
+    flow->TakeScreenShot();  // no renderer in tests: the screen cannot be read
+    runtime->Step();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Assets/_ProjectName/ScreenShot/game.png"));
+}
