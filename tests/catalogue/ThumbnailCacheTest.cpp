@@ -4,6 +4,8 @@
 #include "catalogue/CatalogueScene.h"
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/ModelPackCallBack.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Renderer.h"
 
 using namespace Kelvane;
 
@@ -164,4 +166,41 @@ TEST_F(CatalogueScene, DeletingFromTheColouredViewRemovesTheCellBothFilesAndTheO
     EXPECT_EQ(loads, 2);
     EXPECT_TRUE(Player().hasCreateModel);
     EXPECT_FALSE(Player().hasDelete);
+}
+
+// With a GL context (SDL's offscreen driver gives one without a display) saving captures.
+struct CatalogueWithRenderer : CatalogueScene {
+    static inline std::unique_ptr<engine::GlContext> context;
+    static inline std::unique_ptr<engine::Renderer> renderer;
+
+    static void SetUpTestSuite() {
+        context = engine::GlContext::Create({.width = 64, .height = 48});
+        if (context) {
+            renderer = engine::Renderer::Create(*context);
+        }
+    }
+    static void TearDownTestSuite() {
+        renderer.reset();
+        context.reset();
+    }
+    void SetUp() override {
+        if (!renderer) {
+            GTEST_SKIP() << "no OpenGL context can be created on this machine";
+        }
+        CatalogueScene::SetUp();
+    }
+};
+
+TEST_F(CatalogueWithRenderer, LeavingAModelPutsItsNewThumbnailOnItsCellsAndInTheColouredView) {
+    Build({3, 4});
+    Open(CatalogueCell(-1, 6));
+    Leave();
+    const engine::TexturePtr capture = CharacterSelectManager::Instance->currentTexture;
+    ASSERT_NE(capture, nullptr);
+    const engine::TexturePtr written = engine::LoadPng(ThumbnailReadPath(1, 3));
+    ASSERT_NE(written, nullptr) << "pack1model3.png";
+    EXPECT_EQ(written->Width(), 400);
+    EXPECT_EQ(PictureOf(*CatalogueCell(-1, 6))->texture, capture);
+    EXPECT_EQ(Player().modelSprites.at(1).at(3).thisSprite->texture, capture);
+    EXPECT_EQ(Colored(Player()), (Pairs{{1, 3}}));
 }
