@@ -1,21 +1,23 @@
 // cubepaint: the game. Reads the game configuration from the assets (config/game.json; a
 // malformed file stops the start with its path and the problem), builds the game scene from
-// it and opens the current selection's model.
+// it and starts on the catalogue, whose cells open the models.
 //
 // Models load by resource path from the converted assets the build writes under the
 // application data folder (models/<pack>/<name>.model); a missing or bad one is logged with
 // its path and the model does not open.
 //
-// A headless run (--headless) exits with status 1 when no model became playable in the
-// frames it ran.
+// A headless run (--headless) exits with status 1 when the catalogue never showed its model
+// list in the frames it ran.
 //
-// --autoplay: the game plays the open model to the end by itself (Autoplay.h), leaves it
-// with the back button, prints what it did and exits; status 1 when it could not finish.
-// --autoplay-shots DIR also writes its screenshots (far, zoomed, half painted, rebuild).
+// --autoplay: the game opens a model through its catalogue cell and plays it to the end by
+// itself (Autoplay.h), leaves it with the back button, checks the catalogue's new thumbnail,
+// prints what it did and exits; status 1 when it could not finish. --autoplay-shots DIR also
+// writes its screenshots (catalogue, far, zoomed, half painted, rebuild, completion).
 //
 // Escape (the back key) acts as the back button while a model is open and quits otherwise.
 //
-// --model PACK:MODEL opens that model (counted from 1, as in the save files) at start.
+// --model PACK:MODEL (with --autoplay): the model whose cell the autoplay opens, counted from
+// 1 as in the save files; without it, the current selection's.
 //
 // Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--model P:M] [--headless] [--data-dir DIR]
 //                  [--frames N] [--screenshot FRAME:PATH] ...
@@ -28,7 +30,7 @@
 #include <vector>
 
 #include "Autoplay.h"
-#include "catalogue/CharacterManager.h"
+#include "catalogue/CharacterSelectManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -88,14 +90,17 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                 std::cout << "Game options:\n"
                              "  --autoplay              play the open model to the end, then exit\n"
                              "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
-                             "  --model PACK:MODEL      open this model (counted from 1) instead of the last "
-                             "one\n\n";
+                             "  --model PACK:MODEL      with --autoplay: the model (counted from 1) whose cell\n"
+                             "                          it opens, instead of the current selection's\n\n";
             }
             options.engineArgs.push_back(argv[i]);
         }
     }
     if (options.error.empty() && !options.autoplayShots.empty() && !options.autoplay) {
         options.error = "--autoplay-shots needs --autoplay";
+    }
+    if (options.error.empty() && options.pack > 0 && !options.autoplay) {
+        options.error = "--model needs --autoplay (the catalogue opens models)";
     }
     return options;
 }
@@ -115,18 +120,14 @@ int main(int argc, char** argv) {
         return engine::kExitFailure;
     }
     auto shared = std::make_shared<const GameConfig>(std::move(*config));
-    auto reachedPlaying = std::make_shared<bool>(false);
+    auto catalogueShown = std::make_shared<bool>(false);
     std::shared_ptr<Autoplay> autoplay;
     engine::AppConfig app;
     app.title = "Cubepaint";
-    app.setup = [&options, &autoplay, shared, reachedPlaying](engine::Runtime& runtime) {
-        if (options.pack > 0) {
-            // As choosing the model's cell in the catalogue would.
-            CharacterManager::SetCurrentCharacterPackIndex(options.pack - 1);
-            CharacterManager::SetCurrentCharacterIndex(options.model - 1);
-        }
+    app.setup = [&options, &autoplay, shared, catalogueShown](engine::Runtime& runtime) {
         if (options.autoplay) {
-            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source());
+            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source(), options.pack - 1,
+                                                  options.model - 1);
             autoplay->Attach(runtime);
             engine::Input::SetSource(autoplay);
         }
@@ -145,8 +146,11 @@ int main(int argc, char** argv) {
                 runtime.Quit();
             }
         });
-        GameManager::GameStateChanged.Subscribe([reachedPlaying](GameState now, GameState) {
-            *reachedPlaying = *reachedPlaying || now == GameState::Playing;
+        runtime.AddHook(engine::FramePhase::EndOfFrame, [catalogueShown] {
+            const engine::Node* list = CharacterSelectManager::currentModelTabObject.Get();
+            *catalogueShown = *catalogueShown ||
+                              (list != nullptr && list->ActiveInHierarchy() && list->ChildCount() > 0 &&
+                               list->GetChild(0)->ChildCount() > 0);
         });
         return std::string(GameSceneBuilder::kName);
     };
@@ -160,8 +164,8 @@ int main(int argc, char** argv) {
     for (const char* arg : options.engineArgs) {
         headless = headless || std::string_view(arg) == "--headless";
     }
-    if (code == engine::kExitOk && headless && !*reachedPlaying) {
-        std::cerr << "cubepaint: no model became playable\n";
+    if (code == engine::kExitOk && headless && !*catalogueShown) {
+        std::cerr << "cubepaint: the catalogue never showed its model list\n";
         return engine::kExitFailure;
     }
     return code;
