@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end check of a built game: headless autoplay plays the first bundled model to the end
-# in a fresh data folder, then this script checks, apart from the game, that the model's save
-# file exists and that its record lists every cube of the model exactly once.
+# End-to-end check of a built game: in a fresh data folder, headless autoplay opens the first
+# bundled model through its catalogue cell, plays it to the end and returns to the catalogue;
+# then this script checks, apart from the game, that the model's save file exists and lists
+# every cube of the model exactly once, and that its thumbnail is a 400 x 400 RGB PNG.
 # Usage: scripts/smoke.sh BUILD_DIR   (for example build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +40,19 @@ if len(pairs) != len(set(pairs)):
 if len(pairs) != cubes:
     sys.exit(f"smoke: the record lists {len(pairs)} of the model's {cubes} cubes")
 print(f"smoke: the save file lists all {cubes} cubes once")
+PY
+thumbnail="$data/Resources/screenshots/pack0model0.png"
+[ -f "$thumbnail" ] || { echo "smoke: no thumbnail at $thumbnail" >&2; exit 1; }
+python3 - "$thumbnail" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+    sys.exit(f"smoke: {sys.argv[1]} is not a PNG file")
+width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+if (width, height, depth, colour) != (400, 400, 8, 2):
+    sys.exit(f"smoke: the thumbnail is {width} x {height}, depth {depth}, colour type {colour}; "
+             "expected 400 x 400 RGB")
+print("smoke: the thumbnail is a 400 x 400 RGB PNG")
 PY
 python3 -c "import sys; print(f'smoke: autoplay took {float(sys.argv[2]) - float(sys.argv[1]):.1f} s of real time')" \
   "$start" "$end"

@@ -6,8 +6,12 @@
 #include <set>
 #include <sstream>
 
+#include "CatalogueCells.h"
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
+#include "catalogue/CharacterSelectManager.h"
+#include "catalogue/ModelCallBack.h"
+#include "catalogue/TakeScreenShot.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -75,8 +79,12 @@ CameraMovement* Orbit() {
 
 }  // namespace
 
-Autoplay::Autoplay(std::string screenshotDir, engine::InputSource* window)
-    : screenshotDir_(std::move(screenshotDir)), window_(window), started_(std::chrono::steady_clock::now()) {}
+Autoplay::Autoplay(std::string screenshotDir, engine::InputSource* window, int pack, int model)
+    : screenshotDir_(std::move(screenshotDir)),
+      window_(window),
+      pack_(pack),
+      model_(model),
+      started_(std::chrono::steady_clock::now()) {}
 
 Autoplay::~Autoplay() {
     PlayerController::RebuildModel.Unsubscribe(rebuildToken_);
@@ -209,6 +217,9 @@ void Autoplay::Wait(int frames) {
 
 void Autoplay::Decide() {
     switch (phase_) {
+        case Phase::Catalogue:
+            DecideCatalogue(false);
+            break;
         case Phase::Wait:
             DecideWait();
             break;
@@ -242,8 +253,24 @@ void Autoplay::Decide() {
         case Phase::LeaveRebuild:
             DecideLeave(true);
             break;
+        case Phase::Completed:
+            // The completion panel has been up for a moment.
+            Shoot("complete.png");
+            Wait(2);
+            phase_ = Phase::LeaveRebuild;
+            break;
         case Phase::LeaveModel:
+        case Phase::LeaveAgain:
             DecideLeave(false);
+            break;
+        case Phase::Returned:
+            DecideReturned();
+            break;
+        case Phase::Reopen:
+            DecideCatalogue(true);
+            break;
+        case Phase::Continued:
+            DecideContinued();
             break;
         case Phase::Done:
         case Phase::Failed:
@@ -286,6 +313,7 @@ void Autoplay::DecideWait() {
         }
     }
     report_.prepainted = PaintedCount();
+    openedModel_ = PlayerController::currentModel;
     if (player->colorIndexRemain.empty()) {
         Fail("the model is finished already (its save file says so); a fresh --data-dir starts it anew");
         return;
@@ -295,6 +323,107 @@ void Autoplay::DecideWait() {
     // A few frames for the painting screen to show the remaining count.
     Wait(5);
     phase_ = Phase::Far;
+}
+
+// --- the catalogue ---
+
+void Autoplay::DecideCatalogue(bool reopen) {
+    engine::Node* list = autoplay::ShownModelList();
+    auto* scroll = list != nullptr ? list->GetComponent<engine::ScrollList>() : nullptr;
+    if (scroll == nullptr || scroll->Content() == nullptr || scroll->Content()->ChildCount() == 0) {
+        if (++attempts_ > kMaxWaitFrames) {
+            Fail("the catalogue never showed its model list");
+        }
+        return;
+    }
+    if (catalogueFrame_ < 0) {
+        catalogueFrame_ = engine::Time::FrameCount();
+        // A few frames for the cells' pictures, which load one a frame.
+        Wait(12);
+        return;
+    }
+    if (pack_ < 0) {
+        pack_ = CharacterManager::CurrentCharacterPackIndex();
+        model_ = CharacterManager::CurrentCharacterIndex();
+    }
+    if (std::abs(scroll->Velocity()) > kSettledSpeed) {
+        Wait(3);
+        return;
+    }
+    ModelCallBack* cell = autoplay::CellInView(*list, pack_, model_);
+    if (cell == nullptr) {
+        if (++attempts_ > kMaxAttempts) {
+            Fail(engine::Format("the cell of model ({0}, {1}) never came into view", pack_, model_));
+            return;
+        }
+        const autoplay::Drag drag = autoplay::ForwardDrag(*list);
+        steps_.push_back({Action::Down, drag.from});
+        constexpr int kSteps = 10;
+        for (int i = 1; i <= kSteps; ++i) {
+            steps_.push_back({Action::Move, drag.from + (drag.to - drag.from) * (static_cast<float>(i) / kSteps)});
+        }
+        Wait(3);
+        steps_.push_back({Action::Up, drag.to});
+        Wait(10);
+        return;
+    }
+    if (!reopen) {
+        Shoot("catalogue.png");
+        Wait(2);
+    }
+    Tap(Centre(*cell->GetNode()), 3);
+    attempts_ = 0;
+    phase_ = reopen ? Phase::Continued : Phase::Wait;
+}
+
+void Autoplay::DecideReturned() {
+    engine::Node* list = autoplay::ShownModelList();
+    ModelCallBack* cell = list != nullptr ? autoplay::CellInView(*list, pack_, model_) : nullptr;
+    if (cell == nullptr || PlayerController::isPlay) {
+        if (++attempts_ > kMaxAttempts) {
+            Fail("the catalogue did not come back with the model's cell in view");
+        }
+        Wait(2);
+        return;
+    }
+    int side = 400;
+    if (const engine::Camera* camera = engine::Camera::Main()) {
+        if (const auto* capture = camera->GetNode()->GetComponent<TakeScreenShot>()) {
+            side = capture->resolutionWidth;
+        }
+    }
+    report_.thumbnail = autoplay::ThumbnailPath(pack_, model_);
+    if (const std::string wrong = autoplay::CheckThumbnail(*cell, pack_, model_, side); !wrong.empty()) {
+        Fail(wrong);
+        return;
+    }
+    engine::Log::Info("Autoplay: the catalogue shows the new thumbnail " + report_.thumbnail);
+    Shoot("catalogue-painted.png");
+    Wait(2);
+    attempts_ = 0;
+    phase_ = Phase::Reopen;
+}
+
+void Autoplay::DecideContinued() {
+    const PlayerController* player = Player();
+    const bool playing = player != nullptr && GameManager::Instance != nullptr &&
+                         GameManager::Instance->GetGameState() == GameState::Playing &&
+                         !CharacterSelectManager::hasSelect && PlayerController::currentModel.Get() != nullptr &&
+                         PlayerController::currentModel.Get()->ActiveSelf();
+    if (!playing) {
+        if (++attempts_ > kMaxWaitFrames) {
+            Fail("tapping the cell again did not show the model");
+        }
+        return;
+    }
+    if (PlayerController::currentModel != openedModel_) {
+        Fail("tapping the open model's cell loaded it again instead of continuing it");
+        return;
+    }
+    engine::Log::Info("Autoplay: the model's cell continued the open model");
+    Wait(10);
+    attempts_ = 0;
+    phase_ = Phase::LeaveAgain;
 }
 
 void Autoplay::Fail(const std::string& why) {
@@ -602,7 +731,7 @@ void Autoplay::DecideRebuild() {
     if (rebuildComplete_) {
         engine::Log::Info("Autoplay: the rebuild has played");
         Wait(15);
-        phase_ = Phase::LeaveRebuild;
+        phase_ = Phase::Completed;
         attempts_ = 0;
         return;
     }
@@ -625,8 +754,17 @@ void Autoplay::DecideLeave(bool rebuildView) {
             Wait(5);
             return;
         }
+        if (phase_ == Phase::LeaveAgain) {
+            phase_ = Phase::Done;
+            Finish();
+            return;
+        }
         const int pack = CharacterManager::CurrentCharacterPackIndex();
         const int model = CharacterManager::CurrentCharacterIndex();
+        if (pack != pack_ || model != model_) {
+            Fail(engine::Format("the cell of model ({0}, {1}) opened model ({2}, {3})", pack_, model_, pack, model));
+            return;
+        }
         const auto file = DataController::GetSaveDataFilePath(model + 1, pack + 1);
         report_.saveFile = file.value_or("");
         if (!file || !std::filesystem::exists(*file)) {
@@ -637,8 +775,9 @@ void Autoplay::DecideLeave(bool rebuildView) {
             Fail(wrong);
             return;
         }
-        phase_ = Phase::Done;
-        Finish();
+        phase_ = Phase::Returned;
+        attempts_ = 0;
+        Wait(10);
         return;
     }
     if (++attempts_ > 3) {
@@ -715,6 +854,9 @@ std::string Autoplay::Summary() const {
         << "  real seconds: " << report_.realSeconds << "\n";
     if (!report_.saveFile.empty()) {
         out << "  save file: " << report_.saveFile << "\n";
+    }
+    if (!report_.thumbnail.empty()) {
+        out << "  thumbnail: " << report_.thumbnail << "\n";
     }
     return out.str();
 }

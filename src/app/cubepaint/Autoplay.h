@@ -1,7 +1,9 @@
 #pragma once
-// The game playing itself: an input source that plays the open model to the end through the
-// input a player gives, for demos, tests and CI.
+// The game playing itself: an input source that opens a model from the catalogue and plays
+// it to the end through the input a player gives, for demos, tests and CI.
 //
+//   catalogue   until the catalogue shows its model list; the list is dragged until the
+//               model's cell is in view, then the cell is tapped
 //   wait        until the model is ready and the game is playing
 //   zoom        a double tap into the near view (numbers shown), a double tap back out
 //   per colour  a tap on its palette button (dragging the palette first when the button is
@@ -11,9 +13,13 @@
 //               test, a drag over every cube of the colour the view shows, a release
 //   rebuild     waits for the completion rebuild to play to its end (screenshot at 3/4)
 //   leave       the back button twice: out of the rebuild, then out of the model (saved)
+//   returned    back on the catalogue: the thumbnail file is checked, and the model's cell
+//               must show it
+//   reopen      the cell tapped again continues the open model (no reload); the back
+//               button leaves it once more
 //
-// Screenshots of the far view, the near view with numbers, the half-painted model and the
-// rebuild are written to a folder when one is given. The window's own input still delivers
+// Screenshots of the catalogue before and after, the far view, the near view with numbers,
+// the half-painted model, the rebuild and the completion panel are written to a folder when one is given. The window's own input still delivers
 // a quit (closing the window).
 #include <chrono>
 #include <cstdint>
@@ -43,14 +49,17 @@ struct AutoplayReport {
     std::int64_t frames = 0;
     double simulatedSeconds = 0.0;
     double realSeconds = 0.0;
-    std::string saveFile;  // the model's save file after leaving
+    std::string saveFile;   // the model's save file after leaving
+    std::string thumbnail;  // the model's thumbnail file after leaving
     std::string failure;   // empty when the model was played to the end
 };
 
 class Autoplay final : public engine::InputSource {
 public:
     // `screenshotDir` empty: no screenshots. `window`: the source of the window's events.
-    Autoplay(std::string screenshotDir, engine::InputSource* window);
+    // The model is the one at (pack, model), zero-based; a negative pack: the current
+    // selection when the catalogue comes up.
+    Autoplay(std::string screenshotDir, engine::InputSource* window, int pack = -1, int model = -1);
     ~Autoplay() override;
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
@@ -67,6 +76,7 @@ public:
 
 private:
     enum class Phase {
+        Catalogue,
         Wait,
         Far,
         Zoom,
@@ -75,7 +85,12 @@ private:
         Paint,
         Rebuild,
         LeaveRebuild,
+        Completed,
         LeaveModel,
+        Returned,
+        Reopen,
+        Continued,
+        LeaveAgain,
         Done,
         Failed
     };
@@ -95,6 +110,10 @@ private:
     void Fail(const std::string& why);
     void Finish();
 
+    // Taps the model's cell once it is in view; `reopen`: the second visit.
+    void DecideCatalogue(bool reopen);
+    void DecideReturned();
+    void DecideContinued();
     void DecideWait();
     void DecideSelect();
     void DecideConfirm();
@@ -133,7 +152,11 @@ private:
     double lastRelease_ = -1.0;
     double now_ = 0.0;
 
-    Phase phase_ = Phase::Wait;
+    Phase phase_ = Phase::Catalogue;
+    int pack_;
+    int model_;
+    std::int64_t catalogueFrame_ = -1;  // when the model list was first seen
+    engine::Handle<engine::Node> openedModel_;
     int waitFrames_ = 0;
     int attempts_ = 0;
     int colour_ = -1;        // the colour being painted

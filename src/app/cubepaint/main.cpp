@@ -1,23 +1,23 @@
 // cubepaint: the game. Reads the game configuration from the assets (config/game.json; a
 // malformed file stops the start with its path and the problem), builds the game scene from
-// it and starts on the catalogue.
+// it and starts on the catalogue, whose cells open the models.
 //
 // Models load by resource path from the converted assets the build writes under the
 // application data folder (models/<pack>/<name>.model); a missing or bad one is logged with
 // its path and the model does not open.
 //
-// A headless run (--headless) with --model or --autoplay exits with status 1 when no model
-// became playable in the frames it ran.
+// A headless run (--headless) exits with status 1 when the catalogue never showed its model
+// list in the frames it ran.
 //
-// --autoplay: the game plays the open model to the end by itself (Autoplay.h), leaves it
-// with the back button, prints what it did and exits; status 1 when it could not finish.
-// --autoplay-shots DIR also writes its screenshots (far, zoomed, half painted, rebuild).
+// --autoplay: the game opens a model through its catalogue cell and plays it to the end by
+// itself (Autoplay.h), leaves it with the back button, checks the catalogue's new thumbnail,
+// prints what it did and exits; status 1 when it could not finish. --autoplay-shots DIR also
+// writes its screenshots (catalogue, far, zoomed, half painted, rebuild, completion).
 //
 // Escape (the back key) acts as the back button while a model is open and quits otherwise.
 //
-// --model PACK:MODEL opens that model (counted from 1, as in the save files) at start, by
-// choosing its cell in the catalogue's all-models list; --autoplay without it opens the
-// current selection that way.
+// --model PACK:MODEL (with --autoplay): the model whose cell the autoplay opens, counted from
+// 1 as in the save files; without it, the current selection's.
 //
 // Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--model P:M] [--headless] [--data-dir DIR]
 //                  [--frames N] [--screenshot FRAME:PATH] ...
@@ -30,14 +30,11 @@
 #include <vector>
 
 #include "Autoplay.h"
-#include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
-#include "catalogue/ModelCallBack.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/ui/ScrollList.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
@@ -56,31 +53,6 @@ GameSceneBuilder::LoaderFactory ConvertedModels() {
         return ModelLibrary::Loader(
             std::make_shared<ModelLibrary>(engine::FileSystem::ApplicationDataPath(), std::move(tree)));
     };
-}
-
-// Chooses the current selection's cell in the all-models list once the list has bound its
-// first cells; false until then.
-bool ChooseCurrentCell() {
-    const CharacterSelectManager* screen = CharacterSelectManager::Instance;
-    const CharacterManager* packs = CharacterManager::Instance;
-    engine::Node* all = screen != nullptr ? screen->allModelScroll.Get() : nullptr;
-    auto* list = all != nullptr ? all->GetComponent<engine::ScrollList>() : nullptr;
-    if (list == nullptr || packs == nullptr || list->HighestBoundIndex() < 0) {
-        return false;
-    }
-    const int pack = CharacterManager::CurrentCharacterPackIndex();
-    int index = CharacterManager::CurrentCharacterIndex();
-    for (int p = 0; p < pack && static_cast<std::size_t>(p) < packs->characterPacks.size(); ++p) {
-        index += static_cast<int>(packs->characterPacks[static_cast<std::size_t>(p)].charactersInPack.size());
-    }
-    list->RefillCells(index);
-    engine::Node* cell = list->CellAt(index);
-    if (auto* model = cell != nullptr ? cell->GetComponent<ModelCallBack>() : nullptr) {
-        model->SelectModel();
-    } else {
-        engine::Log::Error("The chosen model has no cell in the catalogue");
-    }
-    return true;
 }
 
 struct GameOptions {
@@ -118,14 +90,17 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                 std::cout << "Game options:\n"
                              "  --autoplay              play the open model to the end, then exit\n"
                              "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
-                             "  --model PACK:MODEL      open this model (counted from 1) instead of the last "
-                             "one\n\n";
+                             "  --model PACK:MODEL      with --autoplay: the model (counted from 1) whose cell\n"
+                             "                          it opens, instead of the current selection's\n\n";
             }
             options.engineArgs.push_back(argv[i]);
         }
     }
     if (options.error.empty() && !options.autoplayShots.empty() && !options.autoplay) {
         options.error = "--autoplay-shots needs --autoplay";
+    }
+    if (options.error.empty() && options.pack > 0 && !options.autoplay) {
+        options.error = "--model needs --autoplay (the catalogue opens models)";
     }
     return options;
 }
@@ -145,27 +120,18 @@ int main(int argc, char** argv) {
         return engine::kExitFailure;
     }
     auto shared = std::make_shared<const GameConfig>(std::move(*config));
-    auto reachedPlaying = std::make_shared<bool>(false);
+    auto catalogueShown = std::make_shared<bool>(false);
     std::shared_ptr<Autoplay> autoplay;
     engine::AppConfig app;
     app.title = "Cubepaint";
-    app.setup = [&options, &autoplay, shared, reachedPlaying](engine::Runtime& runtime) {
-        if (options.pack > 0) {
-            // As choosing the model's cell in the catalogue would.
-            CharacterManager::SetCurrentCharacterPackIndex(options.pack - 1);
-            CharacterManager::SetCurrentCharacterIndex(options.model - 1);
-        }
+    app.setup = [&options, &autoplay, shared, catalogueShown](engine::Runtime& runtime) {
         if (options.autoplay) {
-            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source());
+            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source(), options.pack - 1,
+                                                  options.model - 1);
             autoplay->Attach(runtime);
             engine::Input::SetSource(autoplay);
         }
         GameSceneBuilder::Register(runtime, shared, ConvertedModels());
-        if (options.pack > 0 || options.autoplay) {
-            auto chosen = std::make_shared<bool>(false);
-            runtime.AddHook(engine::FramePhase::EndOfFrame,
-                            [chosen] { *chosen = *chosen || ChooseCurrentCell(); });
-        }
         // Escape (or the platform's back key) is the back button while a model is open; with
         // none open it leaves the game.
         runtime.AddHook(engine::FramePhase::EndOfFrame, [&runtime] {
@@ -180,8 +146,11 @@ int main(int argc, char** argv) {
                 runtime.Quit();
             }
         });
-        GameManager::GameStateChanged.Subscribe([reachedPlaying](GameState now, GameState) {
-            *reachedPlaying = *reachedPlaying || now == GameState::Playing;
+        runtime.AddHook(engine::FramePhase::EndOfFrame, [catalogueShown] {
+            const engine::Node* list = CharacterSelectManager::currentModelTabObject.Get();
+            *catalogueShown = *catalogueShown ||
+                              (list != nullptr && list->ActiveInHierarchy() && list->ChildCount() > 0 &&
+                               list->GetChild(0)->ChildCount() > 0);
         });
         return std::string(GameSceneBuilder::kName);
     };
@@ -195,8 +164,8 @@ int main(int argc, char** argv) {
     for (const char* arg : options.engineArgs) {
         headless = headless || std::string_view(arg) == "--headless";
     }
-    if (code == engine::kExitOk && headless && options.pack > 0 && !*reachedPlaying) {
-        std::cerr << "cubepaint: no model became playable\n";
+    if (code == engine::kExitOk && headless && !*catalogueShown) {
+        std::cerr << "cubepaint: the catalogue never showed its model list\n";
         return engine::kExitFailure;
     }
     return code;
