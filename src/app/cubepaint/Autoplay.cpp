@@ -360,7 +360,8 @@ void Autoplay::DecideCatalogue(bool reopen) {
         steps_.push_back({Action::Down, drag.from});
         constexpr int kSteps = 10;
         for (int i = 1; i <= kSteps; ++i) {
-            steps_.push_back({Action::Move, drag.from + (drag.to - drag.from) * (static_cast<float>(i) / kSteps)});
+            steps_.push_back(
+                {Action::Move, drag.from + (drag.to - drag.from) * (static_cast<float>(i) / kSteps)});
         }
         Wait(3);
         steps_.push_back({Action::Up, drag.to});
@@ -406,10 +407,10 @@ void Autoplay::DecideReturned() {
 
 void Autoplay::DecideContinued() {
     const PlayerController* player = Player();
-    const bool playing = player != nullptr && GameManager::Instance != nullptr &&
-                         GameManager::Instance->GetGameState() == GameState::Playing &&
-                         !CharacterSelectManager::hasSelect && PlayerController::currentModel.Get() != nullptr &&
-                         PlayerController::currentModel.Get()->ActiveSelf();
+    const bool playing =
+        player != nullptr && GameManager::Instance != nullptr &&
+        GameManager::Instance->GetGameState() == GameState::Playing && !CharacterSelectManager::hasSelect &&
+        PlayerController::currentModel.Get() != nullptr && PlayerController::currentModel.Get()->ActiveSelf();
     if (!playing) {
         if (++attempts_ > kMaxWaitFrames) {
             Fail("tapping the cell again did not show the model");
@@ -762,7 +763,8 @@ void Autoplay::DecideLeave(bool rebuildView) {
         const int pack = CharacterManager::CurrentCharacterPackIndex();
         const int model = CharacterManager::CurrentCharacterIndex();
         if (pack != pack_ || model != model_) {
-            Fail(engine::Format("the cell of model ({0}, {1}) opened model ({2}, {3})", pack_, model_, pack, model));
+            Fail(engine::Format("the cell of model ({0}, {1}) opened model ({2}, {3})", pack_, model_, pack,
+                                model));
             return;
         }
         const auto file = DataController::GetSaveDataFilePath(model + 1, pack + 1);

@@ -19,8 +19,8 @@
 //               button leaves it once more
 //
 // Screenshots of the catalogue before and after, the far view, the near view with numbers,
-// the half-painted model, the rebuild and the completion panel are written to a folder when one is given. The window's own input still delivers
-// a quit (closing the window).
+// the half-painted model, the rebuild and the completion panel are written to a folder when one is given. The
+// window's own input still delivers a quit (closing the window).
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -51,7 +51,7 @@ struct AutoplayReport {
     double realSeconds = 0.0;
     std::string saveFile;   // the model's save file after leaving
     std::string thumbnail;  // the model's thumbnail file after leaving
-    std::string failure;   // empty when the model was played to the end
+    std::string failure;    // empty when the model was played to the end
 };
 
 class Autoplay final : public engine::InputSource {

@@ -50,7 +50,8 @@ engine::Node* ShownModelList() {
     if (screen == nullptr) {
         return nullptr;
     }
-    for (engine::Node* list : {CharacterSelectManager::currentModelTabObject.Get(), screen->coloredObjectTab.Get()}) {
+    for (engine::Node* list :
+         {CharacterSelectManager::currentModelTabObject.Get(), screen->coloredObjectTab.Get()}) {
         if (list != nullptr && list->ActiveInHierarchy()) {
             return list;
         }
@@ -84,8 +85,8 @@ Drag ForwardDrag(const engine::Node& list) {
 }
 
 std::string ThumbnailPath(int pack, int model) {
-    return engine::Format("{0}/Resources/screenshots/pack{1}model{2}.png", engine::FileSystem::PersistentDataPath(),
-                          pack, model);
+    return engine::Format("{0}/Resources/screenshots/pack{1}model{2}.png",
+                          engine::FileSystem::PersistentDataPath(), pack, model);
 }
 
 std::string CheckThumbnail(const ModelCallBack& cell, int pack, int model, int side) {
@@ -94,7 +95,8 @@ std::string CheckThumbnail(const ModelCallBack& cell, int pack, int model, int s
     if (!picture) {
         return "no thumbnail file at " + path;
     }
-    if (picture->Width() != side || picture->Height() != side || picture->Format() != engine::TextureFormat::RGB8) {
+    if (picture->Width() != side || picture->Height() != side ||
+        picture->Format() != engine::TextureFormat::RGB8) {
         return engine::Format("the thumbnail {0} is {1} x {2} with {3} channels, not {4} x {4} RGB", path,
                               picture->Width(), picture->Height(), picture->Channels(), side);
     }

@@ -87,11 +87,12 @@ GameOptions ParseGameOptions(int argc, char** argv) {
             options.autoplayShots = std::string(arg.substr(arg.find('=') + 1));
         } else {
             if (arg == "--help") {
-                std::cout << "Game options:\n"
-                             "  --autoplay              play the open model to the end, then exit\n"
-                             "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
-                             "  --model PACK:MODEL      with --autoplay: the model (counted from 1) whose cell\n"
-                             "                          it opens, instead of the current selection's\n\n";
+                std::cout
+                    << "Game options:\n"
+                       "  --autoplay              play the open model to the end, then exit\n"
+                       "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
+                       "  --model PACK:MODEL      with --autoplay: the model (counted from 1) whose cell\n"
+                       "                          it opens, instead of the current selection's\n\n";
             }
             options.engineArgs.push_back(argv[i]);
         }
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
     app.title = "Cubepaint";
     app.setup = [&options, &autoplay, shared, catalogueShown](engine::Runtime& runtime) {
         if (options.autoplay) {
-            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source(), options.pack - 1,
-                                                  options.model - 1);
+            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source(),
+                                                  options.pack - 1, options.model - 1);
             autoplay->Attach(runtime);
             engine::Input::SetSource(autoplay);
         }
@@ -148,9 +149,9 @@ int main(int argc, char** argv) {
         });
         runtime.AddHook(engine::FramePhase::EndOfFrame, [catalogueShown] {
             const engine::Node* list = CharacterSelectManager::currentModelTabObject.Get();
-            *catalogueShown = *catalogueShown ||
-                              (list != nullptr && list->ActiveInHierarchy() && list->ChildCount() > 0 &&
-                               list->GetChild(0)->ChildCount() > 0);
+            *catalogueShown =
+                *catalogueShown || (list != nullptr && list->ActiveInHierarchy() && list->ChildCount() > 0 &&
+                                    list->GetChild(0)->ChildCount() > 0);
         });
         return std::string(GameSceneBuilder::kName);
     };
