@@ -55,20 +55,26 @@ void AddCatalogue(engine::Scene& scene, const GameConfig& config) {
     engine::Node* node = scene.CreateNode("CharacterManager");
     node->SetActive(false);
     auto* packs = node->AddComponent<CharacterManager>(config.characterManager);
+    // The shipped pictures are decoded together: one at a time they were most of the
+    // start-up's time.
+    std::vector<std::string> files;
+    std::vector<ModelInPack*> owners;
     for (std::size_t p = 0; p < config.screenShots.size() && p < packs->characterPacks.size(); ++p) {
         auto& models = packs->characterPacks[p].charactersInPack;
         for (std::size_t m = 0; m < config.screenShots[p].size() && m < models.size(); ++m) {
-            const std::string& file = config.screenShots[p][m];
-            if (file.empty()) {
-                continue;
+            if (!config.screenShots[p][m].empty()) {
+                files.push_back(engine::FileSystem::ApplicationDataPath() + "/" + config.screenShots[p][m]);
+                owners.push_back(&models[m]);
             }
-            if (engine::TexturePtr picture =
-                    engine::LoadPng(engine::FileSystem::ApplicationDataPath() + "/" + file)) {
-                models[m].screenShot = engine::Sprite::Create(picture);
-            } else {
-                engine::Log::Warning("Model " + models[m].modelName + ": screenShot \"" + file +
-                                     "\" not loaded");
-            }
+        }
+    }
+    const std::vector<engine::TexturePtr> pictures = engine::LoadPngs(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (pictures[i]) {
+            owners[i]->screenShot = engine::Sprite::Create(pictures[i]);
+        } else {
+            engine::Log::Warning("Model " + owners[i]->modelName + ": screenShot \"" + files[i] +
+                                 "\" not loaded");
         }
     }
     node->SetActive(true);

@@ -2,7 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -21,6 +26,9 @@ void SetError(std::string* error, std::string message) {
 png_int_32 BottomUpStride(const Texture& texture) {
     return -static_cast<png_int_32>(texture.Width() * texture.Channels());
 }
+
+// Decoding a few dozen catalogue pictures gains nothing from more threads than this.
+constexpr std::size_t kMaxPngWorkers = 8;
 
 }  // namespace
 
@@ -105,6 +113,40 @@ TexturePtr LoadPng(const std::string& path) {
         Log::Error("LoadPng " + path + ": " + error);
     }
     return texture;
+}
+
+std::vector<TexturePtr> LoadPngs(const std::vector<std::string>& paths) {
+    std::vector<TexturePtr> textures(paths.size());
+    std::vector<std::string> errors(paths.size());
+    std::atomic<std::size_t> next{0};
+    // Workers neither log nor touch the engine: the log is written here, after they joined.
+    const auto work = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            std::ifstream in(paths[i], std::ios::binary);
+            if (!in.is_open()) {
+                continue;  // reported as unreadable below
+            }
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            textures[i] = DecodePng(std::span<const std::uint8_t>(bytes.data(), bytes.size()), &errors[i]);
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(
+        {paths.size(), std::max(1u, std::thread::hardware_concurrency()), kMaxPngWorkers});
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < workers; ++t) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!textures[i]) {
+            Log::Error("LoadPng " + paths[i] + ": " +
+                       (errors[i].empty() ? "the file cannot be read" : errors[i]));
+        }
+    }
+    return textures;
 }
 
 }  // namespace engine

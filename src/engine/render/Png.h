@@ -21,6 +21,9 @@ TexturePtr DecodePng(std::span<const std::uint8_t> data, std::string* error = nu
 // Writes atomically: an older file is replaced only by a complete new one.
 bool SavePng(const Texture& texture, const std::string& path);
 TexturePtr LoadPng(const std::string& path);
+// Loads several files at once, decoding on worker threads; the result has one entry per
+// path, nullptr where LoadPng would fail (and logs as LoadPng does, from the calling thread).
+std::vector<TexturePtr> LoadPngs(const std::vector<std::string>& paths);
 
 // Pictures larger than this on either side are refused rather than allocated.
 inline constexpr int kMaxPngSide = 16384;

@@ -112,5 +112,36 @@ TEST(PngTest, FilesAreSavedAndLoadedAndFailuresLogged) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be written"));
 }
 
+TEST(PngTest, SeveralFilesLoadTogetherInOrderWithTheirFailuresLogged) {
+    const std::string dir = ::testing::TempDir() + "/png_many_test";
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        Texture texture(3 + i, 2, TextureFormat::RGB8);
+        paths.push_back(dir + "/picture" + std::to_string(i) + ".png");
+        ASSERT_TRUE(SavePng(texture, paths.back()));
+    }
+    paths.insert(paths.begin() + 4, dir + "/missing.png");
+    ASSERT_TRUE(FileSystem::WriteTextAtomic(dir + "/text.png", "hello"));
+    paths.insert(paths.begin() + 9, dir + "/text.png");
+
+    LogCapture log;
+    const std::vector<TexturePtr> loaded = LoadPngs(paths);
+    ASSERT_EQ(loaded.size(), paths.size());
+    int width = 3;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i == 4 || i == 9) {
+            EXPECT_EQ(loaded[i], nullptr) << paths[i];
+            continue;
+        }
+        ASSERT_NE(loaded[i], nullptr) << paths[i];
+        EXPECT_EQ(loaded[i]->Width(), width++) << "the pictures come back in the order of their paths";
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "missing.png"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "PNG decode failed"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(LoadPngs({}).empty());
+}
+
 }  // namespace
 }  // namespace engine::testing
