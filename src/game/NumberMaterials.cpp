@@ -70,18 +70,28 @@ void PaintLabel(engine::Texture& texture, const NumberMaterialStyle& style, engi
     }
 }
 
-}  // namespace
-
-engine::TexturePtr NumberMaterials::FaceTexture(const NumberMaterialStyle& style, engine::Font* font,
-                                                const std::string& label) {
+engine::Texture BlankFace(const NumberMaterialStyle& style) {
     const int size = std::max(16, style.textureSize);
-    auto texture = std::make_shared<engine::Texture>(size, size, engine::TextureFormat::RGB8);
-    PaintFace(*texture, style);
+    engine::Texture face(size, size, engine::TextureFormat::RGB8);
+    PaintFace(face, style);
+    return face;
+}
+
+engine::TexturePtr Labelled(const engine::Texture& face, const NumberMaterialStyle& style, engine::Font* font,
+                            const std::string& label) {
+    auto texture = std::make_shared<engine::Texture>(face);
     if (font != nullptr && !label.empty()) {
         PaintLabel(*texture, style, *font, label);
     }
     texture->MarkChanged();
     return texture;
+}
+
+}  // namespace
+
+engine::TexturePtr NumberMaterials::FaceTexture(const NumberMaterialStyle& style, engine::Font* font,
+                                                const std::string& label) {
+    return Labelled(BlankFace(style), style, font, label);
 }
 
 std::vector<engine::MaterialPtr> NumberMaterials::CreateNumberMaterials(const NumberMaterialStyle& style,
@@ -91,10 +101,12 @@ std::vector<engine::MaterialPtr> NumberMaterials::CreateNumberMaterials(const Nu
     }
     std::vector<engine::MaterialPtr> materials;
     materials.reserve(static_cast<std::size_t>(std::max(0, style.count)));
+    // The face under the numbers is painted once; each number is laid over a copy.
+    const engine::Texture face = BlankFace(style);
     for (int i = 0; i < style.count; ++i) {
         const std::string number = std::to_string(i + 1);
         materials.push_back(engine::Material::Create("number" + number, engine::Color::White(),
-                                                     FaceTexture(style, font, number)));
+                                                     Labelled(face, style, font, number)));
     }
     return materials;
 }
