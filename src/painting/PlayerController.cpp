@@ -139,6 +139,12 @@ void PlayerController::OpenModel(bool change) {
         ResetSetting();
     }
     if (!InstantiateCurrentModel()) {
+        // Nothing opens: the catalogue stays up and takes the next choice.
+        hasCreateModel = false;
+        CharacterSelectManager::hasSelect = false;
+        if (LoadingUIController* loading = loadingUIController.Get()) {
+            loading->Hide();
+        }
         return;
     }
     engine::Node* root = currentModel.Get();

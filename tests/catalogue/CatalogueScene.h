@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct CatalogueScene : FreshRun {
     std::string previousAppData;
     std::map<std::string, std::unique_ptr<engine::Node>> assets;
     int loads = 0;
-    bool startScene = true;  // Build runs the first frame, in which the lists fill
+    std::set<std::string> missing;  // resource paths with no asset
+    bool startScene = true;         // Build runs the first frame, in which the lists fill
 
     void SetUp() override {
         FreshRun::SetUp();
@@ -105,6 +107,9 @@ struct CatalogueScene : FreshRun {
             [this](const Kelvane::ModelMaterials&) {
                 return [this](const std::string& path) -> const engine::Node* {
                     ++loads;
+                    if (missing.contains(path)) {
+                        return nullptr;
+                    }
                     auto& asset = assets[path];
                     if (!asset) {
                         asset = Kelvane::BuildModelTemplate(Kelvane::ModelShape({2, 2}));

@@ -204,6 +204,23 @@ TEST_F(CatalogueScene, TappingTheLoadedModelAgainContinuesItWithoutReloading) {
     EXPECT_NE(PlayerController::currentModel.Get(), model);
 }
 
+TEST_F(CatalogueScene, AModelWithoutItsAssetLeavesTheCatalogueUsable) {
+    Build({3});
+    missing.insert("p0/m0_1");
+    ModelCallBack* broken = CatalogueCell(-1, 1);
+    broken->btnComponent->Click();
+    runtime->Step();
+    EXPECT_FALSE(CharacterSelectManager::hasSelect) << "the next tap is taken";
+    EXPECT_FALSE(Player().loadingUIController->isShowing);
+    EXPECT_FALSE(Player().hasCreateModel);
+    EXPECT_EQ(PlayerController::currentModel.Get(), nullptr);
+    EXPECT_TRUE(Player().selectUI->ActiveSelf());
+
+    Open(CatalogueCell(-1, 2));
+    EXPECT_TRUE(PlayerController::isPlay);
+    EXPECT_EQ(CharacterManager::CurrentCharacterIndex(), 2);
+}
+
 TEST_F(CatalogueScene, ALockedCellOpensTheUnlockPopupAndNothingElse) {
     Build({3}, 1, [](int, int model) { return model != 2; });
     ModelCallBack* cell = CatalogueCell(-1, 2);
