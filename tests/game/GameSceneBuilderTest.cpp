@@ -87,15 +87,21 @@ TEST_F(BuiltScene, TheStartShowsTheCatalogueAndAChosenCellOpensItsModelBehindThe
     ModelCallBack* cell = CatalogueCell(-1, 0);
     ASSERT_NE(cell, nullptr);
     engine::LogCapture log;
+    bool overlayWhileLoading = false;
+    const int token =
+        GameManager::StartLoadingModel.Subscribe([&] { overlayWhileLoading = loading.isShowing; });
     cell->btnComponent->Click();
-    EXPECT_TRUE(loading.isShowing);
-    EXPECT_TRUE(CharacterSelectManager::hasSelect);
+    GameManager::StartLoadingModel.Unsubscribe(token);
+    EXPECT_TRUE(overlayWhileLoading);
     EXPECT_EQ(GameManager::GameCount(), 1);
     EXPECT_EQ(CharacterManager::CurrentCharacterPackIndex(), 0);
     EXPECT_EQ(CharacterManager::CurrentCharacterIndex(), 0);
-    // This scene has no asset loader: the selection is named and nothing opens.
+    // This scene has no asset loader: the selection is named, nothing opens, and the
+    // catalogue takes the next tap.
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"a/x\" cannot be loaded"));
     EXPECT_EQ(PlayerController::currentModel.Get(), nullptr);
+    EXPECT_FALSE(loading.isShowing);
+    EXPECT_FALSE(CharacterSelectManager::hasSelect);
 }
 
 TEST_F(BuiltScene, TheLoadingLabelBlinksOneDotWhileTheOverlayIsUp) {
