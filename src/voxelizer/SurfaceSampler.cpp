@@ -279,7 +279,11 @@ std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, con
         error = "modelVoxelSize must be positive";
         return std::nullopt;
     }
-    const float e = ScaleFactor(source.mesh.ComputeBounds());
+    // Meshes come placed wherever their author left them; the scale below assumes one standing
+    // on the origin, so it is stood there first, as voxel files are.
+    const engine::Bounds original = source.mesh.ComputeBounds();
+    const Vec3 toOrigin{-original.Center().x, -original.min.y, -original.Center().z};
+    const float e = ScaleFactor({original.min + toOrigin, original.max + toOrigin});
     if (!std::isfinite(e) || e <= 0.0f) {
         error = "the mesh has no extent to normalise";
         return std::nullopt;
@@ -287,7 +291,7 @@ std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, con
     auto scaled = std::make_shared<engine::Mesh>();
     scaled->positions.reserve(source.mesh.positions.size());
     for (const Vec3& p : source.mesh.positions) {
-        scaled->positions.push_back(p * e);
+        scaled->positions.push_back((p + toOrigin) * e);
     }
     scaled->uvs = source.mesh.uvs;
     scaled->indices = source.mesh.indices;

@@ -1,6 +1,7 @@
 #pragma once
-// Samples a source mesh into cubes: normalises it to fit 0.5 from the origin in x and z and 1
-// in height, then casts rays on a regular grid from six sides in a fixed order (front +z,
+// Samples a source mesh into cubes: normalises it like a voxel file (its bounds centred on the
+// origin in x and z, its base at height 0, then scaled to fit 0.5 from the origin in x and z
+// and 1 in height), then casts rays on a regular grid from six sides in a fixed order (front +z,
 // right -x, left +x, top -y, bottom +y, back -z). Every front-facing surface a grid ray
 // crosses is a candidate cube half a cube inside it; inner surfaces (the inside test) and
 // cubes an earlier sweep already made (the duplicate test, which then records one more

@@ -47,7 +47,7 @@ TEST(SurfaceSampler, SingleVoxelCubeIsOneCubeSeenFromAllSixSidesColouredByTheFro
     EXPECT_FLOAT_EQ(model.cubeSize, 1.0f);  // scaled to reach 0.5 from the origin
     ASSERT_EQ(model.cubes.size(), 1u);
     const SampledCube& cube = model.cubes[0];
-    EXPECT_NEAR(glm::length(cube.position), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(cube.position - Vec3(0.0f, 0.5f, 0.0f)), 0.0f, 1e-6f) << "stood on the ground";
     const std::vector<Vec3> sweepOrder{{0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
     EXPECT_EQ(cube.visibleFaces, sweepOrder);
     EXPECT_EQ(cube.visibleFace, Vec3(0, 0, -1));
@@ -95,6 +95,32 @@ TEST(SurfaceSampler, OnlyTheUndersideCubeEnclosedOnFiveSidesIsMarkedForAssistedP
     EXPECT_NEAR(bottom[0]->position.z, 0.0f, 1e-5f);
     EXPECT_EQ(bottom[0]->visibleFaces, std::vector<Vec3>{Vec3(0, -1, 0)});
     EXPECT_EQ(model.cubes.size(), 18u);
+}
+
+TEST(SurfaceSampler, MeshesAreStoodCentredOnTheOriginWhereverTheirAuthorPlacedThem) {
+    // An L of 4 x 2 x 2 voxels with one voxel on top at the -x end, so no axis is symmetric.
+    std::vector<test::Voxel> voxels = test::Block(4, 2, 2);
+    voxels.push_back({0, 2, 0});
+    const Vec3 standing{-0.2f, 0.0f, -0.1f};
+    const SampledModel expected = SampleOrFail(test::VoxelMesh(voxels, 0.1f, standing), SamplerSettings{});
+    EXPECT_NEAR(expected.cubeSize, 0.25f, 1e-6f);  // the longest side becomes 1
+    EXPECT_NEAR(glm::length(expected.min - Vec3(-0.5f, 0.0f, -0.25f)), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(expected.max - Vec3(0.5f, 0.75f, 0.25f)), 0.0f, 1e-6f);
+    ASSERT_EQ(expected.cubes.size(), 17u);
+    const Vec3 placements[] = {
+        {0.2f, 0.0f, 0.1f}, {1.3f, 0.4f, 0.9f}, {-3.0f, -0.3f, -2.0f}, {0.0f, 5.0f, 0.0f}};
+    for (const Vec3& placed : placements) {
+        SCOPED_TRACE(testing::Message() << placed.x << " " << placed.y << " " << placed.z);
+        const SampledModel model = SampleOrFail(test::VoxelMesh(voxels, 0.1f, placed), SamplerSettings{});
+        EXPECT_NEAR(model.cubeSize, expected.cubeSize, 1e-6f);
+        EXPECT_NEAR(glm::length(model.min - expected.min), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(model.max - expected.max), 0.0f, 1e-5f);
+        ASSERT_EQ(model.cubes.size(), expected.cubes.size());
+        for (std::size_t i = 0; i < model.cubes.size(); ++i) {
+            EXPECT_NEAR(glm::length(model.cubes[i].position - expected.cubes[i].position), 0.0f, 1e-5f) << i;
+            EXPECT_EQ(model.cubes[i].visibleFaces, expected.cubes[i].visibleFaces) << i;
+        }
+    }
 }
 
 void ExpectSame(const SampledModel& a, const SampledModel& b) {

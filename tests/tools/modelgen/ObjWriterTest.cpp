@@ -7,11 +7,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "modelgen/ModelSource.h"
 #include "modelgen/Surface.h"
+#include "modelgen/VoxExport.h"
+#include "voxelizer/Converter.h"
 
 namespace modelgen {
 namespace {
@@ -127,6 +131,50 @@ TEST(ObjWriterTest, WritesMaterialAndPaletteTextureBesideTheMesh) {
     EXPECT_EQ((Rgb{pixels[0], pixels[1], pixels[2]}), grid.palette[0].rgb);
     EXPECT_EQ((Rgb{pixels[3], pixels[4], pixels[5]}), grid.palette[1].rgb);
     std::filesystem::remove_all(dir);
+}
+
+// Cube cells counted from the model's lowest corner, with their colours.
+std::set<std::tuple<int, int, int, std::uint32_t>> Cells(const Kelvane::ModelAsset& model) {
+    std::set<std::tuple<int, int, int, std::uint32_t>> out;
+    auto cell = [&](float p, float lo) {
+        return static_cast<int>(std::lround((p - lo) / model.cubeSize - 0.5f));
+    };
+    for (const Kelvane::AssetGroup& g : model.groups) {
+        for (const Kelvane::AssetCube& c : g.cubes) {
+            out.insert({cell(c.position.x, model.boundsMin.x), cell(c.position.y, model.boundsMin.y),
+                        cell(c.position.z, model.boundsMin.z), Kelvane::Rgba8::Quantise(c.color).Packed()});
+        }
+    }
+    return out;
+}
+
+TEST(ObjWriterTest, ConvertsToTheModelTheVoxFileOfTheDescriptionGives) {
+    // Empty margins and a lopsided shape: neither file is centred the way the game shows models.
+    const VoxelGrid grid = ModelSource::Parse(
+        "size 12 9 10\ncolor wood #8b5a2b\ncolor leaf #3f9b46\nbox wood 3 1 4 8 2 6\n"
+        "box leaf 3 3 4 4 6 5\n");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "modelgen_obj_convert_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ObjWriter::Write(grid, dir / "m.obj", 0.1);
+    VoxExport::Write(grid, dir / "m.vox");
+    std::string error;
+    const auto fromObj = Kelvane::Converter::Convert((dir / "m.obj").string(), {}, error);
+    ASSERT_TRUE(fromObj) << error;
+    const auto fromVox = Kelvane::Converter::Convert((dir / "m.vox").string(), {}, error);
+    ASSERT_TRUE(fromVox) << error;
+    std::filesystem::remove_all(dir);
+
+    EXPECT_NEAR(fromObj->cubeSize, fromVox->cubeSize, 1e-6f);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(fromObj->boundsMin[a], fromVox->boundsMin[a], 1e-5f) << a;
+        EXPECT_NEAR(fromObj->boundsMax[a], fromVox->boundsMax[a], 1e-5f) << a;
+    }
+    EXPECT_NEAR(fromVox->boundsMin.x, -fromVox->boundsMax.x, 1e-6f) << "centred in x";
+    EXPECT_NEAR(fromVox->boundsMin.z, -fromVox->boundsMax.z, 1e-6f) << "centred in z";
+    EXPECT_FLOAT_EQ(fromVox->boundsMin.y, 0.0f) << "standing on the ground";
+    EXPECT_EQ(Cells(*fromObj), Cells(*fromVox));
+    EXPECT_EQ(fromObj->CubeCount(), fromVox->CubeCount());
 }
 
 }  // namespace
