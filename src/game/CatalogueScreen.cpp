@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
+#include "game/Widgets.h"
 
 namespace Kelvane {
 
@@ -23,13 +24,10 @@ using engine::Color;
 using engine::Node;
 using engine::RectTransform;
 using engine::Vec2;
+using namespace widgets;
 
 constexpr Color kBackground{0.965f, 0.953f, 0.937f, 1.0f};
-constexpr Color kInk{0.16f, 0.17f, 0.20f, 1.0f};
 constexpr Color kMuted{0.50f, 0.52f, 0.57f, 1.0f};
-constexpr Color kAccent{1.0f, 0.74f, 0.24f, 1.0f};
-constexpr Color kIdle{0.90f, 0.89f, 0.87f, 1.0f};
-constexpr Color kCard{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kPictureTile{0.95f, 0.945f, 0.935f, 1.0f};
 constexpr Color kShadow{0.0f, 0.0f, 0.0f, 0.07f};
 constexpr Color kBadge{0.16f, 0.17f, 0.20f, 1.0f};
@@ -43,73 +41,11 @@ constexpr Vec2 kCardSize{320.0f, 400.0f};
 constexpr float kPictureInset = 16.0f;
 constexpr float kCardRadius = 36.0f;
 
-RectTransform* Rect(Node* node) {
-    auto* rect = node->GetComponent<RectTransform>();
-    return rect != nullptr ? rect : node->AddComponent<RectTransform>();
-}
-
-Node* Panel(Node* parent, const std::string& name) {
-    Node* node = parent->CreateChild(name);
-    Rect(node);
-    return node;
-}
-
-// Fills the parent, inset by the given units on each side.
-void Inset(Node* node, float left, float top, float right, float bottom) {
-    RectTransform* rect = Rect(node);
-    rect->anchorMin = {0.0f, 0.0f};
-    rect->anchorMax = {1.0f, 1.0f};
-    rect->pivot = {0.5f, 0.5f};
-    rect->sizeDelta = {-(left + right), -(top + bottom)};
-    rect->anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
-}
-
-// A strip along the top (or bottom) edge of the parent, `height` units tall, `offset` units in.
-void EdgeStrip(Node* node, bool top, float height, float offset) {
-    RectTransform* rect = Rect(node);
-    const float y = top ? 1.0f : 0.0f;
-    rect->anchorMin = {0.0f, y};
-    rect->anchorMax = {1.0f, y};
-    rect->pivot = {0.5f, y};
-    rect->sizeDelta = {0.0f, height};
-    rect->anchoredPosition = {0.0f, top ? -offset : offset};
-}
-
-engine::Image* AddImage(Node* node, Color color, float cornerRadius, bool takesPointer = true) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->color = color;
-    image->cornerRadius = cornerRadius;
-    image->raycastTarget = takesPointer;
-    return image;
-}
-
 engine::Image* Box(Node* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position, Color color,
                    float cornerRadius, bool takesPointer = false) {
     Node* node = Panel(parent, name);
     Rect(node)->SetFixed(anchor, size, position);
     return AddImage(node, color, cornerRadius, takesPointer);
-}
-
-engine::Text* Label(Node* parent, const std::string& name, const std::string& text, float size, Color color) {
-    Node* node = Panel(parent, name);
-    Rect(node)->SetStretch();
-    auto* label = node->AddComponent<engine::Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->raycastTarget = false;
-    return label;
-}
-
-// A sprite of one colour; the image drawing it rounds its corners.
-engine::SpritePtr SolidSprite(Color color) {
-    auto texture = std::make_shared<engine::Texture>(4, 4, engine::TextureFormat::RGBA8);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            texture->SetPixel(x, y, color);
-        }
-    }
-    return engine::Sprite::Create(texture);
 }
 
 // A padlock drawn from rounded shapes, centred in `parent`, in white on `badge`.

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
+#include "game/Widgets.h"
 #include "palette/ColorButtonController.h"
 #include "palette/ColorSelect.h"
 #include "palette/ScrollViewController.h"
@@ -18,46 +19,17 @@ using engine::Color;
 using engine::Node;
 using engine::RectTransform;
 using engine::Vec2;
+using namespace widgets;
 
 constexpr Color kPanel{1.0f, 1.0f, 1.0f, 0.92f};
-constexpr Color kInk{0.16f, 0.17f, 0.20f, 1.0f};
 constexpr Color kOutline{0.78f, 0.79f, 0.82f, 1.0f};
 constexpr float kButtonSize = 150.0f;  // about 14 mm on a 6-inch phone
-
-RectTransform* Rect(Node* node) {
-    auto* rect = node->GetComponent<RectTransform>();
-    return rect != nullptr ? rect : node->AddComponent<RectTransform>();
-}
-
-Node* Panel(Node* parent, const std::string& name) {
-    Node* node = parent->CreateChild(name);
-    Rect(node);
-    return node;
-}
-
-engine::Image* AddImage(Node* node, Color color, float cornerRadius) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->color = color;
-    image->cornerRadius = cornerRadius;
-    return image;
-}
 
 // A circle filling its parent, inset by `inset` units.
 engine::Image* Disc(Node* parent, const std::string& name, float size, float inset, Color color) {
     Node* node = Panel(parent, name);
     Rect(node)->SetStretch(inset);
     return AddImage(node, color, size * 0.5f - inset);
-}
-
-engine::Text* Label(Node* parent, const std::string& name, const std::string& text, float size, Color color) {
-    Node* node = Panel(parent, name);
-    Rect(node)->SetStretch();
-    auto* label = node->AddComponent<engine::Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->raycastTarget = false;
-    return label;
 }
 
 // A round numbered button: a highlight ring in the button's colour, a white gap, a grey

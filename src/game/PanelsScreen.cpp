@@ -1,14 +1,13 @@
 #include "game/PanelsScreen.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/CompleteModelLabel.h"
+#include "game/Widgets.h"
 
 namespace Kelvane {
 
@@ -20,73 +19,15 @@ using engine::Node;
 using engine::RectTransform;
 using engine::Text;
 using engine::Vec2;
+using namespace widgets;
 
-constexpr Color kCard{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kInk{0.16f, 0.17f, 0.20f, 1.0f};
 constexpr Color kSoftInk{0.45f, 0.47f, 0.53f, 1.0f};
-constexpr Color kAccent{1.0f, 0.74f, 0.24f, 1.0f};  // the catalogue's accent
-constexpr Color kSecondary{0.90f, 0.89f, 0.87f, 1.0f};
 constexpr Color kSuccess{0.22f, 0.74f, 0.42f, 1.0f};
 constexpr Color kSwitchOff{0.78f, 0.79f, 0.83f, 1.0f};
 constexpr Color kDivider{0.90f, 0.91f, 0.93f, 1.0f};
 constexpr Color kBackdrop{0.08f, 0.09f, 0.12f, 0.62f};
 constexpr Color kGold{0.98f, 0.76f, 0.18f, 1.0f};
 constexpr float kCardRadius = 48.0f;
-
-// The bold face beside the default one, or the default when it is not installed.
-std::shared_ptr<engine::Font> BoldFont() {
-    static const std::shared_ptr<engine::Font> bold = [] {
-        const std::filesystem::path regular = engine::Font::FindDefaultPath();
-        std::shared_ptr<engine::Font> font;
-        if (!regular.empty()) {
-            const std::filesystem::path path = regular.parent_path() / "DejaVuSans-Bold.ttf";
-            if (std::filesystem::exists(path)) {
-                font = engine::Font::Load(path.string());
-            }
-        }
-        return font;
-    }();
-    return bold;
-}
-
-RectTransform* Rect(Node* node) {
-    auto* rect = node->GetComponent<RectTransform>();
-    return rect != nullptr ? rect : node->AddComponent<RectTransform>();
-}
-
-Node* Panel(Node* parent, const std::string& name) {
-    Node* node = parent->CreateChild(name);
-    Rect(node);
-    return node;
-}
-
-Node* Fixed(Node* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position) {
-    Node* node = Panel(parent, name);
-    Rect(node)->SetFixed(anchor, size, position);
-    return node;
-}
-
-engine::Image* AddImage(Node* node, Color color, float cornerRadius) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->color = color;
-    image->cornerRadius = cornerRadius;
-    return image;
-}
-
-Text* Label(Node* parent, const std::string& name, const std::string& text, float size, Color color,
-            bool bold = false) {
-    Node* node = Panel(parent, name);
-    Rect(node)->SetStretch();
-    auto* label = node->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->raycastTarget = false;
-    if (bold) {
-        label->font = BoldFont();
-    }
-    return label;
-}
 
 // A rounded button with a centred label.
 Button* TextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position,
@@ -140,7 +81,7 @@ Node* SettingsRow(Node* card, const std::string& name, const std::string& glyph,
                   float y) {
     Node* row = Fixed(card, name, {0.5f, 1.0f}, {800.0f, 150.0f}, {0.0f, y});
     Node* icon = Fixed(row, "Icon", {0.0f, 0.5f}, {110.0f, 110.0f}, {75.0f, 0.0f});
-    AddImage(icon, kSecondary, 55.0f)->raycastTarget = false;
+    AddImage(icon, kIdle, 55.0f)->raycastTarget = false;
     Label(icon, "Glyph", glyph, 60.0f, kInk);
     Text* label =
         PlacedLabel(row, "Name", {0.0f, 0.5f}, {360.0f, 100.0f}, {340.0f, 0.0f}, text, 56.0f, kInk, true);
@@ -173,9 +114,9 @@ void BuildCompletePanel(PanelsScreen& panels, Node* canvas) {
     panels.completeCatalogue = TextButton(card, "MoreModelsButton", {0.5f, 1.0f}, {800.0f, 130.0f},
                                           {0.0f, -320.0f}, "MORE MODELS", kAccent, kInk, 56.0f);
     panels.completeShare = TextButton(card, "ShareButton", {0.5f, 1.0f}, {390.0f, 115.0f}, {-205.0f, -480.0f},
-                                      "SHARE", kSecondary, kInk, 48.0f);
+                                      "SHARE", kIdle, kInk, 48.0f);
     panels.completeContinue = TextButton(card, "ContinueButton", {0.5f, 1.0f}, {390.0f, 115.0f},
-                                         {205.0f, -480.0f}, "CONTINUE", kSecondary, kInk, 48.0f);
+                                         {205.0f, -480.0f}, "CONTINUE", kIdle, kInk, 48.0f);
     panel->SetActive(false);
     panels.completeUI = panel;
 }
@@ -187,7 +128,7 @@ void BuildSettingsPanel(PanelsScreen& panels, Node* canvas) {
     PlacedLabel(card, "Title", {0.5f, 1.0f}, {700.0f, 120.0f}, {0.0f, -100.0f}, "SETTINGS", 80.0f, kInk,
                 true);
     panels.settingsClose = IconButton(card, "CloseButton", {1.0f, 1.0f}, 100.0f, {-85.0f, -85.0f},
-                                      "\xE2\x9C\x95", kSecondary, 52.0f);           // U+2715, a cross
+                                      "\xE2\x9C\x95", kIdle, 52.0f);                // U+2715, a cross
     Node* sound = SettingsRow(card, "SoundRow", "\xE2\x99\xAA", "SOUND", -270.0f);  // U+266A, a note
     panels.soundOnBtn = Switch(sound, "SoundOnBtn", true);
     panels.soundOffBtn = Switch(sound, "SoundOffBtn", false);
@@ -259,13 +200,13 @@ void BuildMenuWidgets(PanelsScreen& panels, Node* canvas) {
     panels.restartBtn = HiddenButton(menu, "RestartButton", "RESTART");
     Node* buttons = Fixed(menu, "MenuButtons", {0.5f, 0.3f}, {900.0f, 140.0f}, {0.0f, 0.0f});
     panels.leaderboardBtn = TextButton(buttons, "LeaderboardButton", {0.0f, 0.5f}, {200.0f, 120.0f},
-                                       {110.0f, 0.0f}, "TOP", kSecondary, kInk);
+                                       {110.0f, 0.0f}, "TOP", kIdle, kInk);
     panels.achievementBtn = TextButton(buttons, "AchievementButton", {0.5f, 0.5f}, {200.0f, 120.0f},
-                                       {-110.0f, 0.0f}, "WINS", kSecondary, kInk);
+                                       {-110.0f, 0.0f}, "WINS", kIdle, kInk);
     panels.rateBtn = TextButton(buttons, "RateButton", {0.5f, 0.5f}, {200.0f, 120.0f}, {110.0f, 0.0f}, "RATE",
-                                kSecondary, kInk);
+                                kIdle, kInk);
     panels.shareBtn = TextButton(buttons, "ShareButton", {1.0f, 0.5f}, {200.0f, 120.0f}, {-110.0f, 0.0f},
-                                 "SHARE", kSecondary, kInk);
+                                 "SHARE", kIdle, kInk);
     buttons->SetActive(false);
     panels.menuButtons = buttons;
     panels.dailyRewardBtn = HiddenButton(menu, "DailyRewardButton", "");
