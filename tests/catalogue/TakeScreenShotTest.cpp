@@ -8,6 +8,7 @@
 
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/ThumbnailCamera.h"
+#include "catalogue/WithRenderer.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -47,27 +48,8 @@ struct CaptureScene : PaintingFixture {
     }
 };
 
-// With a GL context (SDL's offscreen driver gives one without a display) the capture renders.
-struct Capture : CaptureScene {
-    static inline std::unique_ptr<engine::GlContext> context;
-    static inline std::unique_ptr<engine::Renderer> renderer;
-
-    static void SetUpTestSuite() {
-        context = engine::GlContext::Create({.width = 64, .height = 48});
-        if (context) {
-            renderer = engine::Renderer::Create(*context);
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        context.reset();
-    }
-    void SetUp() override {
-        if (!renderer) {
-            GTEST_SKIP() << "no OpenGL context can be created on this machine";
-        }
-        CaptureScene::SetUp();
-    }
+// With a GL context the capture renders.
+struct Capture : WithRenderer<CaptureScene> {
     void TearDown() override {
         engine::Screen::SetSize(540, 960);
         CaptureScene::TearDown();

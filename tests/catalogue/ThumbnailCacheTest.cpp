@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueScene.h"
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/ModelPackCallBack.h"
+#include "catalogue/WithRenderer.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 
@@ -168,28 +169,8 @@ TEST_F(CatalogueScene, DeletingFromTheColouredViewRemovesTheCellBothFilesAndTheO
     EXPECT_FALSE(Player().hasDelete);
 }
 
-// With a GL context (SDL's offscreen driver gives one without a display) saving captures.
-struct CatalogueWithRenderer : CatalogueScene {
-    static inline std::unique_ptr<engine::GlContext> context;
-    static inline std::unique_ptr<engine::Renderer> renderer;
-
-    static void SetUpTestSuite() {
-        context = engine::GlContext::Create({.width = 64, .height = 48});
-        if (context) {
-            renderer = engine::Renderer::Create(*context);
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        context.reset();
-    }
-    void SetUp() override {
-        if (!renderer) {
-            GTEST_SKIP() << "no OpenGL context can be created on this machine";
-        }
-        CatalogueScene::SetUp();
-    }
-};
+// With a GL context the capture renders.
+using CatalogueWithRenderer = WithRenderer<CatalogueScene>;
 
 TEST_F(CatalogueWithRenderer, LeavingAModelPutsItsNewThumbnailOnItsCellsAndInTheColouredView) {
     Build({3, 4});
