@@ -27,6 +27,8 @@ png_int_32 BottomUpStride(const Texture& texture) {
     return -static_cast<png_int_32>(texture.Width() * texture.Channels());
 }
 
+constexpr png_alloc_size_t kSinglePassEncodeLimit = 64u << 20;
+
 // Decoding a few dozen catalogue pictures gains nothing from more threads than this.
 constexpr std::size_t kMaxPngWorkers = 8;
 
@@ -39,12 +41,17 @@ std::vector<std::uint8_t> EncodePng(const Texture& texture, std::string* error) 
     image.width = static_cast<png_uint_32>(texture.Width());
     image.height = static_cast<png_uint_32>(texture.Height());
     image.format = texture.Format() == TextureFormat::RGBA8 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
     const png_int_32 stride = BottomUpStride(texture);
     const void* pixels = texture.Pixels().data();
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, nullptr) == 0) {
-        SetError(error, std::string("PNG encode failed: ") + image.message);
-        return {};
+    // Encoding is most of the cost: pictures up to a modest size are encoded once into a
+    // buffer of the largest size the file can have, bigger ones are measured first.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    if (size > kSinglePassEncodeLimit) {
+        size = 0;
+        if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, nullptr) == 0) {
+            SetError(error, std::string("PNG encode failed: ") + image.message);
+            return {};
+        }
     }
     std::vector<std::uint8_t> out(size);
     if (png_image_write_to_memory(&image, out.data(), &size, 0, pixels, stride, nullptr) == 0) {
