@@ -35,10 +35,12 @@ constexpr Color kShadow{0.0f, 0.0f, 0.0f, 0.07f};
 constexpr Color kBadge{0.16f, 0.17f, 0.20f, 1.0f};
 constexpr Color kDanger{0.91f, 0.30f, 0.30f, 1.0f};
 
+constexpr float kReferenceWidth = 1080.0f;  // the canvas is never narrower
 constexpr float kHeaderHeight = 190.0f;
 constexpr float kTabBarHeight = 120.0f;
 constexpr float kViewBarHeight = 200.0f;
-constexpr Vec2 kTabSize{250.0f, 96.0f};
+// Four tabs (the all tab and three packs) fit the reference width side by side.
+constexpr Vec2 kTabSize{240.0f, 96.0f};
 constexpr Vec2 kCardSize{320.0f, 400.0f};
 constexpr float kPictureInset = 16.0f;
 constexpr float kCardRadius = 36.0f;
@@ -244,13 +246,16 @@ void BuildHeader(Node* selectUI) {
 
 Node* BuildTabBar(Node* selectUI) {
     Node* bar = Panel(selectUI, "PackScroll");
-    EdgeStrip(bar, true, kTabBarHeight, kHeaderHeight);
+    // As wide as the reference, centred: on a wide window the tabs stay over the grid.
+    RectTransform* rect = Rect(bar);
+    rect->SetFixed({0.5f, 1.0f}, {kReferenceWidth, kTabBarHeight}, {0.0f, -kHeaderHeight});
+    rect->pivot = {0.5f, 1.0f};
     Panel(bar, "Content");
     bar->SetActive(false);
     auto* list = bar->AddComponent<engine::ScrollList>();
     list->axis = engine::ScrollAxis::Horizontal;
     list->spacing = 16.0f;
-    list->padding = 40.0f;
+    list->padding = 30.0f;
     list->cellTemplate = TabTemplate();
     bar->AddComponent<InitOnStart>()->isCharacterPacks = true;
     bar->SetActive(true);
