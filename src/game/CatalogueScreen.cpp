@@ -33,10 +33,12 @@ constexpr Color kShadow{0.0f, 0.0f, 0.0f, 0.07f};
 constexpr Color kBadge{0.16f, 0.17f, 0.20f, 1.0f};
 constexpr Color kDanger{0.91f, 0.30f, 0.30f, 1.0f};
 
+constexpr float kReferenceWidth = 1080.0f;  // the canvas is never narrower
 constexpr float kHeaderHeight = 190.0f;
 constexpr float kTabBarHeight = 120.0f;
 constexpr float kViewBarHeight = 200.0f;
-constexpr Vec2 kTabSize{250.0f, 96.0f};
+// Four tabs (the all tab and three packs) fit the reference width side by side.
+constexpr Vec2 kTabSize{240.0f, 96.0f};
 constexpr Vec2 kCardSize{320.0f, 400.0f};
 constexpr float kPictureInset = 16.0f;
 constexpr float kCardRadius = 36.0f;
@@ -113,12 +115,53 @@ std::shared_ptr<Node> CardTemplate() {
     return root;
 }
 
+// The three cubes of the logo, `side` units each, around `centre` of `parent`.
+void LogoCubes(Node* parent, Vec2 anchor, Vec2 centre, float side) {
+    const Color cubes[] = {
+        {0.96f, 0.42f, 0.42f, 1.0f}, {0.33f, 0.74f, 0.52f, 1.0f}, {0.36f, 0.56f, 0.95f, 1.0f}};
+    const float step = side * 1.12f;
+    const Vec2 places[] = {{-step * 0.5f, step * 0.5f}, {step * 0.5f, step * 0.5f}, {0.0f, -step * 0.5f}};
+    for (int i = 0; i < 3; ++i) {
+        Box(parent, "Cube" + std::to_string(i), anchor, {side, side}, centre + places[i], cubes[i],
+            side * 0.24f);
+    }
+}
+
+// A line of text `height` units tall centred `y` units above the middle of `parent`.
+engine::Text* CentredLine(Node* parent, const std::string& name, const std::string& text, float y,
+                          float height, float size, Color color) {
+    Node* line = Panel(parent, name);
+    Rect(line)->SetFixed({0.5f, 0.5f}, {860.0f, height}, {0.0f, y});
+    return Label(line, "Text", text, size, color);
+}
+
+// What the coloured list shows while the player has painted nothing: the logo, what the view
+// is for and how to fill it. Hidden until the list has counted its cells.
+Node* EmptyColoredMessage(Node* list) {
+    Node* view = Panel(list, "EmptyMessage");
+    Rect(view)->SetStretch();
+    LogoCubes(view, {0.5f, 0.5f}, {0.0f, 170.0f}, 64.0f);
+    engine::Text* title =
+        CentredLine(view, "Title", "Models you paint appear here", 20.0f, 80.0f, 54.0f, kInk);
+    title->alignment = engine::TextAnchor::MiddleCenter;
+    engine::Text* hint = CentredLine(view, "Hint", "Pick one in ALL MODELS to start painting.", -110.0f,
+                                     130.0f, 40.0f, kMuted);
+    hint->wrap = true;
+    hint->alignment = engine::TextAnchor::UpperCenter;
+    view->SetActive(false);
+    return view;
+}
+
 // A vertical grid list between the tab bar and the view bar; copies start hidden.
-std::shared_ptr<Node> ModelListTemplate(const std::string& name, std::shared_ptr<const Node> cell) {
+std::shared_ptr<Node> ModelListTemplate(const std::string& name, std::shared_ptr<const Node> cell,
+                                        bool withEmptyMessage) {
     auto root = std::make_shared<Node>(name);
     Inset(root.get(), 0.0f, kHeaderHeight + kTabBarHeight + 10.0f, 0.0f, kViewBarHeight);
     Panel(root.get(), "Content");
     auto* list = root->AddComponent<engine::ScrollList>();
+    if (withEmptyMessage) {
+        list->emptyView = EmptyColoredMessage(root.get());
+    }
     list->axis = engine::ScrollAxis::Vertical;
     list->cellsPerLine = 3;
     list->spacing = 36.0f;
@@ -132,25 +175,23 @@ std::shared_ptr<Node> ModelListTemplate(const std::string& name, std::shared_ptr
 void BuildHeader(Node* selectUI) {
     Node* header = Panel(selectUI, "Header");
     EdgeStrip(header, true, kHeaderHeight, 0.0f);
-    const Color cubes[] = {
-        {0.96f, 0.42f, 0.42f, 1.0f}, {0.33f, 0.74f, 0.52f, 1.0f}, {0.36f, 0.56f, 0.95f, 1.0f}};
-    const Vec2 places[] = {{-300.0f, 20.0f}, {-262.0f, 20.0f}, {-281.0f, -18.0f}};
-    for (int i = 0; i < 3; ++i) {
-        Box(header, "Cube" + std::to_string(i), {0.5f, 0.5f}, {34.0f, 34.0f}, places[i], cubes[i], 8.0f);
-    }
+    LogoCubes(header, {0.5f, 0.5f}, {-281.0f, 1.0f}, 34.0f);
     engine::Text* title = Label(header, "Title", "Cubepaint", 88.0f, kInk);
     title->alignment = engine::TextAnchor::MiddleCenter;
 }
 
 Node* BuildTabBar(Node* selectUI) {
     Node* bar = Panel(selectUI, "PackScroll");
-    EdgeStrip(bar, true, kTabBarHeight, kHeaderHeight);
+    // As wide as the reference, centred: on a wide window the tabs stay over the grid.
+    RectTransform* rect = Rect(bar);
+    rect->SetFixed({0.5f, 1.0f}, {kReferenceWidth, kTabBarHeight}, {0.0f, -kHeaderHeight});
+    rect->pivot = {0.5f, 1.0f};
     Panel(bar, "Content");
     bar->SetActive(false);
     auto* list = bar->AddComponent<engine::ScrollList>();
     list->axis = engine::ScrollAxis::Horizontal;
     list->spacing = 16.0f;
-    list->padding = 40.0f;
+    list->padding = 30.0f;
     list->cellTemplate = TabTemplate();
     bar->AddComponent<InitOnStart>()->isCharacterPacks = true;
     bar->SetActive(true);
@@ -266,8 +307,8 @@ CatalogueScreen CatalogueScreen::Build(Node* selectUI, Node* canvas) {
     CharacterSelectManager& manager = *screen.manager;
     manager.packCroll = screen.packCroll;
     const std::shared_ptr<const Node> card = CardTemplate();
-    manager.modelScrollPrefab = ModelListTemplate("ModelScroll", card);
-    manager.coloredScrollPrefab = ModelListTemplate("ColoredScroll", card);
+    manager.modelScrollPrefab = ModelListTemplate("ModelScroll", card, false);
+    manager.coloredScrollPrefab = ModelListTemplate("ColoredScroll", card, true);
     BuildViewBar(screen, selectUI);
     manager.selectBar = screen.selectBar;
     BuildPopup(screen, canvas);

@@ -180,7 +180,7 @@ PaintingScreen PaintingScreen::Build(engine::Scene& scene, const GameConfig& con
     PaintingScreen screen;
     screen.canvas = scene.CreateNode("Canvas");
     Rect(screen.canvas);
-    screen.canvas->AddComponent<engine::Canvas>();
+    screen.canvas->AddComponent<engine::Canvas>()->expand = true;
     screen.selectUI = Panel(screen.canvas, "SelectUI");
     Rect(screen.selectUI)->SetStretch();
     screen.gameplayUI = Panel(screen.canvas, "GameplayUI");

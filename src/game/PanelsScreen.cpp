@@ -91,7 +91,7 @@ Node* SettingsRow(Node* card, const std::string& name, const std::string& glyph,
 
 void BuildSettingsButton(PanelsScreen& panels, const PaintingScreen& screen) {
     panels.settingsButton = IconButton(screen.selectUI, "SettingsButton", {1.0f, 1.0f}, 120.0f,
-                                       {-100.0f, -110.0f}, "\xE2\x9A\x99", kCard, 80.0f);  // U+2699, a gear
+                                       {-100.0f, -95.0f}, "\xE2\x9A\x99", kCard, 80.0f);  // U+2699, a gear
 }
 
 void BuildCompletePanel(PanelsScreen& panels, Node* canvas) {
@@ -106,9 +106,9 @@ void BuildCompletePanel(PanelsScreen& panels, Node* canvas) {
     Rect(disc)->SetStretch(10.0f);
     AddImage(disc, kSuccess, 65.0f)->raycastTarget = false;
     Label(disc, "Check", "\xE2\x9C\x93", 80.0f, Color::White(), true);  // U+2713, a check mark
-    PlacedLabel(card, "Title", {0.5f, 1.0f}, {900.0f, 110.0f}, {0.0f, -125.0f}, "WELL DONE!", 84.0f, kInk,
+    PlacedLabel(card, "Title", {0.5f, 1.0f}, {900.0f, 110.0f}, {0.0f, -115.0f}, "WELL DONE!", 84.0f, kInk,
                 true);
-    Node* name = Fixed(card, "ModelName", {0.5f, 1.0f}, {900.0f, 70.0f}, {0.0f, -200.0f});
+    Node* name = Fixed(card, "ModelName", {0.5f, 1.0f}, {900.0f, 70.0f}, {0.0f, -210.0f});
     auto* line = name->AddComponent<CompleteModelLabel>();
     line->label = Label(name, "Text", "", 46.0f, kSoftInk);
     panels.completeCatalogue = TextButton(card, "MoreModelsButton", {0.5f, 1.0f}, {800.0f, 130.0f},
@@ -221,7 +221,7 @@ void BuildMenuWidgets(PanelsScreen& panels, Node* canvas) {
 void BuildCharacterSelection(PanelsScreen& panels, engine::Scene& scene) {
     Node* root = scene.CreateNode("CharacterSelectionUI");
     Rect(root);
-    root->AddComponent<engine::Canvas>();
+    root->AddComponent<engine::Canvas>()->expand = true;
     Node* page = Panel(root, "Page");
     Rect(page)->SetStretch();
     AddImage(page, Color{0.93f, 0.94f, 0.96f, 1.0f}, 0.0f);

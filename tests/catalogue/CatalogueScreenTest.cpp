@@ -30,6 +30,17 @@ bool Locked(const ModelCallBack& cell) {
     return !cell.hasUnlock && cell.lockImg->GetNode()->ActiveSelf();
 }
 
+// The coloured view's message for a player who has painted nothing, as the player sees it.
+bool EmptyMessageShown() {
+    const engine::Node* message = CharacterSelectManager::Instance->coloredObjectTab->Find("EmptyMessage");
+    EXPECT_NE(message, nullptr);
+    return message != nullptr && message->ActiveInHierarchy();
+}
+
+void ShowMyModels() {
+    CharacterSelectManager::Instance->selectBar->Find("MyModels")->GetComponent<engine::Button>()->Click();
+}
+
 }  // namespace
 
 TEST_F(CatalogueScene, TheAllModelsListLaysThePacksEndToEndUnderTabsNamedAfterThem) {
@@ -159,6 +170,40 @@ TEST_F(CatalogueScene, TheViewButtonsSwapTheModelListsForTheColouredOneAndBack) 
     EXPECT_TRUE(screen.allModelScroll->ActiveSelf());
     EXPECT_TRUE(screen.packCroll->ActiveSelf());
     EXPECT_EQ(screen.allImg->sprite, screen.allActive);
+}
+
+TEST_F(CatalogueScene, TheColouredViewSaysHowToFillItExactlyWhileItIsEmpty) {
+    Build({3, 2});
+    ShowMyModels();
+    runtime->Step();
+    EXPECT_TRUE(EmptyMessageShown());
+    EXPECT_TRUE(Cells(-2).empty());
+
+    // Progress saved on a model lists it, and the message goes.
+    CharacterSelectManager::Instance->ShowColoredObject(false);
+    Open(CatalogueCell(-1, 1));
+    WriteThumbnail(0, 1, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    CharacterSelectManager::Instance->currentTexture = Picture(engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Leave();
+    ShowMyModels();
+    runtime->Step();
+    ASSERT_EQ(Cells(-2).size(), 1u);
+    EXPECT_FALSE(EmptyMessageShown());
+
+    // Deleting the last listed model brings it back at once.
+    Cells(-2)[0]->deleteBtn->Click();
+    PopUpController::Instance->delteBtn->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(Cells(-2).empty());
+    EXPECT_TRUE(EmptyMessageShown());
+}
+
+TEST_F(CatalogueScene, TheColouredViewOfAPlayerWithPaintedModelsHasNoEmptyMessage) {
+    WriteThumbnail(1, 0, engine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    Build({3, 2});
+    ShowMyModels();
+    runtime->Step();
+    EXPECT_EQ(Cells(-2).size(), 1u);
+    EXPECT_FALSE(EmptyMessageShown());
 }
 
 TEST_F(CatalogueScene, TappingACellTwiceQuicklyOpensItsModelOnce) {

@@ -7,12 +7,16 @@
 
 #include "catalogue/CharacterSelectManager.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/Input.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/CatalogueCells.h"
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
@@ -199,3 +203,61 @@ TEST_F(PaletteScene, ASwatchRecoloursTheSelectedGroupAndItsButtonAndTheDefaultRe
     EXPECT_EQ(Group(1)->currentColor, Group(1)->originalColor);
     EXPECT_EQ(ButtonOf(1)->btnImg->color, Group(1)->originalColor);
 }
+
+namespace {
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+// The palette at one window size, with the interface taking the pointer.
+struct PaletteAtWindowSize : PaletteScene, ::testing::WithParamInterface<WindowSize> {
+    std::unique_ptr<engine::UiSystem> ui;
+
+    void SetUp() override { engine::Screen::SetSize(GetParam().width, GetParam().height); }
+    void TearDown() override {
+        ui.reset();
+        engine::Input::Current() = engine::InputFrame{};
+        PaletteScene::TearDown();
+        engine::Screen::SetSize(540, 960);
+    }
+    void Pointer(engine::Vec2 pixel, bool held) const {
+        engine::Input::Current().mousePosition = pixel;
+        engine::Input::Current().mouseHeld[0] = held;
+        runtime->Step();
+    }
+};
+
+}  // namespace
+
+TEST_P(PaletteAtWindowSize, DraggedPastItsEndAndHeldThePaletteShowsItsLastButtonWholeWithItsPadding) {
+    Open(24);
+    ui = std::make_unique<engine::UiSystem>(*runtime);
+    engine::ScrollList& list = PaletteList();
+    ASSERT_GT(list.MaxScroll(), 0.0f) << "the buttons do not fit the window";
+    const engine::UiRect view = list.node().GetComponent<engine::RectTransform>()->PixelRect();
+    // From the first button, far further left than the palette goes, held still a moment.
+    const engine::Vec2 start =
+        ButtonOf(0)->GetNode()->GetComponent<engine::RectTransform>()->PixelRect().Center();
+    for (int i = 0; i <= 40; ++i) {
+        Pointer(start - engine::Vec2{view.Size().x * 0.1f * static_cast<float>(i), 0.0f}, true);
+    }
+    Pointer(start - engine::Vec2{view.Size().x * 4.0f, 0.0f}, true);  // a moment: one frame
+    Pointer(start - engine::Vec2{view.Size().x * 4.0f, 0.0f}, false);
+    runtime->Run(30);
+
+    EXPECT_EQ(list.ScrollPosition(), list.MaxScroll());
+    ASSERT_NE(ButtonOf(23), nullptr);
+    const engine::UiRect last = ButtonOf(23)->GetNode()->GetComponent<engine::RectTransform>()->PixelRect();
+    const float padding = list.padding * list.node().GetComponent<engine::RectTransform>()->PixelScale().x;
+    EXPECT_NEAR(view.max.x - last.max.x, padding, 0.5f);
+    EXPECT_GE(last.min.x, view.min.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PaletteAtWindowSize,
+                         ::testing::Values(WindowSize{540, 960}, WindowSize{1280, 720}),
+                         [](const auto& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });

@@ -25,9 +25,18 @@ float Canvas::ScaleFactorFor(Vec2 referenceResolution, float match, Vec2 windowS
     return std::exp2(Lerp(logWidth, logHeight, t));
 }
 
+float Canvas::ExpandScaleFor(Vec2 referenceResolution, Vec2 windowSize) {
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || windowSize.x <= 0.0f ||
+        windowSize.y <= 0.0f) {
+        return 1.0f;
+    }
+    return std::min(windowSize.x / referenceResolution.x, windowSize.y / referenceResolution.y);
+}
+
 float Canvas::ScaleFactor() const {
     const Vec2 window{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    return ScaleFactorFor(referenceResolution, matchWidthOrHeight, window);
+    return expand ? ExpandScaleFor(referenceResolution, window)
+                  : ScaleFactorFor(referenceResolution, matchWidthOrHeight, window);
 }
 
 UiPlacement Canvas::RootPlacement() const {

@@ -38,6 +38,7 @@ void ScrollList::Awake() {
 
 void ScrollList::RemapReferences(const CloneMap& map) {
     poolNode_ = map.Map(poolNode_);
+    emptyView = map.Map(emptyView);
     for (Cell& c : visible_) {
         c.node = map.Map(c.node);
     }
@@ -214,7 +215,16 @@ void ScrollList::SortContent() {
     }
 }
 
+void ScrollList::ShowEmptyView() {
+    Node* view = emptyView.Get();
+    const bool empty = totalCount <= 0;
+    if (view != nullptr && view->ActiveSelf() != empty) {
+        view->SetActive(empty);
+    }
+}
+
 void ScrollList::Recycle() {
+    ShowEmptyView();
     const Metrics m = Measure();
     const float maxScroll = std::max(0.0f, m.contentLength - m.viewport);
     if (position_ < 0.0f || position_ > maxScroll) {

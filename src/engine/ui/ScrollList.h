@@ -10,6 +10,8 @@
 //     so scanning the content's children sees only cells in view.
 //   - indices never bound before are bound in increasing order from 0 without a gap: when a
 //     fling or a refill jumps ahead, the skipped indices are bound (and returned) in turn.
+//   - emptyView, when set, is active exactly while totalCount is 0, from the next refill,
+//     scroll or frame of the list on.
 //
 // Per frame: drag events (before Update) move the content; Update applies inertia, clamps
 // the position to the content, returns cells that left the view and binds those that came in.
@@ -35,6 +37,9 @@ public:
     int cellsPerLine = 1;  // cells side by side across the axis (a grid)
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of the fling speed kept after one second
+    // What the list shows instead of cells, such as a message; usually a child of this node
+    // after the content, so the viewport clips it and it hides with the list.
+    Handle<Node> emptyView;
 
     // A refill with another template than before discards the pooled copies of the old one.
     void RefillCells(int offset = 0);
@@ -76,6 +81,7 @@ private:
     const Node* Template();
     Metrics Measure();
     void Recycle();
+    void ShowEmptyView();
     void Apply(const Metrics& m);
     Node* TakeCell();
     void Place(Node& cell, int index, const Metrics& m);

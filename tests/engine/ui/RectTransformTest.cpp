@@ -18,6 +18,7 @@ struct ScreenCase {
     int height;
     float match;
     float scale;  // expected pixels per reference unit
+    bool expand = false;
 };
 
 class LayoutTest : public UiFixture, public ::testing::WithParamInterface<ScreenCase> {};
@@ -28,6 +29,7 @@ TEST_P(LayoutTest, AnchoredRectsFollowTheWindow) {
     const ScreenCase c = GetParam();
     Screen::SetSize(c.width, c.height);
     canvas->matchWidthOrHeight = c.match;
+    canvas->expand = c.expand;
     ASSERT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
     const float s = c.scale;
     const Vec2 window{static_cast<float>(c.width), static_cast<float>(c.height)};
@@ -63,10 +65,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                                            ScreenCase{720, 1600, 0.0f, 720.0f / 1080.0f},
                                            ScreenCase{1200, 1920, 1.0f, 1.0f},
                                            // halfway in log space between 0.5 (width) and 2 (height)
-                                           ScreenCase{540, 3840, 0.5f, 1.0f}));
+                                           ScreenCase{540, 3840, 0.5f, 1.0f},
+                                           // expand: the height limits a landscape window, the
+                                           // width a portrait one narrower than the reference
+                                           ScreenCase{1280, 720, 0.0f, 720.0f / 1920.0f, true},
+                                           ScreenCase{540, 1200, 1.0f, 0.5f, true}));
 
 TEST(CanvasScale, DegenerateWindowKeepsUnitScale) {
     EXPECT_EQ(Canvas::ScaleFactorFor({1080, 1920}, 0.0f, {0, 0}), 1.0f);
+    EXPECT_EQ(Canvas::ExpandScaleFor({1080, 1920}, {0, 0}), 1.0f);
 }
 
 }  // namespace

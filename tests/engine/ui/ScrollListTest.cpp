@@ -274,6 +274,32 @@ TEST_P(ScrollListTest, CellsSitInLinesFromTheViewportStartAndMoveWithTheScroll) 
     EXPECT_EQ(list->MaxScroll(), 25 * 220 - 20 - 1000);
 }
 
+TEST_P(ScrollListTest, TheEmptyViewShowsExactlyWhileThereAreNoCellsAndCopiesKeepTheirOwn) {
+    Node* empty = list->node().CreateChild("Empty");
+    list->emptyView = empty;
+    list->RefillCells(0);
+    EXPECT_FALSE(empty->ActiveSelf());
+    source->count = 0;
+    list->RefillCells(0);
+    EXPECT_TRUE(empty->ActiveSelf());
+    EXPECT_TRUE(list->VisibleIndices().empty());
+    // A count set without a refill is seen on the list's next frame.
+    list->totalCount = 2;
+    runtime.Step();
+    EXPECT_FALSE(empty->ActiveSelf());
+
+    // A copy of the list shows and hides its own view; the original's stays as it was.
+    source->count = 0;
+    list->RefillCells(0);
+    Node* copy = runtime.ActiveScene().Instantiate(list->node(), canvasNode);
+    auto* copied = copy->GetComponent<ScrollList>();
+    ASSERT_EQ(copied->emptyView.Get(), copy->Find("Empty"));
+    copy->GetComponent<Source>()->count = 4;
+    copied->RefillCells(0);
+    EXPECT_FALSE(copy->Find("Empty")->ActiveSelf());
+    EXPECT_TRUE(empty->ActiveSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(Axes, ScrollListTest,
                          ::testing::Values(ScrollAxis::Vertical, ScrollAxis::Horizontal),
                          [](const auto& param) {
