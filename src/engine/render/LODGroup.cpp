@@ -10,6 +10,31 @@
 
 namespace engine {
 
+namespace {
+
+std::vector<const LODGroup*>& Registry() {
+    static std::vector<const LODGroup*> groups;
+    return groups;
+}
+
+}  // namespace
+
+LODGroup::~LODGroup() {
+    std::erase(Registry(), this);
+}
+
+const std::vector<const LODGroup*>& LODGroup::AllEnabled() {
+    return Registry();
+}
+
+void LODGroup::OnEnable() {
+    Registry().push_back(this);
+}
+
+void LODGroup::OnDisable() {
+    std::erase(Registry(), this);
+}
+
 const Bounds& LODGroup::LocalBounds(const MeshPtr& mesh) const {
     for (CachedBounds& cached : boundsCache_) {
         if (cached.mesh.lock() == mesh) {
