@@ -40,9 +40,10 @@ struct World {
     }
 };
 
+// Never destroyed: at exit the physics device, a static made later, is gone before it.
 World& TheWorld() {
-    static World world;
-    return world;
+    static auto* world = new World();
+    return *world;
 }
 
 void Frame(World& world) {

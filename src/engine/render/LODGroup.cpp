@@ -12,9 +12,10 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: groups may outlive statics (a scene held by a static goes at exit).
 std::vector<const LODGroup*>& Registry() {
-    static std::vector<const LODGroup*> groups;
-    return groups;
+    static auto* groups = new std::vector<const LODGroup*>();
+    return *groups;
 }
 
 }  // namespace
