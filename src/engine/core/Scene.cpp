@@ -9,6 +9,14 @@
 
 namespace engine {
 
+namespace {
+// Past this many new renderers one walk of the tree orders the whole list faster than
+// finding each one's place (a model opening registers tens of thousands at once).
+constexpr std::size_t kMaxInsertedRenderers = 256;
+// Renderers that came and went again while the list was not read, kept at most.
+constexpr std::size_t kMaxArrivalGaps = 1024;
+}  // namespace
+
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
@@ -156,6 +164,9 @@ void Scene::Register(Component* c) {
         lateUpdateList_.push_back(c);
     }
     if (c->drawSlot_ < 0 && typeid(*c) == typeid(MeshRenderer)) {
+        if (arrivalGaps_ > kMaxArrivalGaps && 2 * arrivalGaps_ > renderers_.size() - settledRenderers_) {
+            CompactArrivals();  // a scene nobody draws toggling its renderers
+        }
         c->drawSlot_ = static_cast<int>(renderers_.size());
         renderers_.push_back(static_cast<MeshRenderer*>(c));
     }
@@ -173,7 +184,7 @@ void Scene::Unregister(Component* c) {
     if (c->drawSlot_ >= 0) {
         const auto slot = static_cast<std::size_t>(c->drawSlot_);
         renderers_[slot] = nullptr;
-        rendererGaps_ += slot < settledRenderers_ ? 1 : 0;
+        (slot < settledRenderers_ ? rendererGaps_ : arrivalGaps_) += 1;
         c->drawSlot_ = -1;
     }
 }
@@ -196,12 +207,6 @@ std::size_t Scene::UpdateListSize() const {
 
 // --- the renderer list ---
 
-namespace {
-// Past this many new renderers one walk of the tree orders the whole list faster than
-// finding each one's place (a model opening registers tens of thousands at once).
-constexpr std::size_t kMaxInsertedRenderers = 256;
-}  // namespace
-
 const std::vector<MeshRenderer*>& Scene::EnabledRenderers() const {
     SettleRenderers();
     return renderers_;
@@ -222,6 +227,18 @@ void Scene::Reposition(const Node& node) {
     for (const auto& child : node.children_) {
         Reposition(*child);
     }
+}
+
+void Scene::CompactArrivals() {
+    std::size_t kept = settledRenderers_;
+    for (std::size_t i = settledRenderers_; i < renderers_.size(); ++i) {
+        if (MeshRenderer* r = renderers_[i]) {
+            r->drawSlot_ = static_cast<int>(kept);
+            renderers_[kept++] = r;
+        }
+    }
+    renderers_.resize(kept);
+    arrivalGaps_ = 0;
 }
 
 void Scene::SettleRenderers() const {
@@ -266,8 +283,10 @@ void Scene::SettleRenderers() const {
     for (std::size_t i = changedFrom; i < renderers_.size(); ++i) {
         renderers_[i]->drawSlot_ = static_cast<int>(i);
     }
+    arrivals_.clear();
     settledRenderers_ = renderers_.size();
     rendererGaps_ = 0;
+    arrivalGaps_ = 0;
 }
 
 namespace {
@@ -299,6 +318,7 @@ void Scene::RebuildRendererOrder() const {
     arrivals_.clear();
     settledRenderers_ = renderers_.size();
     rendererGaps_ = 0;
+    arrivalGaps_ = 0;
 }
 
 void Scene::CollectRegistered(const Node& node) const {

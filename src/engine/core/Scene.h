@@ -148,6 +148,7 @@ private:
     void Reposition(const Node& node);
     // Puts the renderers registered since the last call in their places and drops the gaps.
     void SettleRenderers() const;
+    void CompactArrivals();
     void RebuildRendererOrder() const;
     void CollectRegistered(const Node& node) const;
     bool TreeBefore(const MeshRenderer* a, const MeshRenderer* b) const;
@@ -161,7 +162,8 @@ private:
     // that left, then the renderers registered since, in no order. Settled when read.
     mutable std::vector<MeshRenderer*> renderers_;
     mutable std::size_t settledRenderers_ = 0;
-    mutable std::size_t rendererGaps_ = 0;
+    mutable std::size_t rendererGaps_ = 0;  // null entries among the settled ones
+    mutable std::size_t arrivalGaps_ = 0;   // and among the arrivals
     mutable std::vector<MeshRenderer*> arrivals_;
     mutable std::vector<const Node*> pathA_;
     mutable std::vector<const Node*> pathB_;

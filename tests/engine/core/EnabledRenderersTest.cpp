@@ -108,6 +108,15 @@ TEST(EnabledRenderers, FollowEveryChangeOfTheTree) {
              r->SetEnabled(true);
          },
          {"a", "a1", "a2", "c2", "c2#1"}},
+        {"toggled many times while nobody reads the list",
+         [](Tree& t) {
+             auto* r = t.c1->GetComponent<MeshRenderer>();
+             for (int i = 0; i < 3000; ++i) {
+                 r->SetEnabled(i % 2 == 0);
+             }
+             t.a1->GetComponent<MeshRenderer>()->SetEnabled(false);
+         },
+         {"a", "a2", "c2", "c2#1"}},
         {"parent activated", [](Tree& t) { t.b->SetActive(true); }, {"a", "a1", "a2", "b1", "c2", "c2#1"}},
         {"parent deactivated", [](Tree& t) { t.a->SetActive(false); }, {"c2", "c2#1"}},
         {"deactivated and activated again",
