@@ -94,6 +94,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     int updateSlot_ = -1;         // position in the scene's update list
     int lateUpdateSlot_ = -1;
+    int drawSlot_ = -1;  // position in the scene's renderer list (MeshRenderers only)
 };
 
 // Base for concrete components: supplies cloning by copy and detects overridden frame hooks.

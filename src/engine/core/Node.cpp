@@ -83,9 +83,15 @@ void Node::SetSiblingIndex(int index) {
     }
     const auto from = static_cast<std::size_t>(GetSiblingIndex());
     const std::size_t to = std::min(static_cast<std::size_t>(std::max(index, 0)), list->size() - 1);
+    if (from == to) {
+        return;
+    }
     std::unique_ptr<Node> self = std::move((*list)[from]);
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(from));
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
+    if (scene_ != nullptr) {
+        scene_->Reposition(*this);
+    }
 }
 
 void Node::SetAsLastSibling() {
@@ -129,6 +135,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
     const bool wasActive = scene_ != nullptr && ActiveInHierarchy();
+    Scene* const fromScene = scene_;
     Scene* targetScene = parent ? parent->scene_ : scene_;
     assert(targetScene != nullptr || parent != nullptr);
 
@@ -149,7 +156,11 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
     }
     MarkWorldDirty();
-    PropagateActivity(wasActive);
+    if (wasActive && fromScene == scene_ && ActiveInHierarchy()) {
+        scene_->Reposition(*this);  // no hook runs; the renderers below are elsewhere in the tree now
+    } else {
+        PropagateActivity(wasActive);
+    }
 }
 
 Node* Node::CreateChild(std::string name) {

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/MeshRenderer.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
 
 namespace engine {
+
+namespace {
+// Past this many new renderers one walk of the tree orders the whole list faster than
+// finding each one's place (a model opening registers tens of thousands at once).
+constexpr std::size_t kMaxInsertedRenderers = 256;
+// Renderers that came and went again while the list was not read, kept at most.
+constexpr std::size_t kMaxArrivalGaps = 1024;
+}  // namespace
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
@@ -154,6 +163,13 @@ void Scene::Register(Component* c) {
         c->lateUpdateSlot_ = static_cast<int>(lateUpdateList_.size());
         lateUpdateList_.push_back(c);
     }
+    if (c->drawSlot_ < 0 && typeid(*c) == typeid(MeshRenderer)) {
+        if (arrivalGaps_ > kMaxArrivalGaps && 2 * arrivalGaps_ > renderers_.size() - settledRenderers_) {
+            CompactArrivals();  // a scene nobody draws toggling its renderers
+        }
+        c->drawSlot_ = static_cast<int>(renderers_.size());
+        renderers_.push_back(static_cast<MeshRenderer*>(c));
+    }
 }
 
 void Scene::Unregister(Component* c) {
@@ -164,6 +180,12 @@ void Scene::Unregister(Component* c) {
     if (c->lateUpdateSlot_ >= 0) {
         lateUpdateList_[static_cast<std::size_t>(c->lateUpdateSlot_)] = nullptr;
         c->lateUpdateSlot_ = -1;
+    }
+    if (c->drawSlot_ >= 0) {
+        const auto slot = static_cast<std::size_t>(c->drawSlot_);
+        renderers_[slot] = nullptr;
+        (slot < settledRenderers_ ? rendererGaps_ : arrivalGaps_) += 1;
+        c->drawSlot_ = -1;
     }
 }
 
@@ -181,6 +203,173 @@ void Scene::CompactLists() {
 std::size_t Scene::UpdateListSize() const {
     return static_cast<std::size_t>(
         std::count_if(updateList_.begin(), updateList_.end(), [](auto* c) { return c; }));
+}
+
+// --- the renderer list ---
+
+const std::vector<MeshRenderer*>& Scene::EnabledRenderers() const {
+    SettleRenderers();
+    return renderers_;
+}
+
+void Scene::Reposition(const Node& node) {
+    if (renderers_.empty() || !node.activeSelf_) {
+        return;  // nothing registered below an inactive node
+    }
+    for (const auto& c : node.components_) {
+        if (c->drawSlot_ >= 0 && static_cast<std::size_t>(c->drawSlot_) < settledRenderers_) {
+            renderers_[static_cast<std::size_t>(c->drawSlot_)] = nullptr;
+            ++rendererGaps_;
+            c->drawSlot_ = static_cast<int>(renderers_.size());
+            renderers_.push_back(static_cast<MeshRenderer*>(c.get()));
+        }
+    }
+    for (const auto& child : node.children_) {
+        Reposition(*child);
+    }
+}
+
+void Scene::CompactArrivals() {
+    std::size_t kept = settledRenderers_;
+    for (std::size_t i = settledRenderers_; i < renderers_.size(); ++i) {
+        if (MeshRenderer* r = renderers_[i]) {
+            r->drawSlot_ = static_cast<int>(kept);
+            renderers_[kept++] = r;
+        }
+    }
+    renderers_.resize(kept);
+    arrivalGaps_ = 0;
+}
+
+void Scene::SettleRenderers() const {
+    if (settledRenderers_ == renderers_.size() && rendererGaps_ == 0) {
+        return;
+    }
+    arrivals_.assign(renderers_.begin() + static_cast<std::ptrdiff_t>(settledRenderers_), renderers_.end());
+    std::erase(arrivals_, nullptr);
+    if (arrivals_.size() > kMaxInsertedRenderers) {
+        RebuildRendererOrder();
+        return;
+    }
+    renderers_.resize(settledRenderers_);
+    // Settled entries keep their relative order whatever moved since: only the arrivals
+    // were taken out of their places.
+    auto first = std::find(renderers_.begin(), renderers_.end(), nullptr);
+    std::size_t changedFrom = static_cast<std::size_t>(first - renderers_.begin());
+    renderers_.erase(std::remove(first, renderers_.end(), nullptr), renderers_.end());
+    if (!arrivals_.empty()) {
+        const auto before = [this](const MeshRenderer* a, const MeshRenderer* b) { return TreeBefore(a, b); };
+        std::sort(arrivals_.begin(), arrivals_.end(), before);
+        // Arrivals in tree order land at non-decreasing places; inserted from the last one
+        // back, every settled entry moves at most once.
+        std::vector<std::size_t> places(arrivals_.size());
+        auto from = renderers_.begin();
+        for (std::size_t i = 0; i < arrivals_.size(); ++i) {
+            from = std::upper_bound(from, renderers_.end(), arrivals_[i], before);
+            places[i] = static_cast<std::size_t>(from - renderers_.begin());
+        }
+        std::size_t end = renderers_.size();
+        renderers_.resize(end + arrivals_.size());
+        for (std::size_t i = arrivals_.size(); i-- > 0;) {
+            const std::size_t at = places[i];
+            std::move_backward(renderers_.begin() + static_cast<std::ptrdiff_t>(at),
+                               renderers_.begin() + static_cast<std::ptrdiff_t>(end),
+                               renderers_.begin() + static_cast<std::ptrdiff_t>(end + i + 1));
+            renderers_[at + i] = arrivals_[i];
+            end = at;
+        }
+        changedFrom = std::min(changedFrom, places.front());
+    }
+    for (std::size_t i = changedFrom; i < renderers_.size(); ++i) {
+        renderers_[i]->drawSlot_ = static_cast<int>(i);
+    }
+    arrivals_.clear();
+    settledRenderers_ = renderers_.size();
+    rendererGaps_ = 0;
+    arrivalGaps_ = 0;
+}
+
+namespace {
+constexpr int kUnplaced = -2;  // registered, found no place by the walk yet
+}  // namespace
+
+void Scene::RebuildRendererOrder() const {
+    for (std::size_t i = 0; i < settledRenderers_; ++i) {
+        if (renderers_[i] != nullptr) {
+            arrivals_.push_back(renderers_[i]);
+        }
+    }
+    for (MeshRenderer* r : arrivals_) {
+        r->drawSlot_ = kUnplaced;
+    }
+    renderers_.clear();
+    for (const auto& root : roots_) {
+        CollectRegistered(*root);
+    }
+    // Registered renderers are on active nodes, so the walk found them all; one it missed
+    // still gets a place, as its slot must stay valid for its removal.
+    assert(renderers_.size() == arrivals_.size() && "a registered renderer is below an inactive node");
+    for (MeshRenderer* r : arrivals_) {
+        if (r->drawSlot_ == kUnplaced) {
+            r->drawSlot_ = static_cast<int>(renderers_.size());
+            renderers_.push_back(r);
+        }
+    }
+    arrivals_.clear();
+    settledRenderers_ = renderers_.size();
+    rendererGaps_ = 0;
+    arrivalGaps_ = 0;
+}
+
+void Scene::CollectRegistered(const Node& node) const {
+    if (!node.activeSelf_) {
+        return;
+    }
+    for (const auto& c : node.components_) {
+        if (c->drawSlot_ == kUnplaced) {
+            c->drawSlot_ = static_cast<int>(renderers_.size());
+            renderers_.push_back(static_cast<MeshRenderer*>(c.get()));
+        }
+    }
+    for (const auto& child : node.children_) {
+        CollectRegistered(*child);
+    }
+}
+
+bool Scene::TreeBefore(const MeshRenderer* a, const MeshRenderer* b) const {
+    const Node* nodeA = a->GetNode();
+    const Node* nodeB = b->GetNode();
+    if (nodeA == nodeB) {
+        for (const auto& c : nodeA->components_) {
+            if (c.get() == a || c.get() == b) {
+                return c.get() == a;
+            }
+        }
+        return false;
+    }
+    const auto pathTo = [](const Node* n, std::vector<const Node*>& path) {
+        path.clear();
+        for (; n != nullptr; n = n->parent_) {
+            path.push_back(n);
+        }
+        std::reverse(path.begin(), path.end());
+    };
+    pathTo(nodeA, pathA_);
+    pathTo(nodeB, pathB_);
+    std::size_t depth = 0;
+    while (depth < pathA_.size() && depth < pathB_.size() && pathA_[depth] == pathB_[depth]) {
+        ++depth;
+    }
+    if (depth == pathA_.size() || depth == pathB_.size()) {
+        return depth == pathA_.size();  // an ancestor's renderers come before its subtree's
+    }
+    const auto& siblings = depth == 0 ? roots_ : pathA_[depth - 1]->children_;
+    for (const auto& sibling : siblings) {
+        if (sibling.get() == pathA_[depth] || sibling.get() == pathB_[depth]) {
+            return sibling.get() == pathA_[depth];
+        }
+    }
+    return false;
 }
 
 // --- frame phases ---

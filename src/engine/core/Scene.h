@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class MeshRenderer;
+
 // Maps objects of a template tree to their copies during Instantiate. Indexed by the
 // originals' registry slots: every original is alive while the map is used, so a slot names
 // exactly one of them, and a lookup is one array access (trees have hundreds of thousands
@@ -118,6 +120,11 @@ public:
 
     std::size_t UpdateListSize() const;
 
+    // Every enabled MeshRenderer on a node active in this scene, in the order of a walk of
+    // the tree: roots and siblings in order, a node's components before its children. The
+    // scene keeps it as renderers come and go, so drawing a frame does not walk the tree.
+    const std::vector<MeshRenderer*>& EnabledRenderers() const;
+
 private:
     friend class Node;
     friend class Component;
@@ -136,12 +143,30 @@ private:
                                                 std::vector<Component*>& cloned, Scene* scene);
     static std::unique_ptr<Node> CloneInto(const Node& original, Scene* scene);
     void CompactLists();
+    // The registered renderers below `node`, which moved among its siblings or to another
+    // parent, take their places in the renderer list again.
+    void Reposition(const Node& node);
+    // Puts the renderers registered since the last call in their places and drops the gaps.
+    void SettleRenderers() const;
+    void CompactArrivals();
+    void RebuildRendererOrder() const;
+    void CollectRegistered(const Node& node) const;
+    bool TreeBefore(const MeshRenderer* a, const MeshRenderer* b) const;
 
     std::string name_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Node*> persistentRoots_;
     std::vector<Component*> updateList_;  // null entries are removed lazily
     std::vector<Component*> lateUpdateList_;
+    // The renderer list: [0, settledRenderers_) in tree order with null gaps for renderers
+    // that left, then the renderers registered since, in no order. Settled when read.
+    mutable std::vector<MeshRenderer*> renderers_;
+    mutable std::size_t settledRenderers_ = 0;
+    mutable std::size_t rendererGaps_ = 0;  // null entries among the settled ones
+    mutable std::size_t arrivalGaps_ = 0;   // and among the arrivals
+    mutable std::vector<MeshRenderer*> arrivals_;
+    mutable std::vector<const Node*> pathA_;
+    mutable std::vector<const Node*> pathB_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Node>> pendingDestroyNodes_;
     std::vector<Handle<Component>> pendingDestroyComponents_;

@@ -10,6 +10,32 @@
 
 namespace engine {
 
+namespace {
+
+// Never destroyed: groups may outlive statics (a scene held by a static goes at exit).
+std::vector<const LODGroup*>& Registry() {
+    static auto* groups = new std::vector<const LODGroup*>();
+    return *groups;
+}
+
+}  // namespace
+
+LODGroup::~LODGroup() {
+    std::erase(Registry(), this);
+}
+
+const std::vector<const LODGroup*>& LODGroup::AllEnabled() {
+    return Registry();
+}
+
+void LODGroup::OnEnable() {
+    Registry().push_back(this);
+}
+
+void LODGroup::OnDisable() {
+    std::erase(Registry(), this);
+}
+
 const Bounds& LODGroup::LocalBounds(const MeshPtr& mesh) const {
     for (CachedBounds& cached : boundsCache_) {
         if (cached.mesh.lock() == mesh) {

@@ -24,6 +24,11 @@ struct LOD {
 
 class LODGroup final : public ComponentT<LODGroup> {
 public:
+    LODGroup() = default;
+    LODGroup(const LODGroup&) = default;
+    LODGroup& operator=(const LODGroup&) = delete;
+    ~LODGroup() override;
+
     // The transition height a new group gives its first level.
     static constexpr float kDefaultTransitionHeight = 0.6f;
 
@@ -44,7 +49,13 @@ public:
     // The group's height on the camera's screen as a fraction of the screen's height.
     float ScreenRelativeHeight(const Camera& camera) const;
 
+    // Every enabled group on an active node, of every scene, in enabling order (kept here so
+    // that drawing need not walk the scene).
+    static const std::vector<const LODGroup*>& AllEnabled();
+
     void RemapReferences(const CloneMap& map) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     // Local bounds of the level meshes, so a frame does not walk their vertices again.

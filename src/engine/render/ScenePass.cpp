@@ -100,28 +100,12 @@ bool ScenePass::Init(bool es, GpuResources& gpu, std::string& error) {
     return true;
 }
 
-void ScenePass::Collect(const Node& node) {
-    if (!node.ActiveSelf()) {
-        return;
-    }
-    for (const auto& component : node.Components()) {
-        if (!component->Enabled()) {
+void ScenePass::ApplyLods(const Scene& scene, const Camera& camera) {
+    hidden_.clear();
+    for (const LODGroup* group : LODGroup::AllEnabled()) {
+        if (group->GetScene() != &scene) {
             continue;
         }
-        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
-            renderers_.push_back(renderer);
-        } else if (const auto* lod = dynamic_cast<const LODGroup*>(component.get())) {
-            lodGroups_.push_back(lod);
-        }
-    }
-    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        Collect(*node.GetChild(i));
-    }
-}
-
-void ScenePass::ApplyLods(const Camera& camera) {
-    hidden_.clear();
-    for (const LODGroup* group : lodGroups_) {
         const int active = group->ActiveLOD(camera);
         const auto& lods = group->GetLODs();
         for (int i = 0; i < static_cast<int>(lods.size()); ++i) {
@@ -175,8 +159,9 @@ void ScenePass::BuildItems(const Camera& camera, GpuResources& gpu, RenderStats&
     instances_.clear();
     const Vec3 eye = camera.node().Position();
     const Vec3 forward = camera.node().Forward();
-    for (std::uint32_t i = 0; i < renderers_.size(); ++i) {
-        const MeshRenderer* renderer = renderers_[i];
+    const std::vector<MeshRenderer*>& renderers = *renderers_;
+    for (std::uint32_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer* renderer = renderers[i];
         const Material* material = renderer->sharedMaterial.get();
         if (material == nullptr ||
             (!hidden_.empty() && std::binary_search(hidden_.begin(), hidden_.end(), renderer))) {
@@ -235,7 +220,7 @@ void ScenePass::Submit(RenderStats& stats) {
 
     instances_.resize(items_.size() * GpuResources::kInstanceFloats);
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const MeshRenderer& renderer = *renderers_[items_[i].source];
+        const MeshRenderer& renderer = *(*renderers_)[items_[i].source];
         float* out = &instances_[i * GpuResources::kInstanceFloats];
         const float* model = glm::value_ptr(renderer.node().LocalToWorld());
         std::copy(model, model + 16, out);
@@ -286,12 +271,8 @@ void ScenePass::Submit(RenderStats& stats) {
 }
 
 void ScenePass::Draw(const Scene& scene, const Camera& camera, GpuResources& gpu, RenderStats& stats) {
-    renderers_.clear();
-    lodGroups_.clear();
-    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-        Collect(*scene.GetRoot(i));
-    }
-    ApplyLods(camera);
+    renderers_ = &scene.EnabledRenderers();
+    ApplyLods(scene, camera);
     const Mat4 viewProjection = camera.ViewProjectionMatrix();
     SetFrustum(viewProjection);
     glUseProgram(program_.Id());

@@ -18,8 +18,6 @@
 namespace engine {
 
 class Camera;
-class LODGroup;
-class Node;
 class Scene;
 
 class ScenePass {
@@ -42,11 +40,10 @@ private:
         std::uint64_t stateKey;  // texture, shading, blending, winding
         const GpuMesh* mesh;
         float depth;           // along the camera's forward axis, for transparent sorting
-        std::uint32_t source;  // index into renderers_
+        std::uint32_t source;  // index into *renderers_
     };
 
-    void Collect(const Node& node);
-    void ApplyLods(const Camera& camera);
+    void ApplyLods(const Scene& scene, const Camera& camera);
     void BuildItems(const Camera& camera, GpuResources& gpu, RenderStats& stats);
     void SetFrustum(const Mat4& viewProjection);
     bool InFrustum(const GpuMesh& mesh, const Mat4& model) const;
@@ -63,10 +60,9 @@ private:
     std::size_t instanceCapacity_ = 0;
     std::uint64_t contextId_ = 0;
 
-    std::array<Vec4, 6> frustum_{};  // planes: inside where dot(xyz, p) + w >= 0
-    std::vector<const MeshRenderer*> renderers_;
-    std::vector<const LODGroup*> lodGroups_;
-    std::vector<const MeshRenderer*> hidden_;  // sorted
+    std::array<Vec4, 6> frustum_{};                          // planes: inside where dot(xyz, p) + w >= 0
+    const std::vector<MeshRenderer*>* renderers_ = nullptr;  // the scene's, while drawing it
+    std::vector<const MeshRenderer*> hidden_;                // sorted
     std::vector<Item> items_;
     std::vector<float> instances_;
 };

@@ -58,6 +58,14 @@ TEST_F(LODGroupTest, ForcedLevelShowsItsRendererAndHidesTheOthers) {
     group.lod->SetEnabled(false);  // a disabled group hides nothing
     RenderScreen();
     EXPECT_EQ(renderer().Stats().renderers, 2);
+
+    group.lod->SetEnabled(true);
+    group.lod->ForceLOD(2);
+    group.lod->GetNode()->SetActive(false);
+    group.lod->GetNode()->SetActive(true);
+    EXPECT_TRUE(NearColor(Pixel(*RenderScreen(), 50, 50), Color(0.0f, 0.0f, 1.0f)))
+        << "a group enabled again hides the other levels again";
+    EXPECT_EQ(renderer().Stats().renderers, 1);
 }
 
 TEST_F(LODGroupTest, CameraPicksTheLevelFromTheGroupsScreenHeight) {

@@ -149,6 +149,37 @@ TEST_F(SceneRenderTest, TransparentRenderersBlendOverOpaqueOnesFarToNear) {
     EXPECT_TRUE(NearColor(Pixel(*screen, 50, 75), Color(1.0f, 0.0f, 0.0f)));
 }
 
+TEST_F(SceneRenderTest, TransparentTiesBlendInTreeOrderAsTheTreeChanges) {
+    AddCamera();
+    const auto glass = [](Color color) {
+        auto material = Unlit(color);
+        material->transparent = true;
+        return material;
+    };
+    // At the same depth the one later in the tree blends last, over the other.
+    MeshRenderer* red = AddCube(glass(Color(1.0f, 0.0f, 0.0f, 0.5f)), {0.0f, 0.0f, 0.0f});
+    MeshRenderer* blue = AddCube(glass(Color(0.0f, 0.0f, 1.0f, 0.5f)), {0.0f, 0.0f, 0.0f});
+    const Color blueOverRed(0.25f, 0.0f, 0.5f);
+    const Color redOverBlue(0.5f, 0.0f, 0.25f);
+    EXPECT_TRUE(NearColor(Pixel(*RenderScreen(), 50, 50), blueOverRed, 3));
+
+    red->GetNode()->SetAsLastSibling();
+    EXPECT_TRUE(NearColor(Pixel(*RenderScreen(), 50, 50), redOverBlue, 3));
+
+    blue->SetEnabled(false);
+    EXPECT_TRUE(NearColor(Pixel(*RenderScreen(), 50, 50), Color(0.5f, 0.0f, 0.0f), 3));
+    blue->SetEnabled(true);
+    EXPECT_TRUE(NearColor(Pixel(*RenderScreen(), 50, 50), redOverBlue, 3)) << "back in its place, first";
+
+    Node* holder = scene().CreateNode("Holder");
+    holder->SetActive(false);
+    blue->GetNode()->SetParent(holder);
+    EXPECT_TRUE(NearColor(Pixel(*RenderScreen(), 50, 50), Color(0.5f, 0.0f, 0.0f), 3));
+    holder->SetActive(true);
+    EXPECT_TRUE(NearColor(Pixel(*RenderScreen(), 50, 50), blueOverRed, 3)) << "now after red in the tree";
+    EXPECT_EQ(renderer().Stats().renderers, 2);
+}
+
 TEST_F(SceneRenderTest, MalformedMeshIsReportedAndSkipped) {
     AddCamera();
     auto mesh = std::make_shared<Mesh>();
