@@ -79,9 +79,9 @@ ModelCallBack* CellInView(const engine::Node& list, int pack, int model) {
 Drag ForwardDrag(const engine::Node& list) {
     const engine::UiRect view = PixelRect(list);
     const engine::Vec2 centre = view.Center();
-    // Pixel rows grow downwards: dragging up brings later rows into view.
+    // Window pixels count up from the bottom: a finger moving up brings later rows into view.
     const float sweep = view.Size().y * 0.35f;
-    return {centre + engine::Vec2{0.0f, sweep * 0.5f}, centre - engine::Vec2{0.0f, sweep * 0.5f}};
+    return {centre - engine::Vec2{0.0f, sweep * 0.5f}, centre + engine::Vec2{0.0f, sweep * 0.5f}};
 }
 
 std::string ThumbnailPath(int pack, int model) {
