@@ -11,16 +11,6 @@
 
 namespace Kelvane {
 
-namespace {
-
-void SetActive(const engine::Handle<engine::Node>& node, bool active) {
-    if (engine::Node* n = node.Get()) {
-        n->SetActive(active);
-    }
-}
-
-}  // namespace
-
 void PopUpController::Awake() {
     if (Instance != nullptr && Instance != this) {
         engine::DestroyImmediate(Instance->GetNode());

@@ -13,12 +13,6 @@ namespace Kelvane {
 
 namespace {
 
-void SetActive(const engine::Handle<engine::Node>& node, bool active) {
-    if (engine::Node* n = node.Get()) {
-        n->SetActive(active);
-    }
-}
-
 PlayerController* Player() {
     return GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
 }

@@ -26,15 +26,11 @@ namespace Kelvane {
 
 namespace {
 
+using engine::SetActive;
+
 constexpr float kGameOverDelay = 1.0f;
 constexpr float kShareDelay = 0.25f;
 constexpr float kRestartDelay = 0.2f;
-
-void SetActive(const engine::Handle<engine::Node>& node, bool active) {
-    if (engine::Node* n = node.Get()) {
-        n->SetActive(active);
-    }
-}
 
 template <class T>
 void SetActive(const engine::Handle<T>& component, bool active) {

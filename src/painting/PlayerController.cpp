@@ -43,12 +43,6 @@ constexpr float kRebuildStartDelay = 0.75f;
 constexpr float kSaveCooldown = 0.5f;
 constexpr float kMarkerEpsilon = 0.00001f;
 
-void SetActive(const engine::Handle<engine::Node>& node, bool active) {
-    if (engine::Node* n = node.Get()) {
-        n->SetActive(active);
-    }
-}
-
 int ColourGroupCount(const engine::Node* root) {
     return root != nullptr ? std::max(0, static_cast<int>(root->ChildCount()) - 1) : 0;
 }

@@ -205,4 +205,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Switches a node on or off through a handle that may no longer point at one.
+inline void SetActive(const Handle<Node>& node, bool active) {
+    if (Node* n = node.Get()) {
+        n->SetActive(active);
+    }
+}
+
 }  // namespace engine
