@@ -1,8 +1,4 @@
 #include "catalogue/TakeScreenShot.h"
-
-#include <cstdint>
-#include <vector>
-
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
@@ -27,12 +23,9 @@ bool PaintingControllerActive() {
 }
 
 void WritePicture(const engine::Texture& picture, const std::string& path) {
-    std::string error;
-    const std::vector<std::uint8_t> png = engine::EncodePng(picture, &error);
-    if (png.empty()) {
-        engine::Log::Warning("Thumbnail " + path + " not written: " + error);
-    } else if (!engine::FileSystem::WriteAtomic(path, png.data(), png.size())) {
-        engine::Log::Warning("Thumbnail " + path + " not written: the file cannot be written");
+    // SavePng logs why; the warning says which thumbnail is missing.
+    if (!engine::SavePng(picture, path)) {
+        engine::Log::Warning("Thumbnail " + path + " not written");
     }
 }
 
