@@ -1,4 +1,5 @@
 #include "catalogue/TakeScreenShot.h"
+
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
