@@ -225,7 +225,7 @@ TutorialStep CameraMovement::Step() {
 }
 
 PlayerController* CameraMovement::Player() {
-    return GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
+    return GameManager::Player();
 }
 
 engine::Camera* CameraMovement::MainCamera() {

@@ -11,14 +11,6 @@
 
 namespace Kelvane {
 
-namespace {
-
-PlayerController* Player() {
-    return GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
-}
-
-}  // namespace
-
 void CharacterSelectManager::Awake() {
     if (Instance != nullptr && Instance != this) {
         engine::DestroyImmediate(Instance->GetNode());
@@ -95,7 +87,7 @@ void CharacterSelectManager::Start() {
     }
     engine::Node* colored = MakeList(*coloredScrollPrefab, InitOnStart::kColoredModels, true, false);
     colored->SetName("ColoredObjectTab");
-    PlayerController* player = Player();
+    PlayerController* player = GameManager::Player();
     colored->GetComponent<InitOnStart>()->totalCount =
         player != nullptr ? static_cast<int>(player->modelColoreds.size()) : 0;
     coloredObjectTab = colored;

@@ -26,10 +26,6 @@ namespace {
 
 constexpr float kUpdateSpriteDelay = 0.1f;
 
-PlayerController* Player() {
-    return GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
-}
-
 void PlayButtonSound() {
     if (SoundManager* sounds = SoundManager::Instance; sounds != nullptr && sounds->button.clip) {
         sounds->PlaySound(sounds->button, false, true, 1);
@@ -95,7 +91,7 @@ void ModelCallBack::ScrollCellIndex(int btnIndex) {
             thisModelIndex = btnIndex;
         } else if (packIndex == InitOnStart::kColoredModels) {
             ShowDeleteButton(true);
-            const PlayerController* player = Player();
+            const PlayerController* player = GameManager::Player();
             if (player != nullptr && btnIndex >= 0 &&
                 static_cast<std::size_t>(btnIndex) < player->modelColoreds.size()) {
                 const ModelColored& model = player->modelColoreds[static_cast<std::size_t>(btnIndex)];
@@ -142,7 +138,7 @@ void ModelCallBack::Reset() {
 }
 
 void ModelCallBack::StartUpdateSprite() {
-    if (PlayerController* player = Player()) {
+    if (PlayerController* player = GameManager::Player()) {
         player->StartGetSprite(thisPackIndex, thisModelIndex, GetNode());
     }
 }
@@ -167,7 +163,7 @@ void ModelCallBack::SelectModel() {
         popup->SetMassage(game != nullptr ? game->unlockModelMessage : std::string());
         return;
     }
-    PlayerController* player = Player();
+    PlayerController* player = GameManager::Player();
     if (player == nullptr || game == nullptr) {
         engine::Log::Warning("No model opens: there is no painting controller");
         return;
@@ -212,7 +208,7 @@ void ModelCallBack::DeleteThisModel() {
 }
 
 bool ModelCallBack::Unlock() {
-    PlayerController* player = Player();
+    PlayerController* player = GameManager::Player();
     if (engine::Node* model = PlayerController::currentModel.Get()) {
         engine::DestroyImmediate(model);
         PlayerController::currentModel.Reset();
@@ -245,7 +241,7 @@ void ModelCallBack::ChangeBtnTexture(const engine::TexturePtr& texture) {
     if (engine::Image* image = modelImg.Get()) {
         image->sprite = sprite;
     }
-    if (PlayerController* player = Player()) {
+    if (PlayerController* player = GameManager::Player()) {
         player->ChangeSpriteByIndex(thisPackIndex, thisModelIndex, sprite, false);
     }
 }

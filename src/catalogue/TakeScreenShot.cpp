@@ -18,8 +18,7 @@ namespace Kelvane {
 namespace {
 
 bool PaintingControllerActive() {
-    const GameManager* manager = GameManager::Instance;
-    const PlayerController* player = manager != nullptr ? manager->playerController.Get() : nullptr;
+    const PlayerController* player = GameManager::Player();
     return player != nullptr && player->node().ActiveInHierarchy();
 }
 

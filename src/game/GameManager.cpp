@@ -108,6 +108,10 @@ void GameManager::IncreaseGameCount() {
     AddGameCount.Raise(_gameCount);
 }
 
+PlayerController* GameManager::Player() {
+    return Instance != nullptr ? Instance->playerController.Get() : nullptr;
+}
+
 void GameManager::Loading() {
     StartLoadingModel.RaiseIfAny();
 }

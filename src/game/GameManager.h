@@ -66,6 +66,8 @@ public:
     std::string getMoreBombMessage = "Watch ad to get more bomb!";
     std::string getMoreHintMessage = "Watch ad to get more hint!";
     engine::Handle<PlayerController> playerController;
+    // The painting controller of the global game manager; null without either.
+    static PlayerController* Player();
 
     // The state. Setting the current value does nothing; a change raises GameStateChanged.
     GameState GetGameState() const { return _gameState; }

@@ -17,13 +17,7 @@
 
 namespace Kelvane {
 
-namespace {
-
-PlayerController* Player() {
-    return GameManager::Instance ? GameManager::Instance->playerController.Get() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ColorController::Start() {
     CameraMovement::ZoomIn.Subscribe(this, &ColorController::ZoomIn);
@@ -44,7 +38,8 @@ void ColorController::Start() {
         currentColor = originalColor;
     }
     paintedObject = std::vector<int>();
-    if (PlayerController* player = Player(); player != nullptr && player->GetNode()->ActiveInHierarchy()) {
+    if (PlayerController* player = GameManager::Player();
+        player != nullptr && player->GetNode()->ActiveInHierarchy()) {
         ZoomOut();
     }
     // Trailing children without a cube are level-of-detail and block nodes; child 0 is
@@ -141,7 +136,7 @@ void ColorController::RemoveFromList(engine::Node* objectRemove, bool isLoadData
         if (ColoredObject* stored = StoredEntry()) {
             *stored = currentColoredObject;
         }
-        if (PlayerController* player = Player(); player != nullptr && showRemain) {
+        if (PlayerController* player = GameManager::Player(); player != nullptr && showRemain) {
             player->ShowTextCubeRemain(static_cast<int>(listCubeRemains.size()));
         }
     }
@@ -224,7 +219,7 @@ void ColorController::ChangeMaterialAndColor(engine::Color colorChange, bool cha
         return;
     }
     if (changeMaterial) {
-        if (PlayerController* player = Player(); player != nullptr && player->colorMaterial) {
+        if (PlayerController* player = GameManager::Player(); player != nullptr && player->colorMaterial) {
             renderer->sharedMaterial = player->colorMaterial;
         }
     }
@@ -242,7 +237,7 @@ void ColorController::ReplaceMesh(bool replaceByLoad, bool removeFromPlayer) {
     if (engine::LODGroup* lod = Lod()) {
         lod->SetEnabled(false);
     }
-    PlayerController* player = Player();
+    PlayerController* player = GameManager::Player();
     if (player != nullptr && removeFromPlayer) {
         std::erase(player->colorIndexRemain, SiblingIndex());
     }
@@ -296,7 +291,7 @@ void ColorController::ZoomOut() {
 
 engine::Node* ColorController::CombineMesh(const std::vector<engine::Handle<engine::Node>>& objectCombine,
                                            bool isFullRender) {
-    PlayerController* player = Player();
+    PlayerController* player = GameManager::Player();
     engine::Node* merged =
         MergeCubes(objectCombine, isFullRender, player ? player->colorMaterial : nullptr, currentColor);
     if (merged == nullptr) {
@@ -376,7 +371,7 @@ void ColorController::RebuildCube(engine::Node* cube) {
     if (rebuildCount >= kRebuildBatch) {
         rebuildCount = 0;
         engine::Node* merged = CombineMesh(cubeRebuilds, true);
-        if (PlayerController* player = Player(); player != nullptr && merged != nullptr) {
+        if (PlayerController* player = GameManager::Player(); player != nullptr && merged != nullptr) {
             player->objectCombineMeshs.emplace_back(merged);
         }
         cubeRebuilds.clear();

@@ -15,10 +15,6 @@ namespace Kelvane {
 
 namespace {
 
-PlayerController* Player() {
-    return GameManager::Instance ? GameManager::Instance->playerController.Get() : nullptr;
-}
-
 int ChildCount(const engine::Node* node) {
     return node ? static_cast<int>(node->ChildCount()) : 0;
 }
@@ -56,7 +52,7 @@ void Model::Init() {
         currentData = store->LoadSaveData(CharacterManager::CurrentCharacterIndex() + 1,
                                           CharacterManager::CurrentCharacterPackIndex() + 1);
     }
-    if (PlayerController* player = Player()) {
+    if (PlayerController* player = GameManager::Player()) {
         player->coloredObject.clear();
         player->coloredObjectCount = 0;
     }
@@ -101,7 +97,7 @@ void Model::StartGame() {
         return;
     }
     manager->FinishLoading();
-    PlayerController* player = Player();
+    PlayerController* player = GameManager::Player();
     if (manager->GetGameState() == GameState::Playing) {
         if (player != nullptr) {
             player->ContinuePlaying();
@@ -141,9 +137,9 @@ void Model::CheckSaveData() {
     if (GameManager::Instance == nullptr || !GameManager::Instance->assistBottomPainting) {
         return;
     }
-    PaintBottomCubes(Player());
+    PaintBottomCubes(GameManager::Player());
     if (!coloredBotCubeIndex.empty()) {
-        if (PlayerController* player = Player()) {
+        if (PlayerController* player = GameManager::Player()) {
             player->SaveGame();
         }
     }
@@ -184,7 +180,7 @@ void Model::CreateNewSaveData() {
 }
 
 void Model::HandleLastSaveData() {
-    PlayerController* player = Player();
+    PlayerController* player = GameManager::Player();
     const engine::Node& root = *GetNode();
     if (currentData->listColoredObjectIndex) {
         for (const ColoredObjectIndex& pair : *currentData->listColoredObjectIndex) {

@@ -14,8 +14,7 @@ namespace {
 // The colour group the painting controller has selected; null (with a log line) when there
 // is no game or no selection yet.
 ColorController* SelectedGroup() {
-    PlayerController* player =
-        GameManager::Instance ? GameManager::Instance->playerController.Get() : nullptr;
+    PlayerController* player = GameManager::Player();
     engine::Node* group = player ? player->currentColorObject.Get() : nullptr;
     auto* colors = group ? group->GetComponent<ColorController>() : nullptr;
     if (colors == nullptr) {

@@ -20,10 +20,6 @@ namespace Kelvane {
 
 namespace {
 
-PlayerController* Player() {
-    return GameManager::Instance ? GameManager::Instance->playerController.Get() : nullptr;
-}
-
 // Hue in 0..1 at full saturation and value.
 engine::Color Hue(float h) {
     const float h6 = h * 6.0f;
@@ -121,12 +117,12 @@ void ScrollViewController::BindButton(ColorButtonController& button, int index) 
     if (engine::Button* clickable = button.button.Get()) {
         clickable->onClick.Clear();
         clickable->onClick.Subscribe([index] {
-            if (PlayerController* player = Player()) {
+            if (PlayerController* player = GameManager::Player()) {
                 player->ChangeColorIndex(index, true, false);
             }
         });
         clickable->onClick.Subscribe([] {
-            if (PlayerController* player = Player()) {
+            if (PlayerController* player = GameManager::Player()) {
                 player->ShowColorScroll(false);
             }
         });

@@ -279,7 +279,7 @@ void Autoplay::Decide() {
 }
 
 PlayerController* Autoplay::Player() const {
-    return GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
+    return GameManager::Player();
 }
 
 ColorController* Autoplay::Group(int colorIndex) const {
