@@ -139,8 +139,7 @@ int main(int argc, char** argv) {
             if (!engine::Input::BackPressed() || runtime.HasQuit()) {
                 return;
             }
-            PlayerController* player =
-                GameManager::Instance != nullptr ? GameManager::Instance->playerController.Get() : nullptr;
+            PlayerController* player = GameManager::Player();
             if (player != nullptr && (PlayerController::isPlay || player->hasRebuild)) {
                 player->HandleBackBtn();
             } else {
