@@ -13,10 +13,7 @@ namespace Kelvane {
 namespace {
 
 engine::MaterialPtr SharedColorMaterial() {
-    if (GameManager::Instance == nullptr) {
-        return nullptr;
-    }
-    PlayerController* player = GameManager::Instance->playerController.Get();
+    const PlayerController* player = GameManager::Player();
     return player ? player->colorMaterial : nullptr;
 }
 
