@@ -264,10 +264,14 @@ void PlayerController::ShowTextCubeRemain(int remain) {
     if (engine::Text* text = numberCube.Get()) {
         text->text = std::to_string(remain);
     }
-    if (const ColorController* group = SelectedGroup()) {
-        if (engine::Image* swatch = imgCube.Get()) {
-            swatch->color = group->currentColor;
-        }
+    TintRemainSwatch();
+}
+
+void PlayerController::TintRemainSwatch() {
+    const ColorController* group = SelectedGroup();
+    engine::Image* swatch = imgCube.Get();
+    if (group != nullptr && swatch != nullptr) {
+        swatch->color = group->currentColor;
     }
 }
 

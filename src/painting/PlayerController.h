@@ -150,6 +150,8 @@ public:
     // Palette buttons pass (i, true, false); a completed group (its index + 1, false, false).
     void ChangeColorIndex(int colorIndex, bool checkPainted, bool checkDie);
     void ShowTextCubeRemain(int remain);
+    // The remaining count's swatch takes the selected group's current colour.
+    void TintRemainSwatch();
     void ShowColorScroll(bool isShow);
     void FindCubeRemain();
     bool FindCubeRemainTutorial();

@@ -197,11 +197,17 @@ TEST_F(PaletteScene, ASwatchRecoloursTheSelectedGroupAndItsButtonAndTheDefaultRe
     entries.GetChild(1)->GetComponent<engine::Button>()->Click();  // pure red
     EXPECT_EQ(Group(1)->currentColor, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(ButtonOf(1)->btnImg->color, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(player->imgCube->color, engine::Color(1.0f, 0.0f, 0.0f, 1.0f)) << "the remaining count's chip";
     EXPECT_NE(Group(0)->currentColor, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
 
     entries.GetChild(0)->GetComponent<engine::Button>()->Click();
     EXPECT_EQ(Group(1)->currentColor, Group(1)->originalColor);
     EXPECT_EQ(ButtonOf(1)->btnImg->color, Group(1)->originalColor);
+    EXPECT_EQ(player->imgCube->color, Group(1)->originalColor);
+
+    // Another group's colour leaves the chip of the selected one alone.
+    Group(2)->ChangeColor(false, engine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(player->imgCube->color, Group(1)->originalColor);
 }
 
 namespace {
