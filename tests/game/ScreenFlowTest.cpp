@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ads/AdDisplayer.h"
+#include "ads/PopUpController.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/BackKey.h"
 #include "game/CoinManager.h"
 #include "game/DailyRewardController.h"
 #include "game/GameScene.h"
@@ -141,6 +143,58 @@ TEST_F(ScreenFlowWithModel, AFinishedModelEndsOnTheCompletionPanelWithoutItsPale
     Click("Canvas/GameplayUI/BackButton");
     EXPECT_TRUE(Shown(flow->selectionUi));
     EXPECT_FALSE(Shown(flow->gameplayUi));
+}
+
+TEST_F(ScreenFlow, TheBackKeyClosesThePanelOnTopBeforeItQuits) {
+    using Panel = const engine::Handle<engine::Node>*;
+    PopUpController& popup = *PopUpController::Instance;
+    struct Case {
+        const char* name;
+        std::vector<Panel> open;    // in this order
+        std::vector<Panel> closes;  // one per press, top first
+    };
+    const std::vector<Case> cases = {
+        {"settings", {&flow->settingsUI}, {&flow->settingsUI}},
+        {"popup", {&popup.container}, {&popup.container}},
+        {"reward", {&flow->rewardUI}, {&flow->rewardUI}},
+        {"character screen", {&flow->characterSelectionUI}, {&flow->characterSelectionUI}},
+        // The settings panel is drawn above the popup, whichever opened first.
+        {"popup, then settings",
+         {&popup.container, &flow->settingsUI},
+         {&flow->settingsUI, &popup.container}},
+        {"settings, then popup",
+         {&flow->settingsUI, &popup.container},
+         {&flow->settingsUI, &popup.container}},
+    };
+    for (const Case& c : cases) {
+        for (Panel panel : c.open) {
+            if (panel == &flow->characterSelectionUI) {
+                flow->ShowCharacterSelectionScene();
+            } else {
+                (*panel)->SetActive(true);
+            }
+        }
+        for (Panel panel : c.closes) {
+            EXPECT_EQ(BackKey::Press(), BackKey::Outcome::ClosedPanel) << c.name;
+            EXPECT_FALSE(Shown(*panel)) << c.name;
+        }
+        EXPECT_TRUE(Shown(flow->selectionUi)) << c.name;
+        EXPECT_EQ(BackKey::Press(), BackKey::Outcome::Quit) << c.name;
+    }
+}
+
+TEST_F(ScreenFlowWithModel, WhilePaintingTheBackKeyClosesTheColourPickerFirstThenLeaves) {
+    PlayerController& player = *GameManager::Instance->playerController;
+    player.CreateModel();
+    ASSERT_TRUE(runtime->RunUntil([] { return PlayerController::isPlay; }, 40));
+    player.ShowColorScroll(true);
+
+    EXPECT_EQ(BackKey::Press(), BackKey::Outcome::ClosedPanel);
+    EXPECT_FALSE(Hud("ColorPicker").ActiveSelf());
+    EXPECT_TRUE(PlayerController::isPlay);
+    EXPECT_EQ(BackKey::Press(), BackKey::Outcome::LeftModel);
+    EXPECT_TRUE(Shown(flow->selectionUi));
+    EXPECT_FALSE(PlayerController::isPlay);
 }
 
 TEST_F(ScreenFlow, StartsOnTheCatalogueWithEveryOptionalWidgetHidden) {

@@ -14,7 +14,8 @@
 // prints what it did and exits; status 1 when it could not finish. --autoplay-shots DIR also
 // writes its screenshots (catalogue, far, zoomed, half painted, rebuild, completion).
 //
-// Escape (the back key) acts as the back button while a model is open and quits otherwise.
+// Escape (the back key) closes the panel or popup on top; with none open it acts as the back
+// button while a model is open and quits otherwise (game/BackKey.h).
 //
 // --model PACK:MODEL (with --autoplay): the model whose cell the autoplay opens, counted from
 // 1 as in the save files; without it, the current selection's.
@@ -35,8 +36,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "game/BackKey.h"
 #include "game/GameConfig.h"
-#include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
 #include "painting/PlayerController.h"
 #include "voxelizer/ModelLibrary.h"
@@ -133,16 +134,9 @@ int main(int argc, char** argv) {
             engine::Input::SetSource(autoplay);
         }
         GameSceneBuilder::Register(runtime, shared, ConvertedModels());
-        // Escape (or the platform's back key) is the back button while a model is open; with
-        // none open it leaves the game.
         runtime.AddHook(engine::FramePhase::EndOfFrame, [&runtime] {
-            if (!engine::Input::BackPressed() || runtime.HasQuit()) {
-                return;
-            }
-            PlayerController* player = GameManager::Player();
-            if (player != nullptr && (PlayerController::isPlay || player->hasRebuild)) {
-                player->HandleBackBtn();
-            } else {
+            if (engine::Input::BackPressed() && !runtime.HasQuit() &&
+                BackKey::Press() == BackKey::Outcome::Quit) {
                 runtime.Quit();
             }
         });
