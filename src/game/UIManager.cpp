@@ -426,8 +426,9 @@ void UIManager::ShowWatchForCoinsBtn() {
     const AdDisplayer* ads = AdDisplayer::Instance;
     const bool offer = ads != nullptr && ads->CanShowRewardedAd() && ads->watchAdToEarnCoins;
     SetActive(watchRewardedAdBtn, offer);
-    if (offer) {
-        if (auto* animator = watchRewardedAdBtn->GetComponent<engine::Animator>()) {
+    engine::Node* button = watchRewardedAdBtn.Get();
+    if (offer && button != nullptr) {
+        if (auto* animator = button->GetComponent<engine::Animator>()) {
             animator->SetTrigger("activate");
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -440,6 +441,52 @@ TEST_F(ScreenFlow, CoinsAreNeverTakenBeyondWhatThePlayerHas) {
     EXPECT_TRUE(coins.RemoveCoins(15));
     coins.AddCoins(std::numeric_limits<int>::max());
     EXPECT_EQ(coins.Coins(), std::numeric_limits<int>::max());
+}
+
+TEST_F(ScreenFlow, TheFreeCoinsButtonIsOfferedOnlyForAReadyAdAndPaysWhenTheAdIsWatched) {
+    // A provider whose ad is ready when asked; its ads end as `watched` says.
+    struct Ads final : RewardedAdProvider {
+        bool ready = true;
+        bool watched = true;
+        bool IsReady() const override { return ready; }
+        void Show(std::function<void(bool)> finished) override { finished(watched); }
+    };
+    auto provider = std::make_shared<Ads>();
+    AdDisplayer& ads = *AdDisplayer::Instance;
+    ads.rewardedAds = provider;
+    const engine::Handle<engine::Node> button = flow->watchRewardedAdBtn;
+    struct Case {
+        bool ready;
+        bool offered;  // watchAdToEarnCoins
+        bool hasButton;
+        bool shown;
+    };
+    const Case cases[] = {{true, true, true, true},
+                          {false, true, true, false},
+                          {true, false, true, false},
+                          {true, true, false, false}};  // a scene without the button
+    for (const Case& c : cases) {
+        provider->ready = c.ready;
+        ads.watchAdToEarnCoins = c.offered;
+        flow->watchRewardedAdBtn = c.hasButton ? button : engine::Handle<engine::Node>{};
+        button->SetActive(false);
+        flow->ShowWatchForCoinsBtn();
+        EXPECT_EQ(button->ActiveSelf(), c.shown) << c.ready << c.offered << c.hasButton;
+    }
+    flow->watchRewardedAdBtn = button;
+
+    struct Watch {
+        bool watched;
+        int coins;
+    };
+    for (const Watch& w : {Watch{false, 0}, Watch{true, ads.rewardedCoins}}) {
+        provider->watched = w.watched;
+        const int before = CoinManager::Instance->Coins();
+        flow->WatchRewardedAd();
+        EXPECT_EQ(CoinManager::Instance->Coins() - before, w.coins) << w.watched;
+        EXPECT_EQ(Shown(flow->rewardUI), w.watched);
+    }
+    ads.rewardedAds.reset();
 }
 
 TEST_F(ScreenFlow, ButtonsWithoutAServiceBehindThemOnlySaySo) {
