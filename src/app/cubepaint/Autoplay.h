@@ -2,9 +2,11 @@
 // The game playing itself: an input source that opens a model from the catalogue and plays
 // it to the end through the input a player gives, for demos, tests and CI.
 //
-//   catalogue   until the catalogue shows its model list; the list is dragged until the
-//               model's cell is in view, then the cell is tapped
+//   catalogue   until the catalogue shows its model list; the controls round of the
+//               catalogue (AutoplayControls.h); the list is dragged until the model's cell
+//               is in view, then the cell is tapped
 //   wait        until the model is ready and the game is playing
+//   controls    the controls round of play (AutoplayControls.h)
 //   zoom        a double tap into the near view (numbers shown), a double tap back out
 //   per colour  a tap on its palette button (dragging the palette first when the button is
 //               out of view), then strokes until the colour is done: the camera turns so
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayControls.h"
 #include "CubeViews.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -180,6 +183,9 @@ private:
 
     AutoplayReport report_;
     std::chrono::steady_clock::time_point started_;
+    AutoplayControls controls_{[this](const std::string& name) { Shoot(name); }};
+    // Plays the controls round; true while it runs (or it failed, ending the run).
+    bool PlayControls(AutoplayControls::Round round);
 };
 
 }  // namespace Kelvane
