@@ -223,10 +223,12 @@ void AutoplayControls::PlanCatalogue() {
     Check([this] {
         engine::ScrollList& models = *ModelList();
         const float expected = std::min(listStart_ + kWheelNotches * models.wheelStep, models.MaxScroll());
-        if (std::abs(models.ScrollPosition() - expected) > 0.5f) {
+        if (std::abs(models.ScrollPosition() - expected) > 0.5f || expected <= listStart_) {
             return engine::Format("three notches of the wheel left the model list at {0}, not {1}",
                                   models.ScrollPosition(), expected);
         }
+        done_.push_back(engine::Format("three notches of the wheel scroll the model list {0} units",
+                                       std::lround(expected - listStart_)));
         return std::string();
     });
     Wheel(overList, kWheelNotches);
@@ -235,7 +237,7 @@ void AutoplayControls::PlanCatalogue() {
         if (std::abs(ModelList()->ScrollPosition() - listStart_) > 0.5f) {
             return std::string("turning the wheel back did not bring the model list back");
         }
-        done_.push_back("the wheel scrolls the model list and back");
+        done_.back() += ", and back";
         return std::string();
     });
     Tap(Centre(*gear));
