@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/CharacterSelectManager.h"
+#include "catalogue/WithRenderer.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Preferences.h"
@@ -15,7 +16,6 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Texture.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -305,30 +305,15 @@ TEST_F(PaletteScene, ALightColoursSelectionRingHasAnOutlineADarkOnesHasNone) {
 namespace {
 
 // The painting screen drawn in a 540 x 960 window over a magenta scene.
-struct PaletteDrawn : PaletteScene {
-    static inline std::unique_ptr<engine::GlContext> context;
-    static inline std::unique_ptr<engine::Renderer> renderer;
+struct PaletteDrawn : WithRenderer<PaletteScene, 540, 960> {
     std::unique_ptr<engine::UiSystem> ui;
 
-    static void SetUpTestSuite() {
-        context = engine::GlContext::Create({.width = 540, .height = 960});
-        renderer = context ? engine::Renderer::Create(*context) : nullptr;
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        context.reset();
-    }
-    void SetUp() override {
-        if (!renderer) {
-            GTEST_SKIP() << "no OpenGL context can be created on this machine";
-        }
-        engine::Screen::SetSize(540, 960);
-    }
     void TearDown() override {
         ui.reset();
         PaletteScene::TearDown();
     }
     std::shared_ptr<engine::Texture> Draw() {
+        engine::Screen::SetSize(540, 960);
         ui = std::make_unique<engine::UiSystem>(*runtime);
         engine::Camera::Main()->backgroundColor = engine::Color(1.0f, 0.0f, 1.0f, 1.0f);
         const int hook = renderer->AttachTo(*runtime, false);
