@@ -38,7 +38,7 @@ public:
     bool Running() const { return !steps_.empty(); }
     // Empty while every check held.
     const std::string& Failure() const { return failure_; }
-    // One line per round played.
+    // One line per control that did what it should.
     std::string Summary() const;
 
 private:

@@ -13,8 +13,9 @@
 //   - emptyView, when set, is active exactly while totalCount is 0, from the next refill,
 //     scroll or frame of the list on.
 //
-// Per frame: drag and wheel events (before Update) move the content; Update applies inertia, clamps
-// the position to the content, returns cells that left the view and binds those that came in.
+// Per frame: drag and wheel events (before Update) move the content; Update applies inertia,
+// clamps the position to the content, returns cells that left the view and binds those that
+// came in.
 #include <memory>
 #include <vector>
 
