@@ -1,23 +1,33 @@
 #pragma once
-// The game's advertisement rules, as far as this platform has advertisements: the desktop
-// build has no advertisement provider, so no rewarded ad is ever ready (unless a provider is
-// plugged into rewardedAds) and the banner is only a request the game keeps track of.
+// The game's advertisement rules on top of the platform's advertisement service (`service`;
+// the game configuration chooses the house adverts, none, or a phone's SDK plugs in there).
 //
+// Interstitial between models:
+//   AddGameCount             gameCount + 1 (the event's argument is not used)
+//   CheckShowInterstitialAd  (the painting controller, each time a model comes up while the
+//                            game already plays) showInterstitialAd set, gameCount >=
+//                            gamesPerInterstitial and an interstitial ready: gameCount = 0 at
+//                            once, and showInterstitialDelay seconds later the interstitial
+//                            shows; not ready: the count stays and the next model tries again
 // Banner (the screen flow calls these every frame):
-//   ShowBannerAdHandle   banner not up and showBannerAd set: the banner is requested at
-//                        bannerAdPosition, isShowingBanner true
-//   HideBannerAdHandle   banner up and showBannerAd set: the request ends, isShowingBanner false
-// Rewarded ads: without a ready ad every ShowRewardedAdTo... shows nothing, grants nothing and
-// raises none of the four events. A shown ad raises, when it ends: watched, the Complete...
-// event of its purpose; skipped, SkipRewardedAdToUnlock for an unlock ad and nothing else.
+//   ShowBannerAdHandle       banner not up and showBannerAd set: shown at bannerAdPosition
+//   HideBannerAdHandle       banner up and showBannerAd set: hidden
+// Rewarded adverts: without a ready one every ShowRewardedAdTo... shows nothing, grants
+// nothing and raises none of the four events. Otherwise the request's handlers are subscribed
+// to the service's notifications first, then the advert is shown; the outcome removes every
+// subscription of the request and then raises, if it has subscribers:
+//   to unlock          watched: CompleteRewardedAdToUnlock; skipped: SkipRewardedAdToUnlock
+//   to earn coins      watched: CompleteRewardedAdToEarnCoins; skipped: nothing
+//   to recover a game  watched: CompleteRewardedAdToRecoverLostGame; skipped: nothing
 //
 // One global instance kept across scene loads; a later one destroys its own node at once.
-#include <functional>
 #include <memory>
 
-#include "ads/RewardedAdProvider.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Task.h"
+#include "engine/platform/AdService.h"
+#include "game/GameState.h"
 
 namespace Kelvane {
 
@@ -26,6 +36,8 @@ enum class BannerAdPos { Top = 0, Bottom = 1 };
 class AdDisplayer final : public engine::ComponentT<AdDisplayer> {
 public:
     static inline AdDisplayer* Instance = nullptr;
+    // Models opened since the last interstitial was decided; lives for the run.
+    static inline int gameCount = 0;
     static inline engine::Event<> CompleteRewardedAdToUnlock;
     static inline engine::Event<> SkipRewardedAdToUnlock;
     static inline engine::Event<> CompleteRewardedAdToEarnCoins;
@@ -39,23 +51,40 @@ public:
     bool watchAdToEarnCoins = false;
     int rewardedCoins = 50;
     bool isShowingBanner = false;
-    // The platform's rewarded ads; null on the desktop.
-    std::shared_ptr<RewardedAdProvider> rewardedAds;
+    // The platform's advertisement service; none: no advert is ever ready.
+    std::shared_ptr<engine::AdService> service;
 
-    // Whether a rewarded ad is ready: never, without a provider.
+    // The service's answer to whether a rewarded advert is ready.
     bool CanShowRewardedAd() const;
     void ShowRewardedAdToUnlock();
     void ShowRewardedAdToEarnCoins();
     void ShowRewardedAdToRecoverLostGame();
 
+    void CheckShowInterstitialAd();
     void ShowBannerAdHandle();
     void HideBannerAdHandle();
 
+    void OnAddGameCount(int count);
+    // Does nothing; subscribed as the other rules are.
+    void OnGameStateChanged(GameState newState, GameState oldState);
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
-    void ShowRewardedAd(const char* purpose, std::function<void(bool watched)> finished);
+    using Handler = void (AdDisplayer::*)();
+    // Subscribes the request's handlers, then shows the advert; a service that does not show
+    // it gets the subscriptions back at once.
+    void ShowRewardedAd(const char* purpose, Handler completed, Handler skipped);
+    void StopListening();
+    void OnUnlockAdCompleted();
+    void OnUnlockAdSkipped();
+    void OnEarnCoinsAdCompleted();
+    void OnRecoverLostGameAdCompleted();
+    void OnRewardedAdSkipped();
+    engine::Task CR_ShowInterstitialAd(float delay);
 };
 
 }  // namespace Kelvane

@@ -79,11 +79,16 @@ void PopUpController::SetMassage(const std::string& message) {
 }
 
 void PopUpController::Unlock() {
-    if (AdDisplayer* ads = AdDisplayer::Instance) {
-        ads->ShowRewardedAdToUnlock();
+    AdDisplayer* ads = AdDisplayer::Instance;
+    if (ads == nullptr || !ads->CanShowRewardedAd()) {
+        return;
     }
+    // Waiting before asking: an advert whose outcome arrives inside the request still finds
+    // the popup listening.
+    StopWaiting();
     AdDisplayer::CompleteRewardedAdToUnlock.Subscribe(this, &PopUpController::OnCompleteRewardedToUnlock);
     AdDisplayer::SkipRewardedAdToUnlock.Subscribe(this, &PopUpController::OnSkipRewardedToUnlock);
+    ads->ShowRewardedAdToUnlock();
 }
 
 void PopUpController::StopWaiting() {
@@ -133,6 +138,9 @@ void PopUpController::ActiveDelete() {
 }
 
 void PopUpController::HidePopUp() {
+    // An outcome that arrives after the popup closed grants nothing, so a late one never
+    // rewards the target of a popup opened since.
+    StopWaiting();
     SetActive(container, false);
 }
 

@@ -3,13 +3,17 @@
 // empty booster), or confirm the deletion of a model's progress.
 //
 //   hidden ──ShowPopUp / ShowPopUpUnlock──▶ shown
-//   shown ──Unlock (watch-ad button)──▶ waiting for the ad's outcome (still shown)
+//   shown ──Unlock (watch-ad button, an ad ready)──▶ waiting for the ad's outcome (still
+//           shown); the popup listens before it asks, so an outcome raised inside the
+//           request is not lost
 //   waiting ──CompleteRewardedAdToUnlock──▶ ActiveUnlock, hidden
 //   waiting ──SkipRewardedAdToUnlock──▶ hidden, nothing granted
 //   shown ──Delete──▶ the cell's UnlockAction deletes the progress, hidden
-//   shown ──HidePopUp (close button)──▶ hidden
-// The unlock-event subscriptions exist only while waiting. Every frame the watch-ad button
-// is interactable exactly when a rewarded ad is ready.
+//   shown or waiting ──HidePopUp (close button, back key)──▶ hidden, no longer waiting
+// The unlock-event subscriptions exist only while waiting, so an outcome that arrives after
+// the popup closed grants nothing. A model unlock writes 1 under the model's name in the
+// preferences store, which persists on its own. Every frame the watch-ad button is
+// interactable exactly when a rewarded ad is ready.
 #include <string>
 
 #include "engine/core/Component.h"

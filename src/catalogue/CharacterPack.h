@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Preferences.h"
 #include "engine/core/Texture.h"
 
 namespace Kelvane {
@@ -23,6 +24,9 @@ public:
     engine::SpritePtr screenShot = nullptr;
     // A free model is never locked.
     bool isFree = false;
+
+    // Free, or unlocked by the player (1 stored under its name).
+    bool IsUnlocked() const { return isFree || engine::Preferences::GetInt(modelName, 0) == 1; }
 };
 
 struct CharacterPack {

@@ -8,7 +8,6 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/core/Preferences.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -111,9 +110,7 @@ void ModelCallBack::ScrollCellIndex(int btnIndex) {
     if (engine::Text* label = nameText.Get()) {
         label->text = model != nullptr ? model->modelName : std::string();
     }
-    const bool unlocked =
-        model != nullptr && (model->isFree || engine::Preferences::GetInt(model->modelName, 0) == 1);
-    SetUnlocked(unlocked);
+    SetUnlocked(model != nullptr && model->IsUnlocked());
 }
 
 void ModelCallBack::SetUnlocked(bool unlocked) {

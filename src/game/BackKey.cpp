@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "ads/AdDisplayer.h"
 #include "ads/PopUpController.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
@@ -62,6 +63,10 @@ const Closable* TopmostShown(const std::vector<Closable>& panels) {
 }  // namespace
 
 BackKey::Outcome BackKey::Press() {
+    if (const AdDisplayer* ads = AdDisplayer::Instance; ads != nullptr && ads->service && ads->service->IsShowingAd()) {
+        ads->service->OnBackKey();
+        return Outcome::Advert;
+    }
     const std::vector<Closable> panels = ClosablePanels();
     if (const Closable* top = TopmostShown(panels)) {
         top->close();

@@ -1,5 +1,8 @@
 #pragma once
 // The back key (Escape on a desktop, the back key on Android). One press does the first of:
+//   0. a full-screen advert is up: the advert has the key (a house advert skips a rewarded
+//      advert, or closes an interstitial once its close button shows); the game below
+//      does nothing
 //   1. a panel or popup is open: the one drawn on top of the others closes (the unlock or
 //      delete popup, the settings, reward or share panel, the character screen, the colour
 //      picker); nothing else happens
@@ -10,7 +13,7 @@ namespace Kelvane {
 
 class BackKey {
 public:
-    enum class Outcome { ClosedPanel, LeftModel, Quit };
+    enum class Outcome { Advert, ClosedPanel, LeftModel, Quit };
 
     static Outcome Press();
 };

@@ -266,6 +266,93 @@ void ReadCharacterManager(const Json& j, const std::string& at, CharacterManager
     }
 }
 
+void NonNegative(const Json& j, const std::string& at, float& target) {
+    target = ReadFloat(j, at);
+    if (target < 0.0f) {
+        Fail(at, "must not be negative, found " + j.dump());
+    }
+}
+
+void ReadAdDisplayer(const Json& j, const std::string& at, AdDisplayer& ads, std::vector<std::string>& warnings) {
+    ObjectReader(at, warnings)
+        .Bool("showBannerAd", ads.showBannerAd)
+        .On("bannerAdPosition",
+            [&](const Json& v, const std::string& where) {
+                const std::string position = ReadString(v, where);
+                if (position != "Top" && position != "Bottom") {
+                    Fail(where, "expected \"Top\" or \"Bottom\", found " + v.dump());
+                }
+                ads.bannerAdPosition = position == "Top" ? BannerAdPos::Top : BannerAdPos::Bottom;
+            })
+        .Bool("showInterstitialAd", ads.showInterstitialAd)
+        .Int("gamesPerInterstitial", ads.gamesPerInterstitial, 1)
+        .On("showInterstitialDelay",
+            [&](const Json& v, const std::string& where) { NonNegative(v, where, ads.showInterstitialDelay); })
+        .Bool("watchAdToEarnCoins", ads.watchAdToEarnCoins)
+        .Int("rewardedCoins", ads.rewardedCoins, 0)
+        .Read(j);
+}
+
+void ReadAdService(const Json& j, const std::string& at, AdServiceConfig& service,
+                   std::vector<std::string>& warnings) {
+    engine::HouseAdSettings& house = service.house;
+    ObjectReader(at, warnings)
+        .On("service",
+            [&](const Json& v, const std::string& where) {
+                service.service = ReadString(v, where);
+                if (!AdServiceConfig::IsKnown(service.service)) {
+                    Fail(where, "expected \"house\" or \"none\", found " + v.dump());
+                }
+            })
+        .Float("rewardedSeconds", house.rewardedSeconds, true)
+        .On("interstitialCloseDelay",
+            [&](const Json& v, const std::string& where) { NonNegative(v, where, house.interstitialCloseDelay); })
+        .On("rewardedCoolDown",
+            [&](const Json& v, const std::string& where) { NonNegative(v, where, house.rewardedCoolDown); })
+        .Read(j);
+}
+
+TutorialStep ReadStep(const Json& j, const std::string& at) {
+    static const std::map<std::string, TutorialStep> kSteps = {
+        {"Zoom", TutorialStep::Zoom},       {"MoveCam", TutorialStep::MoveCam}, {"Paint", TutorialStep::Paint},
+        {"Rotate", TutorialStep::Rotate},   {"Waiting", TutorialStep::Waiting}, {"Done", TutorialStep::Done}};
+    const auto step = kSteps.find(ReadString(j, at));
+    if (step == kSteps.end()) {
+        Fail(at, "expected Zoom, MoveCam, Paint, Rotate, Waiting or Done, found " + j.dump());
+    }
+    return step->second;
+}
+
+void ReadTutorial(const Json& j, const std::string& at, TutorialManager& tutorial,
+                  std::vector<std::string>& warnings) {
+    ObjectReader(at, warnings)
+        .Bool("enableTuroial", tutorial.enableTuroial)
+        .On("tutorialOrderList",
+            [&](const Json& list, const std::string& where) {
+                if (!list.is_array()) {
+                    Fail(where, "expected a list of steps, found " + list.dump());
+                }
+                tutorial.tutorialOrderList.clear();
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    tutorial.tutorialOrderList.push_back(ReadStep(list[i], where + "[" + std::to_string(i) + "]"));
+                }
+            })
+        .On("timeWaiting", [&](const Json& v, const std::string& where) { NonNegative(v, where, tutorial.timeWaiting); })
+        .On("tutorialStepSaveKey",
+            [&](const Json& v, const std::string& where) { tutorial.SetTutorialStepSaveKey(ReadString(v, where)); })
+        .String("firstLoadGameKey", tutorial.FirstLoadGameKey)
+        .String("welcomeMessage", tutorial.welcomeMessage)
+        .String("zoomMessage", tutorial.zoomMessage)
+        .String("moveCamMessage", tutorial.moveCamMessage)
+        .String("paintMessage", tutorial.paintMessage)
+        .String("rotateMessage", tutorial.rotateMessage)
+        .String("finishMessage", tutorial.finishMessage)
+        .Read(j);
+    if (tutorial.TutorialStepSaveKey().empty() || tutorial.FirstLoadGameKey.empty()) {
+        Fail(at, "the tutorial's preference keys must not be empty");
+    }
+}
+
 }  // namespace
 
 std::string GameConfig::DefaultPath() {
@@ -327,6 +414,14 @@ std::optional<GameConfig> GameConfig::Parse(const std::string& text, const std::
                         .Colour("numberColor", s.numberColor)
                         .Read(j);
                 })
+            .On("adDisplayer",
+                [&](const Json& j, const std::string& at) {
+                    ReadAdDisplayer(j, at, config.adDisplayer, config.warnings);
+                })
+            .On("adService",
+                [&](const Json& j, const std::string& at) { ReadAdService(j, at, config.adService, config.warnings); })
+            .On("tutorial",
+                [&](const Json& j, const std::string& at) { ReadTutorial(j, at, config.tutorial, config.warnings); })
             .Read(root);
         if (!hasCatalogue) {
             Fail("characterManager", "the game needs its packs (\"characterManager\".\"characterPacks\")");

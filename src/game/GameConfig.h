@@ -2,8 +2,9 @@
 // The game's configuration: a JSON data file in the game's assets ("config/game.json" in the
 // application data folder; docs/game-config.md lists every key). It holds what a scene
 // editor would set on the game scene's components: the game manager's tuning values, the
-// packs and their models, the painting controller's and the sound service's settings and the
-// look of the generated number materials.
+// packs and their models, the painting controller's and the sound service's settings, the
+// look of the generated number materials, the advertisement rules and service, and the
+// tutorial's steps and texts.
 //
 // Reading rules: a key that is absent keeps the component's default; a key the game does not
 // know is warned about (with the file and the key's path) and ignored; a file that is not
@@ -13,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdDisplayer.h"
+#include "ads/AdServiceConfig.h"
 #include "catalogue/CharacterManager.h"
 #include "engine/core/Color.h"
 #include "game/GameManager.h"
 #include "game/LoadingUIController.h"
 #include "game/NumberMaterials.h"
+#include "tutorial/TutorialManager.h"
 
 namespace Kelvane {
 
@@ -35,6 +39,9 @@ public:
     bool showDebug = false;  // the painting controller's debug-log switch
     int maxSimultaneousSounds = 7;
     NumberMaterialStyle numberMaterials;
+    AdDisplayer adDisplayer;
+    AdServiceConfig adService;
+    TutorialManager tutorial;
     // [pack][model]: the picture file of each model's screenShot, relative to the application
     // data folder; empty when none is configured. Loaded when the scene is built.
     std::vector<std::vector<std::string>> screenShots;

@@ -18,6 +18,7 @@
 #include "game/PaintingScreen.h"
 #include "game/PanelsScreen.h"
 #include "game/ScoreManager.h"
+#include "game/TutorialScreen.h"
 #include "game/UIManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
@@ -154,7 +155,7 @@ void BindControls(const PaintingScreen& screen, PlayerController* player) {
 
 // The services the screen flow shows or calls; like the sound service they are kept across
 // reloads, so a restart finds them and makes none.
-void AddTemplateServices(engine::Scene& scene) {
+void AddTemplateServices(engine::Scene& scene, const GameConfig& config) {
     if (ScoreManager::Instance == nullptr) {
         scene.CreateNode("ScoreManager")->AddComponent<ScoreManager>();
     }
@@ -165,7 +166,10 @@ void AddTemplateServices(engine::Scene& scene) {
         scene.CreateNode("DailyRewardController")->AddComponent<DailyRewardController>();
     }
     if (AdDisplayer::Instance == nullptr) {
-        scene.CreateNode("AdDisplayer")->AddComponent<AdDisplayer>();
+        engine::Node* node = scene.CreateNode("AdDisplayer");
+        node->SetActive(false);
+        node->AddComponent<AdDisplayer>(config.adDisplayer)->service = config.adService.Create();
+        node->SetActive(true);
     }
 }
 
@@ -299,7 +303,8 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     manager->playerController = player;
     BindControls(screen, player);
     AddCatalogueScreen(screen);
-    AddTemplateServices(scene);
+    TutorialScreen::Build(screen.canvas, config.tutorial, screen.gameplayUI, camera);
+    AddTemplateServices(scene, config);
     AddScreenFlow(scene, screen, player);
     return materials;
 }

@@ -11,11 +11,13 @@
 //   "Screenshot Camera"        the thumbnail camera (ThumbnailCamera), drawn only on capture
 //   "PlayerController"         the shared colour material, the number materials, the screen
 //   "Canvas"                   the catalogue screen (its root carries the
-//                              CharacterSelectManager), the painting screen, the screen
-//                              flow's panels (PanelsScreen), the loading overlay and the popup
+//                              CharacterSelectManager), the painting screen, the tutorial's
+//                              overlay (TutorialScreen), the screen flow's panels
+//                              (PanelsScreen), the loading overlay and the popup
 //   "ScoreManager", "CoinManager", "DailyRewardController", "AdDisplayer"
-//                              the template services and the advertisement rules (kept
-//                              across reloads)
+//                              the template services and the advertisement rules with the
+//                              configured advertisement service (kept across reloads; the
+//                              house adverts draw on a canvas "HouseAds" of their own)
 //   "CharacterSelectionUI"     the template character screen, on a canvas of its own
 //   "UIManager"                the screen flow, with every panel reference and the buttons
 //                              bound to its operations

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdDisplayer.h"
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
@@ -209,6 +210,9 @@ void PlayerController::ContinuePlaying() {
     SetActive(gameplayUI, true);
     isPlay = true;
     SetActive(selectUI, false);
+    if (AdDisplayer* ads = AdDisplayer::Instance) {
+        ads->CheckShowInterstitialAd();
+    }
 }
 
 void PlayerController::OnCompleteLoadingModel() {

@@ -279,7 +279,7 @@ TEST_F(CatalogueScene, ALockedCellOpensTheUnlockPopupAndNothingElse) {
     EXPECT_EQ(popup.messageText->text, "Watch ad to unlock this model!");
     EXPECT_TRUE(popup.btnUnlock->ActiveSelf());
     EXPECT_FALSE(popup.delteBtn->ActiveSelf());
-    EXPECT_FALSE(popup.btnUnlock->GetComponent<engine::Button>()->interactable) << "no rewarded ad is ready";
+    EXPECT_TRUE(popup.btnUnlock->GetComponent<engine::Button>()->interactable) << "the house advert is ready";
     EXPECT_FALSE(CharacterSelectManager::hasSelect);
     EXPECT_EQ(GameManager::GameCount(), 0);
     EXPECT_TRUE(Locked(*cell));

@@ -10,6 +10,8 @@
 #include "ads/AdDisplayer.h"
 #include "ads/PopUpController.h"
 #include "engine/core/Log.h"
+#include "engine/platform/NoAdService.h"
+#include "engine/platform/ScriptedAdService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/BackKey.h"
@@ -444,16 +446,12 @@ TEST_F(ScreenFlow, CoinsAreNeverTakenBeyondWhatThePlayerHas) {
 }
 
 TEST_F(ScreenFlow, TheFreeCoinsButtonIsOfferedOnlyForAReadyAdAndPaysWhenTheAdIsWatched) {
-    // A provider whose ad is ready when asked; its ads end as `watched` says.
-    struct Ads final : RewardedAdProvider {
-        bool ready = true;
-        bool watched = true;
-        bool IsReady() const override { return ready; }
-        void Show(std::function<void(bool)> finished) override { finished(watched); }
-    };
-    auto provider = std::make_shared<Ads>();
+    auto provider = std::make_shared<engine::ScriptedAdService>();
+    provider->closeAtOnce = true;
+    bool ready = true;
+    provider->rewardedReady = [&ready] { return ready; };
     AdDisplayer& ads = *AdDisplayer::Instance;
-    ads.rewardedAds = provider;
+    ads.service = provider;
     const engine::Handle<engine::Node> button = flow->watchRewardedAdBtn;
     struct Case {
         bool ready;
@@ -466,7 +464,7 @@ TEST_F(ScreenFlow, TheFreeCoinsButtonIsOfferedOnlyForAReadyAdAndPaysWhenTheAdIsW
                           {true, false, true, false},
                           {true, true, false, false}};  // a scene without the button
     for (const Case& c : cases) {
-        provider->ready = c.ready;
+        ready = c.ready;
         ads.watchAdToEarnCoins = c.offered;
         flow->watchRewardedAdBtn = c.hasButton ? button : engine::Handle<engine::Node>{};
         button->SetActive(false);
@@ -480,16 +478,18 @@ TEST_F(ScreenFlow, TheFreeCoinsButtonIsOfferedOnlyForAReadyAdAndPaysWhenTheAdIsW
         int coins;
     };
     for (const Watch& w : {Watch{false, 0}, Watch{true, ads.rewardedCoins}}) {
-        provider->watched = w.watched;
+        provider->outcomes = {w.watched ? engine::ScriptedAdService::Outcome::Watched
+                                        : engine::ScriptedAdService::Outcome::Skipped};
         const int before = CoinManager::Instance->Coins();
         flow->WatchRewardedAd();
         EXPECT_EQ(CoinManager::Instance->Coins() - before, w.coins) << w.watched;
         EXPECT_EQ(Shown(flow->rewardUI), w.watched);
     }
-    ads.rewardedAds.reset();
+    ads.service.reset();
 }
 
 TEST_F(ScreenFlow, ButtonsWithoutAServiceBehindThemOnlySaySo) {
+    AdDisplayer::Instance->service = std::make_shared<engine::NoAdService>();
     engine::LogCapture log;
     const auto before = CanvasState();
     flow->RateApp();

@@ -88,6 +88,7 @@ TEST_F(Painting, TutorialStepsGatePaintingAndThePaintTutorialEvent) {
     AddAsset(0, ModelShape({12}));
     auto* tutorial = rt.ActiveScene().CreateNode("Tutorial")->AddComponent<TutorialManager>();
     Open(0, false);
+    rt.Run(2);  // the tutorial's check 0.05 s after the load has run: nothing to teach, Done
     Counter paintTutorial(PlayerController::CompletePaintTutorial);
     struct Case {
         TutorialStep step;

@@ -68,4 +68,34 @@ Animator::UpdateFn Tween::All(std::vector<Animator::UpdateFn> parts) {
     };
 }
 
+Animator::UpdateFn Tween::AlphaKeys(std::string path, std::vector<Key<float>> keys) {
+    return [path = std::move(path), keys = std::move(keys)](Animator& a, float t) {
+        if (Node* n = Target(a, path)) {
+            const float alpha = Sample(keys, t);
+            for (Graphic* g : n->GetComponents<Graphic>()) {
+                g->color.a = alpha;
+            }
+        }
+    };
+}
+
+Animator::UpdateFn Tween::PositionKeys(std::string path, std::vector<Key<Vec2>> keys, Ease ease) {
+    return [path = std::move(path), keys = std::move(keys), ease](Animator& a, float t) {
+        if (Node* n = Target(a, path)) {
+            if (auto* rt = n->GetComponent<RectTransform>()) {
+                rt->anchoredPosition = Sample(keys, t, ease);
+            }
+        }
+    };
+}
+
+Animator::UpdateFn Tween::ScaleKeys(std::string path, std::vector<Key<float>> keys, Ease ease) {
+    return [path = std::move(path), keys = std::move(keys), ease](Animator& a, float t) {
+        if (Node* n = Target(a, path)) {
+            const float s = Sample(keys, t, ease);
+            n->SetLocalScale({s, s, n->LocalScale().z});
+        }
+    };
+}
+
 }  // namespace engine

@@ -25,6 +25,42 @@ public:
     static Animator::UpdateFn Alpha(std::string path, float from, float to, Ease ease = Ease::Linear);
     // Runs several callbacks in order.
     static Animator::UpdateFn All(std::vector<Animator::UpdateFn> parts);
+
+    // Key frames over the state's normalised time: the value runs from key to key (eased
+    // within each stretch), holds the first key's value before it and the last one's after.
+    // Keys are in increasing time. Clips of several moves are made of these, one track per
+    // property, so no two of them set the same property.
+    template <class T>
+    struct Key {
+        float time;
+        T value;
+    };
+    template <class T>
+    static T Sample(const std::vector<Key<T>>& keys, float t, Ease ease = Ease::Linear);
+    static Animator::UpdateFn AlphaKeys(std::string path, std::vector<Key<float>> keys);
+    static Animator::UpdateFn PositionKeys(std::string path, std::vector<Key<Vec2>> keys,
+                                           Ease ease = Ease::InOutQuad);
+    static Animator::UpdateFn ScaleKeys(std::string path, std::vector<Key<float>> keys,
+                                        Ease ease = Ease::InOutQuad);
 };
+
+template <class T>
+T Tween::Sample(const std::vector<Key<T>>& keys, float t, Ease ease) {
+    if (keys.empty()) {
+        return T{};
+    }
+    if (t <= keys.front().time) {
+        return keys.front().value;
+    }
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Key<T>& a = keys[i - 1];
+        const Key<T>& b = keys[i];
+        if (t < b.time) {
+            const float span = b.time - a.time;
+            return glm::mix(a.value, b.value, Apply(ease, span > 0.0f ? (t - a.time) / span : 1.0f));
+        }
+    }
+    return keys.back().value;
+}
 
 }  // namespace engine
