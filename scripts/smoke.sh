@@ -2,7 +2,8 @@
 # End-to-end check of a built game: in a fresh data folder, headless autoplay opens the first
 # bundled model through its catalogue cell, plays it to the end and returns to the catalogue;
 # then this script checks, apart from the game, that the model's save file exists and lists
-# every cube of the model exactly once, and that its thumbnail is a 400 x 400 RGB PNG.
+# every cube of the model exactly once, that its thumbnail is a 400 x 400 RGB PNG, and that
+# the preferences hold the finished tutorial and the model unlocked through the house advert.
 # Usage: scripts/smoke.sh BUILD_DIR   (for example build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +54,19 @@ if (width, height, depth, colour) != (400, 400, 8, 2):
     sys.exit(f"smoke: the thumbnail is {width} x {height}, depth {depth}, colour type {colour}; "
              "expected 400 x 400 RGB")
 print("smoke: the thumbnail is a 400 x 400 RGB PNG")
+PY
+python3 - "$data/preferences.json" "$build/assets/config/game.json" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+config = json.load(open(sys.argv[2]))
+steps = len(config["tutorial"]["tutorialOrderList"])
+locked = [m["modelName"] for p in config["characterManager"]["characterPacks"]
+          for m in p["charactersInPack"] if not m.get("isFree", False)]
+wanted = {"TUTORIAL_STEP_SAVE_KEY": steps, "FirstLoadGameKey": 1, locked[0]: 1}
+wrong = {k: prefs.get(k) for k, v in wanted.items() if prefs.get(k) != v}
+if wrong:
+    sys.exit(f"smoke: the preferences hold {wrong}, expected {wanted}")
+print(f"smoke: the preferences hold the finished tutorial ({steps} steps) and {locked[0]} unlocked")
 PY
 python3 -c "import sys; print(f'smoke: autoplay took {float(sys.argv[2]) - float(sys.argv[1]):.1f} s of real time')" \
   "$start" "$end"

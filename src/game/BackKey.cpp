@@ -63,7 +63,8 @@ const Closable* TopmostShown(const std::vector<Closable>& panels) {
 }  // namespace
 
 BackKey::Outcome BackKey::Press() {
-    if (const AdDisplayer* ads = AdDisplayer::Instance; ads != nullptr && ads->service && ads->service->IsShowingAd()) {
+    if (const AdDisplayer* ads = AdDisplayer::Instance;
+        ads != nullptr && ads->service && ads->service->IsShowingAd()) {
         ads->service->OnBackKey();
         return Outcome::Advert;
     }

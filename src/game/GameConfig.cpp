@@ -273,7 +273,8 @@ void NonNegative(const Json& j, const std::string& at, float& target) {
     }
 }
 
-void ReadAdDisplayer(const Json& j, const std::string& at, AdDisplayer& ads, std::vector<std::string>& warnings) {
+void ReadAdDisplayer(const Json& j, const std::string& at, AdDisplayer& ads,
+                     std::vector<std::string>& warnings) {
     ObjectReader(at, warnings)
         .Bool("showBannerAd", ads.showBannerAd)
         .On("bannerAdPosition",
@@ -287,7 +288,9 @@ void ReadAdDisplayer(const Json& j, const std::string& at, AdDisplayer& ads, std
         .Bool("showInterstitialAd", ads.showInterstitialAd)
         .Int("gamesPerInterstitial", ads.gamesPerInterstitial, 1)
         .On("showInterstitialDelay",
-            [&](const Json& v, const std::string& where) { NonNegative(v, where, ads.showInterstitialDelay); })
+            [&](const Json& v, const std::string& where) {
+                NonNegative(v, where, ads.showInterstitialDelay);
+            })
         .Bool("watchAdToEarnCoins", ads.watchAdToEarnCoins)
         .Int("rewardedCoins", ads.rewardedCoins, 0)
         .Read(j);
@@ -306,7 +309,9 @@ void ReadAdService(const Json& j, const std::string& at, AdServiceConfig& servic
             })
         .Float("rewardedSeconds", house.rewardedSeconds, true)
         .On("interstitialCloseDelay",
-            [&](const Json& v, const std::string& where) { NonNegative(v, where, house.interstitialCloseDelay); })
+            [&](const Json& v, const std::string& where) {
+                NonNegative(v, where, house.interstitialCloseDelay);
+            })
         .On("rewardedCoolDown",
             [&](const Json& v, const std::string& where) { NonNegative(v, where, house.rewardedCoolDown); })
         .Read(j);
@@ -314,8 +319,8 @@ void ReadAdService(const Json& j, const std::string& at, AdServiceConfig& servic
 
 TutorialStep ReadStep(const Json& j, const std::string& at) {
     static const std::map<std::string, TutorialStep> kSteps = {
-        {"Zoom", TutorialStep::Zoom},       {"MoveCam", TutorialStep::MoveCam}, {"Paint", TutorialStep::Paint},
-        {"Rotate", TutorialStep::Rotate},   {"Waiting", TutorialStep::Waiting}, {"Done", TutorialStep::Done}};
+        {"Zoom", TutorialStep::Zoom},     {"MoveCam", TutorialStep::MoveCam}, {"Paint", TutorialStep::Paint},
+        {"Rotate", TutorialStep::Rotate}, {"Waiting", TutorialStep::Waiting}, {"Done", TutorialStep::Done}};
     const auto step = kSteps.find(ReadString(j, at));
     if (step == kSteps.end()) {
         Fail(at, "expected Zoom, MoveCam, Paint, Rotate, Waiting or Done, found " + j.dump());
@@ -334,12 +339,16 @@ void ReadTutorial(const Json& j, const std::string& at, TutorialManager& tutoria
                 }
                 tutorial.tutorialOrderList.clear();
                 for (std::size_t i = 0; i < list.size(); ++i) {
-                    tutorial.tutorialOrderList.push_back(ReadStep(list[i], where + "[" + std::to_string(i) + "]"));
+                    tutorial.tutorialOrderList.push_back(
+                        ReadStep(list[i], where + "[" + std::to_string(i) + "]"));
                 }
             })
-        .On("timeWaiting", [&](const Json& v, const std::string& where) { NonNegative(v, where, tutorial.timeWaiting); })
+        .On("timeWaiting",
+            [&](const Json& v, const std::string& where) { NonNegative(v, where, tutorial.timeWaiting); })
         .On("tutorialStepSaveKey",
-            [&](const Json& v, const std::string& where) { tutorial.SetTutorialStepSaveKey(ReadString(v, where)); })
+            [&](const Json& v, const std::string& where) {
+                tutorial.SetTutorialStepSaveKey(ReadString(v, where));
+            })
         .String("firstLoadGameKey", tutorial.FirstLoadGameKey)
         .String("welcomeMessage", tutorial.welcomeMessage)
         .String("zoomMessage", tutorial.zoomMessage)
@@ -419,9 +428,13 @@ std::optional<GameConfig> GameConfig::Parse(const std::string& text, const std::
                     ReadAdDisplayer(j, at, config.adDisplayer, config.warnings);
                 })
             .On("adService",
-                [&](const Json& j, const std::string& at) { ReadAdService(j, at, config.adService, config.warnings); })
+                [&](const Json& j, const std::string& at) {
+                    ReadAdService(j, at, config.adService, config.warnings);
+                })
             .On("tutorial",
-                [&](const Json& j, const std::string& at) { ReadTutorial(j, at, config.tutorial, config.warnings); })
+                [&](const Json& j, const std::string& at) {
+                    ReadTutorial(j, at, config.tutorial, config.warnings);
+                })
             .Read(root);
         if (!hasCatalogue) {
             Fail("characterManager", "the game needs its packs (\"characterManager\".\"characterPacks\")");

@@ -58,8 +58,11 @@ using PointKeys = std::vector<Tween::Key<Vec2>>;
 
 // The finger shows from `in` until `out`, fading over `fade` at both ends.
 Fn Shown(const std::string& finger, float in, float out, float fade) {
-    const auto keys = [&](float top) { return FloatKeys{{in, 0.0f}, {in + fade, top}, {out - fade, top}, {out, 0.0f}}; };
-    return Tween::All({Tween::AlphaKeys(finger, keys(kHaloAlpha)), Tween::AlphaKeys(finger + "/Tip", keys(kTipAlpha))});
+    const auto keys = [&](float top) {
+        return FloatKeys{{in, 0.0f}, {in + fade, top}, {out - fade, top}, {out, 0.0f}};
+    };
+    return Tween::All(
+        {Tween::AlphaKeys(finger, keys(kHaloAlpha)), Tween::AlphaKeys(finger + "/Tip", keys(kTipAlpha))});
 }
 
 // Which markers a clip uses; the others are switched off while it plays.
@@ -78,27 +81,40 @@ Animator::State RotateClip() {
     constexpr int kPoints = 8;
     for (int i = 0; i <= kPoints; ++i) {
         const float u = static_cast<float>(i) / kPoints;
-        arc.push_back({0.1f + 0.65f * u, {-260.0f + 520.0f * u, -80.0f + 90.0f * std::sin(std::numbers::pi_v<float> * u)}});
+        arc.push_back({0.1f + 0.65f * u,
+                       {-260.0f + 520.0f * u, -80.0f + 90.0f * std::sin(std::numbers::pi_v<float> * u)}});
     }
-    return {TutorialClips::kStates[0], 2.0f, true,
-            Tween::All({Shown("FingerA", 0.0f, 0.95f, 0.12f), Tween::PositionKeys("FingerA", arc, Ease::Linear)}),
-            Uses(false, false), {}};
+    return {
+        TutorialClips::kStates[0],
+        2.0f,
+        true,
+        Tween::All({Shown("FingerA", 0.0f, 0.95f, 0.12f), Tween::PositionKeys("FingerA", arc, Ease::Linear)}),
+        Uses(false, false),
+        {}};
 }
 
 Animator::State ZoomClip() {
-    return {TutorialClips::kStates[1], 2.0f, true,
-            Tween::All({Shown("FingerA", 0.0f, 0.95f, 0.12f), Shown("FingerB", 0.0f, 0.95f, 0.12f),
-                        Tween::PositionKeys("FingerA", {{0.15f, {-60.0f, -60.0f}}, {0.75f, {-250.0f, -250.0f}}}),
-                        Tween::PositionKeys("FingerB", {{0.15f, {60.0f, 60.0f}}, {0.75f, {250.0f, 250.0f}}})}),
-            Uses(true, false), {}};
+    return {
+        TutorialClips::kStates[1],
+        2.0f,
+        true,
+        Tween::All({Shown("FingerA", 0.0f, 0.95f, 0.12f), Shown("FingerB", 0.0f, 0.95f, 0.12f),
+                    Tween::PositionKeys("FingerA", {{0.15f, {-60.0f, -60.0f}}, {0.75f, {-250.0f, -250.0f}}}),
+                    Tween::PositionKeys("FingerB", {{0.15f, {60.0f, 60.0f}}, {0.75f, {250.0f, 250.0f}}})}),
+        Uses(true, false),
+        {}};
 }
 
 Animator::State MoveCamClip() {
-    return {TutorialClips::kStates[2], 2.0f, true,
-            Tween::All({Shown("FingerA", 0.0f, 0.95f, 0.12f), Shown("FingerB", 0.0f, 0.95f, 0.12f),
-                        Tween::PositionKeys("FingerA", {{0.15f, {-260.0f, -90.0f}}, {0.75f, {100.0f, -90.0f}}}),
-                        Tween::PositionKeys("FingerB", {{0.15f, {-100.0f, 90.0f}}, {0.75f, {260.0f, 90.0f}}})}),
-            Uses(true, false), {}};
+    return {
+        TutorialClips::kStates[2],
+        2.0f,
+        true,
+        Tween::All({Shown("FingerA", 0.0f, 0.95f, 0.12f), Shown("FingerB", 0.0f, 0.95f, 0.12f),
+                    Tween::PositionKeys("FingerA", {{0.15f, {-260.0f, -90.0f}}, {0.75f, {100.0f, -90.0f}}}),
+                    Tween::PositionKeys("FingerB", {{0.15f, {-100.0f, 90.0f}}, {0.75f, {260.0f, 90.0f}}})}),
+        Uses(true, false),
+        {}};
 }
 
 // Press (the finger shrinks a little), rest, drag: each cell fills as the finger reaches it.
@@ -109,10 +125,9 @@ Animator::State PaintClip() {
         Tween::PositionKeys("FingerA", {{0.36f, {kStrokeFrom, kStrokeY}}, {0.8f, {kStrokeTo, kStrokeY}}})};
     for (int i = 0; i < kCells; ++i) {
         const float reached = 0.36f + 0.44f * static_cast<float>(i) / (kCells - 1);
-        parts.push_back(Tween::AlphaKeys("Cell" + std::to_string(i), {{reached, 0.0f},
-                                                                      {reached + 0.04f, kCellAlpha},
-                                                                      {0.9f, kCellAlpha},
-                                                                      {0.98f, 0.0f}}));
+        parts.push_back(Tween::AlphaKeys(
+            "Cell" + std::to_string(i),
+            {{reached, 0.0f}, {reached + 0.04f, kCellAlpha}, {0.9f, kCellAlpha}, {0.98f, 0.0f}}));
     }
     return {TutorialClips::kStates[3], 2.4f, true, Tween::All(std::move(parts)), Uses(false, true), {}};
 }

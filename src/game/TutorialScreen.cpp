@@ -67,8 +67,8 @@ Node* BuildPopup(Node* container, TutorialManager& tutorial) {
     tutorial.notificationText->wrap = true;
     engine::Button* start =
         PillButton(card, "StartButton", {0.5f, 0.0f}, {560.0f, 130.0f}, {0.0f, 130.0f}, "START", kAccent);
-    engine::Button* finish =
-        PillButton(card, "FinishButton", {0.5f, 0.0f}, {560.0f, 130.0f}, {0.0f, 130.0f}, "LET'S PAINT", kAccent);
+    engine::Button* finish = PillButton(card, "FinishButton", {0.5f, 0.0f}, {560.0f, 130.0f}, {0.0f, 130.0f},
+                                        "LET'S PAINT", kAccent);
     tutorial.startTutorialBtn = start->GetNode();
     tutorial.finishTutorialBtn = finish->GetNode();
     Bind(start, &tutorial, &TutorialManager::StartTutorial);
@@ -93,8 +93,8 @@ TutorialManager* TutorialScreen::Build(Node* canvas, const TutorialManager& prot
     tutorial->animationContainer = area;
     tutorial->instructionBoard = BuildBoard(container, *tutorial);
     tutorial->notificationPopup = BuildPopup(container, *tutorial);
-    engine::Button* skip = PillButton(container, "SkipButton", {1.0f, 1.0f}, {240.0f, 100.0f}, {-150.0f, -100.0f},
-                                      "SKIP", kBoard);
+    engine::Button* skip = PillButton(container, "SkipButton", {1.0f, 1.0f}, {240.0f, 100.0f},
+                                      {-150.0f, -100.0f}, "SKIP", kBoard);
     Bind(skip, tutorial, &TutorialManager::Skip);
     tutorial->container = container;
     tutorial->gameplayUI = gameplayUI;

@@ -21,8 +21,8 @@ class TutorialScreen {
 public:
     // `prototype`: the configured tutorial (steps, texts, keys); `gameplayUI` is hidden while
     // the overlay is up.
-    static TutorialManager* Build(engine::Node* canvas, const TutorialManager& prototype, engine::Node* gameplayUI,
-                                  CameraMovement* camera);
+    static TutorialManager* Build(engine::Node* canvas, const TutorialManager& prototype,
+                                  engine::Node* gameplayUI, CameraMovement* camera);
 };
 
 }  // namespace Kelvane

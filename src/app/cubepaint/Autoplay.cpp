@@ -139,6 +139,10 @@ void Autoplay::Poll(engine::InputFrame& frame, std::int64_t frameIndex, double t
         controls_.Poll(frame);
         return;
     }
+    if (tutorial_.Running() || ads_.Running()) {
+        tutorial_.Running() ? tutorial_.Poll(frame) : ads_.Poll(frame);
+        return;
+    }
     if (steps_.empty() && phase_ != Phase::Done && phase_ != Phase::Failed) {
         Decide();
     }
@@ -228,7 +232,8 @@ void Autoplay::Decide() {
             DecideWait();
             break;
         case Phase::Far:
-            if (PlayControls(AutoplayControls::Round::Playing)) {
+            if (PlayRound(tutorial_.Play(), tutorial_.Failure()) ||
+                PlayControls(AutoplayControls::Round::Playing)) {
                 break;
             }
             // The far view, then a double tap into the near view.
@@ -278,6 +283,12 @@ void Autoplay::Decide() {
             break;
         case Phase::Continued:
             DecideContinued();
+            break;
+        case Phase::Ads:
+            if (!PlayRound(ads_.Play(pack_, model_), ads_.Failure())) {
+                phase_ = Phase::Done;
+                Finish();
+            }
             break;
         case Phase::Done:
         case Phase::Failed:
@@ -435,6 +446,13 @@ void Autoplay::DecideContinued() {
     Wait(10);
     attempts_ = 0;
     phase_ = Phase::LeaveAgain;
+}
+
+bool Autoplay::PlayRound(bool running, const std::string& failure) {
+    if (!running && !failure.empty()) {
+        Fail(failure);
+    }
+    return running || !failure.empty();
 }
 
 bool Autoplay::PlayControls(AutoplayControls::Round round) {
@@ -777,8 +795,7 @@ void Autoplay::DecideLeave(bool rebuildView) {
             return;
         }
         if (phase_ == Phase::LeaveAgain) {
-            phase_ = Phase::Done;
-            Finish();
+            phase_ = Phase::Ads;
             return;
         }
         const int pack = CharacterManager::CurrentCharacterPackIndex();
@@ -875,7 +892,7 @@ std::string Autoplay::Summary() const {
         << report_.views << " camera turns\n"
         << "  frames: " << report_.frames << " (" << report_.simulatedSeconds << " s on the game clock)\n"
         << "  real seconds: " << report_.realSeconds << "\n"
-        << controls_.Summary();
+        << controls_.Summary() << tutorial_.Summary() << ads_.Summary();
     if (!report_.saveFile.empty()) {
         out << "  save file: " << report_.saveFile << "\n";
     }

@@ -6,6 +6,7 @@
 //               catalogue (AutoplayControls.h); the list is dragged until the model's cell
 //               is in view, then the cell is tapped
 //   wait        until the model is ready and the game is playing
+//   tutorial    the first-run tutorial's round (AutoplayTutorial.h)
 //   controls    the controls round of play (AutoplayControls.h)
 //   zoom        a double tap into the near view (numbers shown), a double tap back out
 //   per colour  a tap on its palette button (dragging the palette first when the button is
@@ -19,6 +20,7 @@
 //               must show it
 //   reopen      the cell tapped again continues the open model (no reload); the back
 //               button leaves it once more
+//   ads         the advertisements' round on the catalogue (AutoplayAds.h)
 //
 // Screenshots of the catalogue before and after, the far view, the near view with numbers,
 // the half-painted model, the rebuild and the completion panel are written to a folder when one is given. The
@@ -30,7 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayAds.h"
 #include "AutoplayControls.h"
+#include "AutoplayTutorial.h"
 #include "CubeViews.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -94,6 +98,7 @@ private:
         Reopen,
         Continued,
         LeaveAgain,
+        Ads,
         Done,
         Failed
     };
@@ -186,6 +191,10 @@ private:
     AutoplayControls controls_{[this](const std::string& name) { Shoot(name); }};
     // Plays the controls round; true while it runs (or it failed, ending the run).
     bool PlayControls(AutoplayControls::Round round);
+    AutoplayTutorial tutorial_{[this](const std::string& name) { Shoot(name); }};
+    AutoplayAds ads_{[this](const std::string& name) { Shoot(name); }};
+    // Plays a round (`running`: what its Play returned); true while it runs or it failed.
+    bool PlayRound(bool running, const std::string& failure);
 };
 
 }  // namespace Kelvane

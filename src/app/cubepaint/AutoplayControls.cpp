@@ -5,14 +5,12 @@
 #include <sstream>
 
 #include "CatalogueCells.h"
+#include "CubeViews.h"
 #include "camera/CameraMovement.h"
 #include "engine/core/Format.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
@@ -52,26 +50,6 @@ UIManager* Flow() {
 CameraMovement* Orbit() {
     engine::Camera* camera = engine::Camera::Main();
     return camera != nullptr ? camera->GetNode()->GetComponent<CameraMovement>() : nullptr;
-}
-
-// A point of the view where a press moves the camera: no interface over it, no collider
-// under it.
-engine::Vec2 EmptyPoint() {
-    const auto w = static_cast<float>(engine::Screen::Width());
-    const auto h = static_cast<float>(engine::Screen::Height());
-    const engine::Camera* camera = engine::Camera::Main();
-    for (float y = 0.3f; y < 0.9f; y += 0.05f) {
-        for (float x = 0.1f; x < 0.95f; x += 0.1f) {
-            const engine::Vec2 p{w * x, h * y};
-            engine::RaycastHit hit;
-            if (!engine::EventSystem::IsPointerOverUI(p) &&
-                (camera == nullptr ||
-                 !engine::Physics::Raycast(camera->ScreenPointToRay({p, 0.0f}), hit, 100.0f))) {
-                return p;
-            }
-        }
-    }
-    return {w * 0.5f, h * 0.8f};
 }
 
 engine::Vec2 ModelOnScreen() {
@@ -272,7 +250,7 @@ void AutoplayControls::PlanPlaying() {
 }
 
 void AutoplayControls::PlanPan() {
-    const engine::Vec2 from = EmptyPoint();
+    const engine::Vec2 from = autoplay::EmptyPoint();
     Check([this] {
         modelOnScreen_ = ModelOnScreen();
         return std::string();
@@ -293,7 +271,7 @@ void AutoplayControls::PlanPan() {
 }
 
 void AutoplayControls::PlanDoubleTap(float expectedSize) {
-    const engine::Vec2 point = EmptyPoint();
+    const engine::Vec2 point = autoplay::EmptyPoint();
     Tap(point);
     Wait(3);
     Tap(point);
@@ -315,7 +293,7 @@ void AutoplayControls::PlanDoubleTap(float expectedSize) {
 }
 
 void AutoplayControls::PlanSlowOrbit() {
-    const engine::Vec2 from = EmptyPoint();
+    const engine::Vec2 from = autoplay::EmptyPoint();
     Check([this] {
         yaw_ = Orbit()->x;
         return std::string();

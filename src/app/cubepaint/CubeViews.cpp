@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 
@@ -84,6 +85,29 @@ std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& c
         return std::nullopt;
     }
     return point;
+}
+
+engine::Vec2 CentreOf(const engine::Node& node) {
+    const auto* rect = node.GetComponent<engine::RectTransform>();
+    return rect != nullptr ? rect->PixelRect().Center() : engine::Vec2{-1.0f};
+}
+
+engine::Vec2 EmptyPoint() {
+    const auto w = static_cast<float>(engine::Screen::Width());
+    const auto h = static_cast<float>(engine::Screen::Height());
+    const engine::Camera* camera = engine::Camera::Main();
+    for (float y = 0.3f; y < 0.9f; y += 0.05f) {
+        for (float x = 0.1f; x < 0.95f; x += 0.1f) {
+            const engine::Vec2 p{w * x, h * y};
+            engine::RaycastHit hit;
+            if (!engine::EventSystem::IsPointerOverUI(p) &&
+                (camera == nullptr ||
+                 !engine::Physics::Raycast(camera->ScreenPointToRay({p, 0.0f}), hit, 100.0f))) {
+                return p;
+            }
+        }
+    }
+    return {w * 0.5f, h * 0.8f};
 }
 
 bool Touchable(engine::Vec2 point) {

@@ -42,6 +42,13 @@ std::vector<engine::Vec3> SidePoints(const engine::Node& cube, engine::Vec3 face
 std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube);
 std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& cube, engine::Vec3 worldPoint);
 
+// The pixel centre of an interface node; (-1, -1) for a node without a layout rectangle.
+engine::Vec2 CentreOf(const engine::Node& node);
+
+// A point of the view where a press moves the camera: no interface over it, no collider
+// under it.
+engine::Vec2 EmptyPoint();
+
 // Whether a finger can go down at `point`: on screen, clear of the edges and of the interface.
 bool Touchable(engine::Vec2 point);
 

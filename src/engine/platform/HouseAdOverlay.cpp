@@ -95,10 +95,9 @@ HouseAdOverlay::Card HouseAdOverlay::BuildCard(Node* root, const std::string& na
 
     Node* body = Place(panel, "Card", {0.5f, 0.5f}, {860.0f, 1180.0f}, {0.0f, -20.0f});
     AddFill(body, kCardColor, 56.0f, false);
-    Node* frame = Place(body, "Frame", {0.5f, 1.0f}, {660.0f, 660.0f}, {0.0f, -390.0f});
-    AddFill(frame, kPictureBack, 40.0f, false);
-    Node* turning = Place(frame, "Picture", {0.5f, 0.5f}, {600.0f, 600.0f}, {0.0f, 0.0f});
-    card.picture = AddFill(turning, Color::White(), 24.0f, false);
+    // Turning, the picture narrows to its upright axis over the card.
+    Node* turning = Place(body, "Picture", {0.5f, 1.0f}, {640.0f, 640.0f}, {0.0f, -390.0f});
+    card.picture = AddFill(turning, Color::White(), 40.0f, false);
     card.turning = turning;
     card.title = Caption(body, "Title", {0.5f, 1.0f}, {780.0f, 110.0f}, {0.0f, -800.0f}, 80.0f, kInkColor);
     card.subtitle =
@@ -134,10 +133,11 @@ void HouseAdOverlay::BuildRewarded(Node* root) {
         const double angle = std::numbers::pi * 2.0 * i / kRingDots;
         const Vec2 at{static_cast<float>(std::sin(angle)) * kRingRadius,
                       static_cast<float>(std::cos(angle)) * kRingRadius};
-        AddFill(Place(ring, "Dot" + std::to_string(i), {0.5f, 0.5f}, {kDotSize, kDotSize}, at), Color::White(),
-             kDotSize * 0.5f, false);
+        AddFill(Place(ring, "Dot" + std::to_string(i), {0.5f, 0.5f}, {kDotSize, kDotSize}, at),
+                Color::White(), kDotSize * 0.5f, false);
     }
-    secondsLeft_ = Caption(ring, "Seconds", {0.5f, 0.5f}, {140.0f, 100.0f}, {0.0f, 0.0f}, 64.0f, Color::White());
+    secondsLeft_ =
+        Caption(ring, "Seconds", {0.5f, 0.5f}, {140.0f, 100.0f}, {0.0f, 0.0f}, 64.0f, Color::White());
     ring_ = ring;
     Button* skip = RoundButton(panel, "Skip", {0.5f, 0.0f}, {420.0f, 120.0f}, {0.0f, 150.0f}, "SKIP",
                                Color{1.0f, 1.0f, 1.0f, 0.9f}, kInkColor);
@@ -240,7 +240,8 @@ void HouseAdOverlay::Update() {
     }
     const double share = seconds_ > 0.0f ? left / static_cast<double>(seconds_) : 0.0;
     for (int i = 0; i < kRingDots; ++i) {
-        ring_->GetChild(static_cast<std::size_t>(i))->SetActive(i < static_cast<int>(std::ceil(share * kRingDots)));
+        ring_->GetChild(static_cast<std::size_t>(i))
+            ->SetActive(i < static_cast<int>(std::ceil(share * kRingDots)));
     }
     secondsLeft_->text = std::to_string(static_cast<int>(std::ceil(left)));
 }

@@ -50,7 +50,8 @@ bool HouseAdService::IsShowingAd() const {
 }
 
 bool HouseAdService::IsRewardedAdReady() const {
-    return !IsShowingAd() && Time::Now() - lastRewardedClosed_ >= static_cast<double>(settings_.rewardedCoolDown) &&
+    return !IsShowingAd() &&
+           Time::Now() - lastRewardedClosed_ >= static_cast<double>(settings_.rewardedCoolDown) &&
            !Ask(content_.rewarded).empty();
 }
 
