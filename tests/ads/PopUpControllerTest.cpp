@@ -8,6 +8,7 @@
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/ModelPackCallBack.h"
 #include "engine/core/Preferences.h"
+#include "engine/platform/ScriptedAdService.h"
 
 using namespace Kelvane;
 
@@ -104,4 +105,51 @@ TEST_F(CatalogueScene, ARefillPopupRunsTheTargetsUnlockActionOnceTheAdIsWatched)
     EXPECT_TRUE(popup.btnBlock->ActiveSelf());
     popup.container->Find("Card/Close")->GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(popup.container->ActiveSelf());
+}
+
+// The popup through a scripted advert: one that ends inside the request, and one still
+// pending when the popup is closed and opened for another target.
+struct ScriptedPopup : UnlockPopup {
+    std::shared_ptr<engine::ScriptedAdService> service = std::make_shared<engine::ScriptedAdService>();
+
+    void SetUp() override {
+        UnlockPopup::SetUp();
+        AdDisplayer::Instance->service = service;
+    }
+};
+
+TEST_F(ScriptedPopup, AnOutcomeThatArrivesInsideTheRequestStillUnlocks) {
+    service->closeAtOnce = true;
+    ModelCallBack* cell = CatalogueCell(-1, 2);
+    cell->btnComponent->Click();
+    PopUpController& popup = *PopUpController::Instance;
+    popup.btnUnlock->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(service->rewardedShown, 1);
+    EXPECT_FALSE(Locked(*cell));
+    EXPECT_FALSE(popup.container->ActiveSelf());
+    EXPECT_FALSE(Listening(popup));
+}
+
+TEST_F(ScriptedPopup, ALateOutcomeAfterThePopupClosedRewardsNoTarget) {
+    ModelCallBack* cell = CatalogueCell(-1, 2);
+    cell->btnComponent->Click();
+    PopUpController& popup = *PopUpController::Instance;
+    popup.Unlock();
+    EXPECT_TRUE(Waiting(popup));
+    popup.HidePopUp();
+    EXPECT_FALSE(Listening(popup)) << "closing ends the wait";
+
+    engine::Node* booster = runtime->ActiveScene().CreateNode("Booster");
+    auto* refill = booster->AddComponent<Refill>();
+    popup.ShowPopUp(true, booster, nullptr, PopupType::Unlock);
+    service->Close();  // the first advert ends now
+    EXPECT_TRUE(Locked(*cell));
+    EXPECT_EQ(engine::Preferences::GetInt("m0_2", 0), 0);
+    EXPECT_EQ(refill->count, 0) << "the new target gets nothing for the old advert";
+    EXPECT_TRUE(popup.container->ActiveSelf());
+
+    popup.Unlock();
+    service->Close();
+    EXPECT_EQ(refill->count, 1);
+    EXPECT_TRUE(Locked(*cell));
 }

@@ -38,6 +38,8 @@ struct CatalogueScene : FreshRun {
     int loads = 0;
     std::set<std::string> missing;  // resource paths with no asset
     bool startScene = true;         // Build runs the first frame, in which the lists fill
+    // More sections of the configuration, each followed by a comma ("\"tutorial\": {...},").
+    std::string extraConfig;
 
     void SetUp() override {
         FreshRun::SetUp();
@@ -110,8 +112,8 @@ struct CatalogueScene : FreshRun {
         }
         std::string error;
         auto config = Kelvane::GameConfig::Parse(
-            R"({"gameManager": {"spriteLoadLimit": )" + std::to_string(spriteLoadLimit) +
-                R"(}, "characterManager": {"characterPacks": [)" + packs + "]}}",
+            R"({"gameManager": {"spriteLoadLimit": )" + std::to_string(spriteLoadLimit) + "}, " +
+                extraConfig + R"("characterManager": {"characterPacks": [)" + packs + "]}}",
             "catalogue.json", error);
         ASSERT_TRUE(config) << error;
         runtime = std::make_unique<engine::Runtime>(0.1);

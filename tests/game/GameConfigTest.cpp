@@ -48,6 +48,12 @@ TEST(GameConfig, AbsentValuesKeepTheComponentDefaults) {
     EXPECT_EQ(config->loadingUI.loadingContent, "LOADING");
     EXPECT_EQ(config->maxSimultaneousSounds, 7);
     EXPECT_EQ(config->numberMaterials.count, 32);
+    EXPECT_EQ(config->adDisplayer.gamesPerInterstitial, 3);
+    EXPECT_EQ(config->adService.service, "house");
+    EXPECT_EQ(config->adService.house.rewardedSeconds, 5.0f);
+    EXPECT_TRUE(config->tutorial.tutorialOrderList.empty());
+    EXPECT_EQ(config->tutorial.paintMessage, "Hold and darg to paint");
+    EXPECT_EQ(config->tutorial.TutorialStepSaveKey(), "TUTORIAL_STEP_SAVE_KEY");
     EXPECT_TRUE(config->warnings.empty());
 }
 
@@ -56,7 +62,11 @@ TEST(GameConfig, ConfiguredValuesReachThePrototypes) {
     const auto config = ParseText(R"({"gameManager": {"countCombineMesh": 7, "speedRebuildModel": 500,
         "assistBottomPainting": false, "numberSelectedColor": "#A8C6F0", "unlockModelMessage": "Unlock?"},
         "numberMaterials": {"count": 12, "numberColor": [0.1, 0.2, 0.3]},
-        "playerController": {"showDebug": true}, )" +
+        "playerController": {"showDebug": true},
+        "adDisplayer": {"gamesPerInterstitial": 2, "bannerAdPosition": "Top", "showBannerAd": true},
+        "adService": {"service": "none", "rewardedCoolDown": 0},
+        "tutorial": {"tutorialOrderList": ["Rotate", "Waiting", "Zoom"], "timeWaiting": 0.5,
+                     "paintMessage": "Hold and drag to paint", "tutorialStepSaveKey": "STEP"}, )" +
                                       kOnePack + "}",
                                   error);
     ASSERT_TRUE(config) << error;
@@ -68,6 +78,16 @@ TEST(GameConfig, ConfiguredValuesReachThePrototypes) {
     EXPECT_EQ(config->numberMaterials.count, 12);
     EXPECT_EQ(config->numberMaterials.numberColor, engine::Color(0.1f, 0.2f, 0.3f, 1.0f));
     EXPECT_TRUE(config->showDebug);
+    EXPECT_EQ(config->adDisplayer.gamesPerInterstitial, 2);
+    EXPECT_EQ(config->adDisplayer.bannerAdPosition, BannerAdPos::Top);
+    EXPECT_TRUE(config->adDisplayer.showBannerAd);
+    EXPECT_EQ(config->adService.service, "none");
+    EXPECT_EQ(config->adService.house.rewardedCoolDown, 0.0f);
+    EXPECT_EQ(config->tutorial.tutorialOrderList,
+              (std::vector<TutorialStep>{TutorialStep::Rotate, TutorialStep::Waiting, TutorialStep::Zoom}));
+    EXPECT_EQ(config->tutorial.timeWaiting, 0.5f);
+    EXPECT_EQ(config->tutorial.paintMessage, "Hold and drag to paint");
+    EXPECT_EQ(config->tutorial.TutorialStepSaveKey(), "STEP");
 }
 
 TEST(GameConfig, UnknownKeysAreWarnedAboutWithTheirPathAndIgnored) {
@@ -103,6 +123,14 @@ TEST(GameConfig, MalformedFilesFailWithThePathAndTheProblem) {
          "gameManager.numberSelectedColor: expected a colour"},
         {"{\"gameManager\": {\"numberSelectedColor\": [1, 2, 0]}, " + kOnePack + "}", "run from 0 to 1"},
         {"{\"gameManager\": {}}", "characterManager"},
+        {"{\"adService\": {\"service\": \"admob\"}, " + kOnePack + "}",
+         "adService.service: expected \"house\" or \"none\""},
+        {"{\"adDisplayer\": {\"bannerAdPosition\": \"Left\"}, " + kOnePack + "}",
+         "adDisplayer.bannerAdPosition"},
+        {"{\"tutorial\": {\"tutorialOrderList\": [\"Zoom\", \"Pan\"]}, " + kOnePack + "}",
+         "tutorial.tutorialOrderList[1]: expected Zoom, MoveCam"},
+        {"{\"tutorial\": {\"timeWaiting\": -1}, " + kOnePack + "}",
+         "tutorial.timeWaiting: must not be negative"},
         {R"({"characterManager": {"characterPacks": []}})",
          "characterManager.characterPacks: expected a non-empty"},
         {R"({"characterManager": {"characterPacks": [{"packName": "P", "charactersInPack": [{"isFree": true}]}]}})",
