@@ -11,8 +11,9 @@
 //
 // --autoplay: the game opens a model through its catalogue cell and plays it to the end by
 // itself (Autoplay.h), leaves it with the back button, checks the catalogue's new thumbnail,
-// prints what it did and exits; status 1 when it could not finish. --autoplay-shots DIR also
-// writes its screenshots (catalogue, far, zoomed, half painted, rebuild, completion).
+// unlocks a model through a rewarded advert, prints what it did and exits; status 1 when it
+// could not finish. --autoplay-shots DIR also writes its screenshots (catalogue, tutorial,
+// far, zoomed, half painted, rebuild, completion, the popup and the adverts).
 //
 // Escape (the back key) closes the panel or popup on top; with none open it acts as the back
 // button while a model is open and quits otherwise (game/BackKey.h).
