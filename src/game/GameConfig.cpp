@@ -127,6 +127,15 @@ public:
             target = v;
         });
     }
+    ObjectReader& NonNegative(const std::string& key, float& target) {
+        return On(key, [&target](const Json& j, const std::string& at) {
+            const float v = ReadFloat(j, at);
+            if (v < 0.0f) {
+                Fail(at, "must not be negative, found " + j.dump());
+            }
+            target = v;
+        });
+    }
     ObjectReader& Bool(const std::string& key, bool& target) {
         return On(key, [&target](const Json& j, const std::string& at) { target = ReadBool(j, at); });
     }
@@ -266,13 +275,6 @@ void ReadCharacterManager(const Json& j, const std::string& at, CharacterManager
     }
 }
 
-void NonNegative(const Json& j, const std::string& at, float& target) {
-    target = ReadFloat(j, at);
-    if (target < 0.0f) {
-        Fail(at, "must not be negative, found " + j.dump());
-    }
-}
-
 void ReadAdDisplayer(const Json& j, const std::string& at, AdDisplayer& ads,
                      std::vector<std::string>& warnings) {
     ObjectReader(at, warnings)
@@ -287,10 +289,7 @@ void ReadAdDisplayer(const Json& j, const std::string& at, AdDisplayer& ads,
             })
         .Bool("showInterstitialAd", ads.showInterstitialAd)
         .Int("gamesPerInterstitial", ads.gamesPerInterstitial, 1)
-        .On("showInterstitialDelay",
-            [&](const Json& v, const std::string& where) {
-                NonNegative(v, where, ads.showInterstitialDelay);
-            })
+        .NonNegative("showInterstitialDelay", ads.showInterstitialDelay)
         .Bool("watchAdToEarnCoins", ads.watchAdToEarnCoins)
         .Int("rewardedCoins", ads.rewardedCoins, 0)
         .Read(j);
@@ -308,12 +307,8 @@ void ReadAdService(const Json& j, const std::string& at, AdServiceConfig& servic
                 }
             })
         .Float("rewardedSeconds", house.rewardedSeconds, true)
-        .On("interstitialCloseDelay",
-            [&](const Json& v, const std::string& where) {
-                NonNegative(v, where, house.interstitialCloseDelay);
-            })
-        .On("rewardedCoolDown",
-            [&](const Json& v, const std::string& where) { NonNegative(v, where, house.rewardedCoolDown); })
+        .NonNegative("interstitialCloseDelay", house.interstitialCloseDelay)
+        .NonNegative("rewardedCoolDown", house.rewardedCoolDown)
         .Read(j);
 }
 
@@ -343,8 +338,7 @@ void ReadTutorial(const Json& j, const std::string& at, TutorialManager& tutoria
                         ReadStep(list[i], where + "[" + std::to_string(i) + "]"));
                 }
             })
-        .On("timeWaiting",
-            [&](const Json& v, const std::string& where) { NonNegative(v, where, tutorial.timeWaiting); })
+        .NonNegative("timeWaiting", tutorial.timeWaiting)
         .On("tutorialStepSaveKey",
             [&](const Json& v, const std::string& where) {
                 tutorial.SetTutorialStepSaveKey(ReadString(v, where));
