@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/PopUpController.h"
 #include "catalogue/CatalogueScene.h"
 #include "engine/platform/ScriptedAdService.h"
+#include "game/BackKey.h"
 
 using namespace Kelvane;
 
@@ -159,4 +161,16 @@ TEST_F(Adverts, EachRewardedRequestRaisesItsOwnEventAndASkippedOneGrantsNothing)
     EXPECT_EQ(service->rewardedShown, 12) << "nothing shown without a ready advert";
     EXPECT_FALSE(service->Close());
     EXPECT_EQ(none.Counts(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(Adverts, TheBackKeyGoesToAnAdvertThatIsUpAndNotToThePopupBelowIt) {
+    Start();
+    PopUpController& popup = *PopUpController::Instance;
+    popup.ShowPopUpUnlock(true, "m0_1", nullptr, PopupType::Unlock);
+    popup.Unlock();
+    ASSERT_TRUE(service->IsShowingAd());
+    EXPECT_EQ(BackKey::Press(), BackKey::Outcome::Advert);
+    EXPECT_FALSE(service->IsShowingAd()) << "the scripted advert closes on the back key";
+    EXPECT_FALSE(popup.container->ActiveSelf()) << "its outcome closed the popup";
+    EXPECT_EQ(BackKey::Press(), BackKey::Outcome::Quit) << "nothing else is open on the catalogue";
 }
