@@ -6,6 +6,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -86,6 +87,7 @@ void Runtime::Step() {
         scene_->ClearForReload();
         LoadSceneNow(name);
     }
+    Preferences::SaveIfChanged();
     if (quitRequested_ || Input::QuitRequested()) {
         Quit();
     }
@@ -154,6 +156,7 @@ void Runtime::Quit() {
     quitRequested_ = true;
     scene_->RunApplicationQuit();
     RunHooks(FramePhase::Quit);
+    Preferences::SaveIfChanged(true);
     hasQuit_ = true;
 }
 

@@ -11,7 +11,9 @@
 //   7. hooks of phase Render (drawing, captures)
 //   8. tasks waiting for the end of the frame
 //   9. deferred destruction; then a requested scene load
-// Quit runs OnApplicationQuit on every component, then the Quit hooks.
+//  10. the preferences store is written when a key changed in this frame
+// Quit runs OnApplicationQuit on every component, then the Quit hooks, then writes the
+// preferences store if anything is still unwritten.
 #include <functional>
 #include <map>
 #include <memory>
