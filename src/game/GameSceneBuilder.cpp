@@ -2,6 +2,7 @@
 
 #include "ads/AdDisplayer.h"
 #include "camera/CameraMovement.h"
+#include "camera/TurningColliders.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/TakeScreenShot.h"
 #include "catalogue/ThumbnailCamera.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
+#include "engine/render/PulseRing.h"
 #include "game/CatalogueScreen.h"
 #include "game/CoinManager.h"
 #include "game/DailyRewardController.h"
@@ -19,6 +21,8 @@
 #include "game/PanelsScreen.h"
 #include "game/ScoreManager.h"
 #include "game/UIManager.h"
+#include "palette/BombManager.h"
+#include "palette/MagnifierManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
 #include "sound/SoundManager.h"
@@ -28,6 +32,10 @@ namespace Kelvane {
 namespace {
 
 engine::Color kBackground{0.93f, 0.94f, 0.96f, 1.0f};
+// The space the models stand in (the converter fits each into a unit box on the ground at the
+// origin), with a margin: the "Face" colliders of the camera's turn enclose it.
+constexpr engine::Vec3 kModelSpaceCentre{0.0f, 0.5f, 0.0f};
+constexpr float kModelSpaceHalfSize = 1.0f;
 
 void AddSoundManager(engine::Scene& scene, const GameConfig& config) {
     if (SoundManager::Instance != nullptr) {
@@ -93,6 +101,8 @@ CameraMovement* AddCamera(engine::Scene& scene, const GameManager& manager) {
     camera->backgroundColor = kBackground;
     auto* movement = node->AddComponent<CameraMovement>();
     movement->target = pivot;
+    TurningColliders::AddPlane(*node);
+    movement->facings = TurningColliders::AddFacings(scene, kModelSpaceCentre, kModelSpaceHalfSize);
     node->SetActive(true);
     return movement;
 }
@@ -127,6 +137,10 @@ PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, cons
     player->colorScrollView = screen.colorScrollView;
     player->cameraMovement = camera;
     player->loadModelAsset = std::move(loader);
+    engine::Node* marker = scene.CreateNode("PointEffect");
+    marker->AddComponent<engine::PulseRing>();
+    marker->SetActive(false);
+    player->pointEffect = marker;
     node->SetActive(true);
     return player;
 }
@@ -135,6 +149,29 @@ PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, cons
 // the first frame, after the painting controller has looked up the thumbnails.
 void AddCatalogueScreen(const PaintingScreen& screen) {
     CatalogueScreen::Build(screen.selectUI, screen.canvas);
+}
+
+// Points an inventory at its button's badge and highlight; a kept inventory (after a reload)
+// shows its count on the new screen at once.
+template <class Inventory>
+void BindBooster(Inventory& inventory, const BoosterButton& button, int count) {
+    inventory.countContainer = button.badge;
+    inventory.countText = button.count;
+    inventory.highlightImg = button.highlight;
+    inventory.UpdateCountText(count);
+    inventory.DisplayHighLight(false);
+}
+
+// The booster inventories: like the sound service they are kept across reloads.
+void AddBoosters(engine::Scene& scene, const PaintingScreen& screen) {
+    if (BombManager::Instance == nullptr) {
+        scene.CreateNode("BombManager")->AddComponent<BombManager>();
+    }
+    if (MagnifierManager::Instance == nullptr) {
+        scene.CreateNode("MagnifierManager")->AddComponent<MagnifierManager>();
+    }
+    BindBooster(*BombManager::Instance, screen.bomb, BombManager::Instance->Bombs());
+    BindBooster(*MagnifierManager::Instance, screen.magnifier, MagnifierManager::Instance->Magnifiers());
 }
 
 void BindControls(const PaintingScreen& screen, PlayerController* player) {
@@ -148,6 +185,16 @@ void BindControls(const PaintingScreen& screen, PlayerController* player) {
     screen.backButton->onClick.Subscribe([owner] {
         if (PlayerController* p = owner.Get()) {
             p->HandleBackBtn();
+        }
+    });
+    screen.bomb.button->onClick.Subscribe([owner] {
+        if (PlayerController* p = owner.Get()) {
+            p->ActiveBlock();
+        }
+    });
+    screen.magnifier.button->onClick.Subscribe([owner] {
+        if (PlayerController* p = owner.Get()) {
+            p->FindCubeRemain();
         }
     });
 }
@@ -297,6 +344,7 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     PlayerController::ModelAssetLoader loader = loaderFactory ? loaderFactory(materials) : nullptr;
     PlayerController* player = AddPlayer(scene, config, screen, camera, materials, std::move(loader));
     manager->playerController = player;
+    AddBoosters(scene, screen);
     BindControls(screen, player);
     AddCatalogueScreen(screen);
     AddTemplateServices(scene);

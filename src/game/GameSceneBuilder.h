@@ -7,9 +7,15 @@
 //                              scene's own components, so every later one finds Instance
 //   "CharacterManager"         the packs and models
 //   "temp" / "Main Camera"     the orbit pivot and the orthographic main camera ("MainCamera")
-//                              with its CameraMovement and TakeScreenShot
+//                              with its CameraMovement and TakeScreenShot; its first child
+//                              is the centring plane "Plane" (TurningColliders.h)
+//   "Facings"                  the "Face" colliders of the camera's turn to a cube
 //   "Screenshot Camera"        the thumbnail camera (ThumbnailCamera), drawn only on capture
 //   "PlayerController"         the shared colour material, the number materials, the screen
+//   "PointEffect"              the magnifier's marker (a PulseRing), hidden
+//   "BombManager", "MagnifierManager"
+//                              the booster inventories (kept across reloads), bound to the
+//                              painting screen's booster buttons
 //   "Canvas"                   the catalogue screen (its root carries the
 //                              CharacterSelectManager), the painting screen, the screen
 //                              flow's panels (PanelsScreen), the loading overlay and the popup
