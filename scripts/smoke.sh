@@ -2,7 +2,8 @@
 # End-to-end check of a built game: in a fresh data folder, headless autoplay opens the first
 # bundled model through its catalogue cell, plays it to the end and returns to the catalogue;
 # then this script checks, apart from the game, that the model's save file exists and lists
-# every cube of the model exactly once, and that its thumbnail is a 400 x 400 RGB PNG.
+# every cube of the model exactly once, that its thumbnail is a 400 x 400 RGB PNG, and that the
+# autoplay used both boosters and preferences.json keeps the counts left.
 # Usage: scripts/smoke.sh BUILD_DIR   (for example build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +54,21 @@ if (width, height, depth, colour) != (400, 400, 8, 2):
     sys.exit(f"smoke: the thumbnail is {width} x {height}, depth {depth}, colour type {colour}; "
              "expected 400 x 400 RGB")
 print("smoke: the thumbnail is a 400 x 400 RGB PNG")
+PY
+python3 - "$log" "$data/preferences.json" "$build/assets/config/game.json" <<'PY'
+import json, re, sys
+log = open(sys.argv[1]).read()
+preferences = json.load(open(sys.argv[2]))
+initial = json.load(open(sys.argv[3]))["gameManager"]
+for booster, key, start in (("bombs", "QORDA_BOMBS", "initialBombs"),
+                            ("magnifiers", "QORDA_MAGNIFIERS", "initialMagnifiers")):
+    found = re.search(rf"^  {booster} used: (\d+)$", log, re.M)
+    if not found or int(found.group(1)) < 1:
+        sys.exit(f"smoke: autoplay used no {booster}")
+    left = initial[start] - int(found.group(1))
+    if preferences.get(key) != left:
+        sys.exit(f"smoke: preferences.json holds {key} = {preferences.get(key)}; expected {left}")
+print("smoke: both boosters were used and preferences.json keeps what is left of them")
 PY
 python3 -c "import sys; print(f'smoke: autoplay took {float(sys.argv[2]) - float(sys.argv[1]):.1f} s of real time')" \
   "$start" "$end"

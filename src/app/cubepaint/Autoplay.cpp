@@ -216,6 +216,9 @@ void Autoplay::Wait(int frames) {
 // --- the plan ---
 
 void Autoplay::Decide() {
+    if (boosters_.Settle()) {
+        return;
+    }
     switch (phase_) {
         case Phase::Catalogue:
             DecideCatalogue(false);
@@ -567,6 +570,9 @@ void Autoplay::DecidePaint() {
         Wait(1);
         return;
     }
+    if (boosters_.BeforeStroke(*group)) {
+        return;
+    }
     StartStroke(*group);
 }
 
@@ -584,6 +590,9 @@ void Autoplay::StartStroke(ColorController& group) {
     }
     pinned_ = {};
     if (path_.empty()) {
+        if (boosters_.FindHidden(group)) {
+            return;
+        }
         if (!TurnTowardsRemaining(group)) {
             Fail(engine::Format("no view shows the {0} unpainted cubes of colour {1}",
                                 group.listCubeRemains.size(), colour_ + 1));
@@ -852,7 +861,8 @@ std::string Autoplay::Summary() const {
         << "  painted before autoplay: " << report_.prepainted << "\n"
         << "  cubes painted: " << report_.painted << " in " << report_.strokes << " strokes, "
         << report_.views << " camera turns\n"
-        << "  frames: " << report_.frames << " (" << report_.simulatedSeconds << " s on the game clock)\n"
+        << boosters_.Summary() << "  frames: " << report_.frames << " (" << report_.simulatedSeconds
+        << " s on the game clock)\n"
         << "  real seconds: " << report_.realSeconds << "\n";
     if (!report_.saveFile.empty()) {
         out << "  save file: " << report_.saveFile << "\n";

@@ -7,7 +7,8 @@
 //   wait        until the model is ready and the game is playing
 //   zoom        a double tap into the near view (numbers shown), a double tap back out
 //   per colour  a tap on its palette button (dragging the palette first when the button is
-//               out of view), then strokes until the colour is done: the camera turns so
+//               out of view), then strokes until the colour is done (with a bomb and the
+//               magnifier on the way, AutoplayBoosters.h): the camera turns so
 //               that an unpainted cube of the colour is in view (its orbit angles are set
 //               towards the cube's visible side), a press on the cube held past the hold
 //               test, a drag over every cube of the colour the view shows, a release
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayBoosters.h"
 #include "CubeViews.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -75,6 +77,8 @@ public:
     std::string Summary() const;
 
 private:
+    friend class AutoplayBoosters;  // plans its taps and presses into steps_
+
     enum class Phase {
         Catalogue,
         Wait,
@@ -178,6 +182,7 @@ private:
     std::string pendingShot_;
     bool quit_ = false;
 
+    AutoplayBoosters boosters_{*this};
     AutoplayReport report_;
     std::chrono::steady_clock::time_point started_;
 };
