@@ -562,9 +562,9 @@ void Autoplay::DecidePaint() {
     }
     if (!halfShot_ && !screenshotDir_.empty() && PaintedCount() * 2 >= report_.cubes) {
         halfShot_ = true;
+        // The start view, far: a magnifier may have left the camera close to a cube.
         if (CameraMovement* orbit = Orbit()) {
-            orbit->SetCameraToFacing(static_cast<int>(orbit->originalRotateCam.y),
-                                     static_cast<int>(orbit->originalRotateCam.x));
+            orbit->ResetTransform();
         }
         Shoot("half-painted.png");
         Wait(1);
