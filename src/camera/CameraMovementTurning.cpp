@@ -37,12 +37,12 @@ constexpr float kCentreRayLength = 100.0f;
 constexpr const char* kPlaneName = "Plane";
 constexpr const char* kFaceTag = "Face";
 
-const engine::Vec3 kUp{0, 1, 0};
-const engine::Vec3 kDown{0, -1, 0};
-const engine::Vec3 kLeft{-1, 0, 0};
-const engine::Vec3 kRight{1, 0, 0};
-const engine::Vec3 kForward{0, 0, 1};
-const engine::Vec3 kBack{0, 0, -1};
+using engine::kForward;
+using engine::kRight;
+using engine::kUp;
+constexpr engine::Vec3 kDown = -kUp;
+constexpr engine::Vec3 kLeft = -kRight;
+constexpr engine::Vec3 kBack = -kForward;
 
 bool Same(const engine::Vec3& a, const engine::Vec3& b) {
     const engine::Vec3 d = a - b;

@@ -16,13 +16,11 @@ void BombManager::Reset() {
 }
 
 void BombManager::AddBoms(int amount) {
-    _Bombs += amount;
-    StoreCount(PPK_BOMBS, _Bombs);
+    ChangeCount(_Bombs, PPK_BOMBS, amount);
 }
 
 void BombManager::RemoveBombs(int amount) {
-    _Bombs -= amount;
-    StoreCount(PPK_BOMBS, _Bombs);
+    ChangeCount(_Bombs, PPK_BOMBS, -amount);
 }
 
 bool BombManager::Unlock() {

@@ -78,8 +78,9 @@ public:
 protected:
     // The count stored under `key`, or `initial` while the key is absent.
     static int StoredCount(const char* key, int initial) { return engine::Preferences::GetInt(key, initial); }
-    // Stores `count` under `key` and shows it on the badge.
-    void StoreCount(const char* key, int count) {
+    // Adds `amount` (negative: removes) to `count`, stores it under `key` and shows it.
+    void ChangeCount(int& count, const char* key, int amount) {
+        count += amount;
         engine::Preferences::SetInt(key, count);
         UpdateCountText(count);
     }

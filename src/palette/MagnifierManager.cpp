@@ -16,13 +16,11 @@ void MagnifierManager::Reset() {
 }
 
 void MagnifierManager::AddMagnifiers(int amount) {
-    _Magnifiers += amount;
-    StoreCount(PPK_MAGNIFIERS, _Magnifiers);
+    ChangeCount(_Magnifiers, PPK_MAGNIFIERS, amount);
 }
 
 void MagnifierManager::RemoveMagnifiers(int amount) {
-    _Magnifiers -= amount;
-    StoreCount(PPK_MAGNIFIERS, _Magnifiers);
+    ChangeCount(_Magnifiers, PPK_MAGNIFIERS, -amount);
 }
 
 bool MagnifierManager::Unlock() {

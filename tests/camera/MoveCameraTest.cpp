@@ -16,13 +16,10 @@ namespace {
 
 constexpr float kCell = 0.1f;
 const engine::Vec3 kAt{0.0f, 0.5f, 0.0f};  // the cube the camera turns to
-const engine::Vec3 kUp{0, 1, 0};
-const engine::Vec3 kDown{0, -1, 0};
-const engine::Vec3 kLeft{-1, 0, 0};
-const engine::Vec3 kRight{1, 0, 0};
-const engine::Vec3 kForward{0, 0, 1};
-const engine::Vec3 kBack{0, 0, -1};
-const engine::Vec3 kAxes[] = {kUp, kDown, kLeft, kRight, kForward, kBack};
+using engine::kForward;
+using engine::kRight;
+using engine::kUp;
+const engine::Vec3 kAxes[] = {kUp, -kUp, -kRight, kRight, kForward, -kForward};
 
 // The camera rig with the turning colliders of the game scene, and cubes of one cell placed
 // in cells around kAt.
@@ -76,8 +73,8 @@ TEST_F(Turning, AFreeAxisViewShowsTheCubeStraightOnCentredAndNear) {
         double pitch;
     };
     const Case cases[] = {
-        {{kUp}, 0, 90},        {{kDown}, 0, -90}, {{kLeft}, 90, 0},      {{kRight}, -90, 0},
-        {{kForward}, -180, 0}, {{kBack}, 0, 0},   {{kLeft, kUp}, 0, 90},  // up is tried first
+        {{kUp}, 0, 90},        {{-kUp}, 0, -90},    {{-kRight}, 90, 0},      {{kRight}, -90, 0},
+        {{kForward}, -180, 0}, {{-kForward}, 0, 0}, {{-kRight, kUp}, 0, 90},  // up is tried first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch);

@@ -236,6 +236,12 @@ TEST_F(Boosters, TheMagnifierTurnsOncePerCubeShowsTheMarkerAndSpendsOne) {
     EXPECT_EQ(engine::Preferences::GetInt(MagnifierManager::PPK_MAGNIFIERS, -1), 1);
     game.player->FindCubeRemain();
     EXPECT_EQ(magnifiers->Magnifiers(), 1) << "the same first cube again spends nothing";
+    game.player->cubeFound.Reset();
+    game.player->hasRebuild = true;
+    game.player->FindCubeRemain();
+    EXPECT_EQ(magnifiers->Magnifiers(), 1) << "nothing during the completion rebuild";
+    EXPECT_EQ(game.player->cubeFound.Get(), nullptr);
+    game.player->hasRebuild = false;
 
     // Arming a bomb hides the marker; leaving the model disarms.
     game.player->ActiveBlock();

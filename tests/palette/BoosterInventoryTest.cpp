@@ -122,23 +122,27 @@ TEST(BoosterPreferences, ABoosterCountAndASoundSwitchOutliveARestart) {
     std::filesystem::remove_all(dir);
     engine::FileSystem::SetPersistentDataPath(dir);
     engine::Preferences::Reload();
+    struct Run {
+        engine::Runtime runtime{0.1};
+        BombManager* bombs = nullptr;
+        SoundManager* sounds = nullptr;
+        Run() {
+            engine::Scene& scene = runtime.ActiveScene();
+            scene.CreateNode("GameManager")->AddComponent<GameManager>();
+            bombs = scene.CreateNode("BombManager")->AddComponent<BombManager>();
+            sounds = scene.CreateNode("SoundManager")->AddComponent<SoundManager>();
+            runtime.Step();
+        }
+    };
     {
-        engine::Runtime runtime(0.1);
-        runtime.ActiveScene().CreateNode("GameManager")->AddComponent<GameManager>();
-        auto* bombs = runtime.ActiveScene().CreateNode("BombManager")->AddComponent<BombManager>();
-        auto* sounds = runtime.ActiveScene().CreateNode("SoundManager")->AddComponent<SoundManager>();
-        runtime.Step();
-        bombs->RemoveBombs(2);
-        sounds->SetSoundOn(false);
-        runtime.Step();
+        Run first;
+        first.bombs->RemoveBombs(2);
+        first.sounds->SetSoundOn(false);
+        first.runtime.Step();
     }  // the process ends without a quit: what the frame changed is on disk already
     engine::Preferences::Reload();
-    engine::Runtime runtime(0.1);
-    runtime.ActiveScene().CreateNode("GameManager")->AddComponent<GameManager>();
-    auto* bombs = runtime.ActiveScene().CreateNode("BombManager")->AddComponent<BombManager>();
-    auto* sounds = runtime.ActiveScene().CreateNode("SoundManager")->AddComponent<SoundManager>();
-    runtime.Step();
-    EXPECT_EQ(bombs->Bombs(), 3);
-    EXPECT_TRUE(sounds->IsSoundOff());
+    Run second;
+    EXPECT_EQ(second.bombs->Bombs(), 3);
+    EXPECT_TRUE(second.sounds->IsSoundOff());
     std::filesystem::remove_all(dir);
 }
