@@ -5,7 +5,9 @@
 
 #include "ads/PopUpController.h"
 #include "engine/core/Preferences.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "painting/BlockOfCube.h"
 #include "painting/PaintingScene.h"
 #include "palette/BombManager.h"
@@ -183,6 +185,20 @@ TEST_F(Boosters, PressesThatDropNothingKeepTheBombArmedAndUnspent) {
         EXPECT_EQ(RecordPairs().size(), 1u) << c.what;
     }
     EXPECT_FALSE(Cube(0, 4)->hasActiveBlock);
+
+    // Nor does a press on the interface over an unpainted cube (the bomb button pressed
+    // again, say).
+    engine::Node* canvas = rt.ActiveScene().CreateNode("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    engine::Node* panel = canvas->CreateChild("Panel");
+    panel->AddComponent<engine::RectTransform>()->SetStretch();
+    panel->AddComponent<engine::Image>();
+    Press(0, 1);
+    EXPECT_TRUE(Armed());
+    EXPECT_EQ(bombs->Bombs(), 2);
+    EXPECT_FALSE(Cube(0, 1)->hasColored);
+    engine::DestroyImmediate(canvas);
 
     // The button pressed again disarms without spending.
     game.player->ActiveBlock();
