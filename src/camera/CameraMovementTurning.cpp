@@ -17,6 +17,7 @@
 //      centred along the line, at the near size
 //   4. when the view reached that way still does not show the cube, the camera looks straight
 //      along the free line instead: one yaw and pitch step cannot reach every tilted line
+#include <algorithm>
 #include <cmath>
 
 #include "camera/CameraMovement.h"
@@ -25,7 +26,6 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "game/GameManager.h"
 #include "painting/PlayerController.h"
 
 namespace Kelvane {
@@ -99,7 +99,8 @@ engine::Vec3 AxisBetween(const engine::Vec3& a, const engine::Vec3& b) {
 }  // namespace
 
 engine::Node* CameraMovement::CentringPlane() const {
-    return GetNode()->ChildCount() > 0 ? GetNode()->GetChild(0) : nullptr;
+    engine::Node* first = GetNode()->ChildCount() > 0 ? GetNode()->GetChild(0) : nullptr;
+    return IsPlane(first) ? first : nullptr;
 }
 
 void CameraMovement::SetPlaneActive(bool active) {
