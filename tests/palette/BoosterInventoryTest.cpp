@@ -62,18 +62,20 @@ struct Inventory : ::testing::Test {
         engine::Preferences::Reload();
         runtime = std::make_unique<engine::Runtime>(0.1);
         runtime->ActiveScene().CreateNode("GameManager")->AddComponent<GameManager>();
-        inventory = Add();
+        inventory = Add()->template GetComponent<T>();
         runtime->Step();
     }
-    T* Add() {
+    // The inventory's node; gone when an inventory existed already.
+    engine::Handle<engine::Node> Add() {
         engine::Node* node = runtime->ActiveScene().CreateNode("Inventory");
         node->SetActive(false);
         auto* added = node->AddComponent<T>();
         added->countContainer = node->CreateChild("Badge");
         added->countText = added->countContainer->template AddComponent<engine::Text>();
         added->highlightImg = node->CreateChild("Highlight")->template AddComponent<engine::Image>();
+        const engine::Handle<engine::Node> handle(node);
         node->SetActive(true);
-        return added;
+        return handle;
     }
     int Count() const { return Kind<T>::Count(*inventory); }
     bool BadgeShown() const { return inventory->countContainer->ActiveSelf(); }
@@ -93,8 +95,7 @@ TYPED_TEST(Inventory, FirstRunShowsTheInitialCountOnTheBadgeWithTheHighlightOff)
     EXPECT_EQ(TypeParam::Instance, this->inventory);
 
     // A second inventory removes its own node; the first stays the one.
-    const engine::Handle<engine::Node> second = this->Add()->GetNode();
-    EXPECT_FALSE(second);
+    EXPECT_FALSE(this->Add());
     EXPECT_EQ(TypeParam::Instance, this->inventory);
 }
 
