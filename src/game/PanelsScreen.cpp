@@ -166,6 +166,7 @@ void BuildShareRoot(PanelsScreen& panels, Node* canvas) {
     Rect(panel)->SetStretch();
     panel->SetActive(false);
     panels.shareUI = panel;
+    panels.share = SharePanel::Build(canvas, panel);
 }
 
 Button* HiddenButton(Node* parent, const std::string& name, const std::string& text) {

@@ -21,6 +21,8 @@ ClipRecorder::ClipRecorder(const ClipRecorder& other)
       fps_(other.fps_),
       bufferSeconds_(other.bufferSeconds_) {}
 
+ClipRecorder::ClipRecorder() = default;
+
 ClipRecorder::~ClipRecorder() {
     StopHook();
 }

@@ -28,7 +28,7 @@ class FrameGrabber;
 
 class ClipRecorder final : public ComponentT<ClipRecorder> {
 public:
-    ClipRecorder() = default;
+    ClipRecorder();
     // A copy is set up alike and not recording.
     ClipRecorder(const ClipRecorder& other);
     ~ClipRecorder() override;
