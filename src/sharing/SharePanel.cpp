@@ -20,7 +20,7 @@ using engine::Node;
 using engine::Vec2;
 using namespace widgets;
 
-constexpr Color kShade{0.10f, 0.11f, 0.14f, 0.96f};
+constexpr Color kShade{0.10f, 0.11f, 0.14f, 1.0f};
 constexpr Color kDim{0.08f, 0.09f, 0.12f, 0.62f};
 constexpr Color kPaper{0.97f, 0.97f, 0.98f, 1.0f};
 constexpr Color kTrack{0.30f, 0.31f, 0.36f, 1.0f};

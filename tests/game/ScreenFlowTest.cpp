@@ -19,6 +19,7 @@
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/ModelTemplate.h"
+#include "sharing/ScreenshotSharer.h"
 #include "sound/SoundManager.h"
 
 using namespace Kelvane;
@@ -315,17 +316,19 @@ TEST_F(ScreenFlow, TheSettingsSwitchesFollowTheSoundService) {
     EXPECT_FALSE(Shown(flow->settingsUI));
 }
 
-TEST_F(ScreenFlow, WithoutSharingTheShareButtonOpensNothing) {
-    flow->CompleteRebuild();
-    engine::LogCapture log;
-    runtime->SetFixedStep(1.0 / 16);
-    Click("Canvas/CompleteUI/Card/ShareButton");
-    Steps(3);
-    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
-    runtime->Step();  // 0.25 s later
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
-    EXPECT_FALSE(Shown(flow->shareUI));
-    EXPECT_TRUE(Shown(flow->completeUI));
+TEST_F(ScreenFlow, TheShareButtonOpensTheSharePanelAQuarterSecondLaterUnlessSharingIsDisabled) {
+    for (const bool disabled : {false, true}) {
+        ScreenshotSharer::Instance->disableSharing = disabled;
+        flow->CompleteRebuild();
+        runtime->SetFixedStep(1.0 / 16);
+        Click("Canvas/CompleteUI/Card/ShareButton");
+        Steps(3);
+        EXPECT_FALSE(Shown(flow->shareUI)) << disabled;
+        runtime->Step();  // 0.25 s later
+        EXPECT_EQ(Shown(flow->shareUI), !disabled) << disabled;
+        EXPECT_TRUE(Shown(flow->completeUI));
+        flow->HideShareUI();
+    }
 }
 
 TEST_F(ScreenFlow, TheDailyRewardCountsDownAndPaysMultiplesOfFiveIntoTheCoins) {

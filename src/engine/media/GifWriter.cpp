@@ -18,6 +18,27 @@ int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
 
 }  // namespace
 
+void GifWriter::RefinePalette(GifColorType* palette, int size) const {
+    // The quantiser works on 5 bits a channel and rounds its colours down, which tints and
+    // darkens flat areas; each entry becomes the true mean of the pixels it stands for.
+    std::uint64_t sums[256][3] = {};
+    std::uint64_t counts[256] = {};
+    for (std::size_t i = 0; i < indices_.size(); ++i) {
+        const std::uint8_t index = indices_[i];
+        sums[index][0] += red_[i];
+        sums[index][1] += green_[i];
+        sums[index][2] += blue_[i];
+        ++counts[index];
+    }
+    for (int c = 0; c < size; ++c) {
+        if (const std::uint64_t n = counts[c]; n > 0) {
+            palette[c].Red = static_cast<GifByteType>((sums[c][0] + n / 2) / n);
+            palette[c].Green = static_cast<GifByteType>((sums[c][1] + n / 2) / n);
+            palette[c].Blue = static_cast<GifByteType>((sums[c][2] + n / 2) / n);
+        }
+    }
+}
+
 GifWriter::GifWriter(int width, int height, int loop) : width_(width), height_(height), loop_(loop) {
     assert(width > 0 && height > 0);
 }
@@ -105,6 +126,7 @@ bool GifWriter::AddFrame(const Texture& frame, int delayCentiseconds, int colour
         error = "the frame's palette could not be made";
         return false;
     }
+    RefinePalette(palette, size);
     // A colour map holds a power of two entries; the rest stay black and unused.
     ColorMapObject* map = GifMakeMapObject(1 << GifBitSize(std::max(size, 2)), palette);
     if (map == nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 // Writes an animated GIF into memory with giflib, one frame at a time. Every frame gets a
-// palette of its own, made from its pixels by median cut (giflib's quantiser), so a clip
-// whose colours change from frame to frame keeps them.
+// palette of its own, made from its pixels by median cut (giflib's quantiser) and then set
+// to the mean colour of the pixels each entry stands for, so a clip whose colours change
+// from frame to frame keeps them, and flat areas keep their exact colour.
 //
 //   loop        < 0: played once (no loop block); 0: looped for ever; n > 0: n repeats
 //   colours     palette entries a frame may use, 2..256
@@ -13,6 +14,7 @@
 #include "engine/core/Texture.h"
 
 struct GifFileType;
+struct GifColorType;
 
 namespace engine {
 
@@ -40,6 +42,7 @@ public:
 private:
     bool Begin(std::string& error);
     bool Fail(const char* what, std::string& error);
+    void RefinePalette(GifColorType* palette, int size) const;
 
     int width_;
     int height_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "engine/core/MainThread.h"
 
@@ -27,8 +28,18 @@ std::string HostOf(const std::string& url, std::size_t schemeLength) {
     return rest.substr(0, rest.find_first_of(":/?#"));
 }
 
+// localhost, [::1] or an IPv4 address 127.x.y.z written as four numbers.
 bool IsLoopback(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    if (host == "localhost" || host == "[::1]") {
+        return true;
+    }
+    int parts[4];
+    char end = 0;
+    if (std::sscanf(host.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &end) != 4) {
+        return false;
+    }
+    return parts[0] == 127 && std::all_of(parts, parts + 4, [](int p) { return p >= 0 && p <= 255; }) &&
+           host.find_first_not_of("0123456789.") == std::string::npos;
 }
 
 // Ids name a GIF in a link: letters, digits, '-' and '_' only.

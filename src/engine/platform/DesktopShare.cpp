@@ -128,10 +128,19 @@ ShareResult DesktopShare::ShareLink(const std::string& url, const std::string& /
     }
     const std::string folder = SharedFolder();
     const std::filesystem::path source(localFile);
-    const std::string copy = FreeName(folder, source.stem().string(), source.extension().string());
     std::error_code error;
+    // The same file shared again is not copied again while its copy is still there.
+    const std::string version = localFile + "|" +
+                                std::to_string(std::filesystem::last_write_time(source, error).time_since_epoch().count()) +
+                                "|" + std::to_string(std::filesystem::file_size(source, error));
+    if (const auto known = copies_.find(version); known != copies_.end() && FileSystem::Exists(known->second)) {
+        result.notice += " GIF saved: " + Display(known->second) + ".";
+        return result;
+    }
+    const std::string copy = FreeName(folder, source.stem().string(), source.extension().string());
     if (FileSystem::CreateDirectories(folder) && std::filesystem::copy_file(source, copy, error)) {
         Log::Info("Shared file saved: " + copy);
+        copies_[version] = copy;
         result.notice += " GIF saved: " + Display(copy) + ".";
     } else {
         result.notice += " The GIF could not be saved in " + Display(folder) + ".";

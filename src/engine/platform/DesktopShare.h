@@ -4,8 +4,10 @@
 //
 // The pictures folder: $CUBEPAINT_PICTURES_DIR when set, else XDG_PICTURES_DIR from
 // $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs), else ~/Pictures. A file of
-// the same name already there is kept: the new one is numbered ("screenshot-2.png").
+// the same name already there is kept: the new one is numbered ("screenshot-2.png"). A GIF
+// shared again unchanged is not copied again.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/platform/SharePlatform.h"
@@ -36,6 +38,7 @@ private:
     std::string CopyToClipboard(const std::string& text, const std::string& what);
 
     Clipboard clipboard_;
+    std::map<std::string, std::string> copies_;  // a shared file's version -> its copy
 };
 
 }  // namespace engine
