@@ -40,9 +40,14 @@ std::string XdgPicturesDir(const std::string& home) {
         if (value.rfind("$HOME", 0) == 0) {
             value = home + value.substr(5);
         }
-        if (value.empty() || value.front() != '/' ||
-            std::filesystem::path(value).lexically_normal() ==
-                std::filesystem::path(home).lexically_normal()) {
+        const auto normal = [](const std::string& path) {
+            std::string text = std::filesystem::path(path).lexically_normal().string();
+            while (text.size() > 1 && text.back() == '/') {
+                text.pop_back();
+            }
+            return text;
+        };
+        if (value.empty() || value.front() != '/' || normal(value) == normal(home)) {
             return {};
         }
         return value;
