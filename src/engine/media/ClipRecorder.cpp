@@ -63,7 +63,7 @@ bool ClipRecorder::Record() {
     first_ = 0;
     count_ = 0;
     scratch_ = std::make_shared<Texture>(clipWidth_, clipHeight_, TextureFormat::RGBA8);
-    nextCapture_ = Time::Now();
+    nextCapture_ = -1.0;  // the first frame drawn from now on
     recording_ = true;
     Handle<ClipRecorder> self(this);
     hook_ = renderer->AddCameraHook([self](Camera& drawn, int w, int h) {
@@ -80,6 +80,9 @@ void ClipRecorder::OnCameraDrawn(Camera& camera, int width, int height) {
     }
     CollectFinished(false);
     const double now = Time::Now();
+    if (nextCapture_ < 0.0) {
+        nextCapture_ = now;
+    }
     if (now + 1e-6 < nextCapture_) {
         return;
     }
