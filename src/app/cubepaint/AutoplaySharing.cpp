@@ -226,6 +226,10 @@ void AutoplaySharing::DecideStill(Autoplay& play, ShareUIController& panel) {
             stage_ = Stage::Done;
             return;
         }
+        if (const Toast* toast = panel.toast.Get(); toast != nullptr && toast->IsShowing()) {
+            Waited(play, "the link's notice never went", 400);  // the picture in full view
+            return;
+        }
         play.Shoot("share-still.png");
         play.Wait(2);
         if (Tap(play, root->Find("Toolbar/ShareButton"), "SHARE", 3)) {
