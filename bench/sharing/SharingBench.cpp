@@ -47,7 +47,9 @@ struct World {
         bench = std::make_unique<PaintingBench>();
         ui = std::make_unique<engine::UiSystem>(bench->runtime);
         renderer->AttachTo(bench->runtime, false);
-        sharer = bench->runtime.ActiveScene().CreateNode("ScreenshotSharer")->AddComponent<Kelvane::ScreenshotSharer>();
+        sharer = bench->runtime.ActiveScene()
+                     .CreateNode("ScreenshotSharer")
+                     ->AddComponent<Kelvane::ScreenshotSharer>();
     }
 };
 
@@ -143,7 +145,8 @@ void BM_GifExport(benchmark::State& state) {
         engine::GifWriter writer(clip->Width(), clip->Height(), 0);
         std::string error;
         for (std::size_t i = 0; i < clip->FrameCount(); ++i) {
-            writer.AddFrame(*clip->Frames()[i], engine::GifWriter::DelayOfFrame(static_cast<int>(i), 15), colours, error);
+            writer.AddFrame(*clip->Frames()[i], engine::GifWriter::DelayOfFrame(static_cast<int>(i), 15),
+                            colours, error);
         }
         writer.Finish(error);
         bytes = writer.Bytes().size();

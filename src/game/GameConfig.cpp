@@ -217,7 +217,8 @@ void ReadScreenshotSharer(const Json& j, const std::string& at, ScreenshotSharer
         .String("giphyLinkBase", s.giphyLinkBase)
         .Read(j);
     for (const std::string* name : {&s.gifFilename, &s.pngFilename}) {
-        if (name->empty() || name->find_first_of("/\\") != std::string::npos || *name == "." || *name == "..") {
+        if (name->empty() || name->find_first_of("/\\") != std::string::npos || *name == "." ||
+            *name == "..") {
             Fail(at, "file names are plain names without folders, found \"" + *name + "\"");
         }
     }

@@ -1,14 +1,15 @@
 #include "sharing/AlertModal.h"
 
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/MobileServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace Kelvane {
 
-void AlertModal::ShowAlert(const std::string& titleText, const std::string& messageText, AlertModal* fallback) {
+void AlertModal::ShowAlert(const std::string& titleText, const std::string& messageText,
+                           AlertModal* fallback) {
     engine::SharePlatform* platform = engine::MobileServices::Share();
     if (platform != nullptr && platform->ShowNativeAlert(titleText, messageText)) {
         return;

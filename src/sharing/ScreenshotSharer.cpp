@@ -9,8 +9,8 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
-#include "painting/PlayerController.h"
 #include "game/GameManager.h"
+#include "painting/PlayerController.h"
 
 namespace Kelvane {
 
@@ -123,7 +123,8 @@ engine::Task ScreenshotSharer::CRCaptureScreenshot() {
         engine::Log::Warning("ScreenshotSharer: the main camera could not draw the screenshot");
         co_return;
     }
-    if (!capturedScreenshot_ || capturedScreenshot_->Width() != width || capturedScreenshot_->Height() != height) {
+    if (!capturedScreenshot_ || capturedScreenshot_->Width() != width ||
+        capturedScreenshot_->Height() != height) {
         capturedScreenshot_ = std::make_shared<engine::Texture>(width, height, engine::TextureFormat::RGB8);
     }
     if (!target->ReadPixels(*capturedScreenshot_)) {

@@ -45,7 +45,8 @@ Node* Message(Node* parent, const std::string& name, const std::string& text) {
 }
 
 void BuildPreview(Node* root, ShareUIController& share) {
-    Node* frame = Fixed(root, "Container", {0.5f, 1.0f}, {kFrameWidth, kFrameWidth * 16.0f / 9.0f}, {0.0f, -230.0f});
+    Node* frame =
+        Fixed(root, "Container", {0.5f, 1.0f}, {kFrameWidth, kFrameWidth * 16.0f / 9.0f}, {0.0f, -230.0f});
     Rect(frame)->pivot = {0.5f, 1.0f};
     AddImage(frame, kPaper, 12.0f, false);
     share.container = frame;
@@ -120,10 +121,10 @@ AlertModal* BuildAlert(Node* canvas) {
     Node* card = Fixed(panel, "Card", {0.5f, 0.5f}, {880.0f, 620.0f}, {0.0f, 0.0f});
     AddImage(card, kCard, 48.0f);
     auto* alert = host->AddComponent<AlertModal>();
-    alert->title = Label(Fixed(card, "Title", {0.5f, 1.0f}, {800.0f, 110.0f}, {0.0f, -95.0f}), "Text", "", 64.0f,
-                         kInk, true);
-    engine::Text* message =
-        Label(Fixed(card, "Message", {0.5f, 1.0f}, {780.0f, 250.0f}, {0.0f, -300.0f}), "Text", "", 42.0f, kInk);
+    alert->title = Label(Fixed(card, "Title", {0.5f, 1.0f}, {800.0f, 110.0f}, {0.0f, -95.0f}), "Text", "",
+                         64.0f, kInk, true);
+    engine::Text* message = Label(Fixed(card, "Message", {0.5f, 1.0f}, {780.0f, 250.0f}, {0.0f, -300.0f}),
+                                  "Text", "", 42.0f, kInk);
     message->wrap = true;
     alert->message = message;
     alert->okButton =

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Scene.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/media/GifExport.h"
 #include "engine/net/GiphyUploader.h"
 #include "engine/platform/MobileServices.h"
@@ -81,7 +81,8 @@ void ShareUIController::Awake() {
         containerRT = frame->GetComponent<engine::RectTransform>();
     }
     if (engine::RectTransform* frame = containerRT.Get()) {
-        for (engine::Node* inside : {staticImage.Get() != nullptr ? staticImage->GetNode() : nullptr, clipPlayer.Get()}) {
+        for (engine::Node* inside :
+             {staticImage.Get() != nullptr ? staticImage->GetNode() : nullptr, clipPlayer.Get()}) {
             if (auto* rect = inside != nullptr ? inside->GetComponent<engine::RectTransform>() : nullptr) {
                 rect->SetFixed({0.5f, 0.5f}, frame->sizeDelta);
             }
@@ -96,8 +97,8 @@ void ShareUIController::Awake() {
             player->AddComponent<engine::Image>()->raycastTarget = false;
         }
         clipPlayerComp = player->AddComponent<engine::ClipPlayer>();
-        clipPlayerComp->scaleMode =
-            scaleMode == ScaleMode::AutoHeight ? engine::ClipScaleMode::AutoHeight : engine::ClipScaleMode::AutoWidth;
+        clipPlayerComp->scaleMode = scaleMode == ScaleMode::AutoHeight ? engine::ClipScaleMode::AutoHeight
+                                                                       : engine::ClipScaleMode::AutoWidth;
     }
     Show(gifButton, true);
     Show(pngButton, true);
@@ -148,8 +149,8 @@ void ShareUIController::Update() {
 }
 
 void ShareUIController::RemapReferences(const engine::CloneMap& map) {
-    for (auto* node : {&container, &modal, &noImageMsg, &noClipMsg, &clipPlayer, &toolbar, &statusbar, &giphyLogo,
-                       &attributionLogo}) {
+    for (auto* node : {&container, &modal, &noImageMsg, &noClipMsg, &clipPlayer, &toolbar, &statusbar,
+                       &giphyLogo, &attributionLogo}) {
         *node = map.Map(*node);
     }
     for (auto* image : {&staticImage, &progressBar, &gifButtonImage, &pngButtonImage}) {
@@ -192,7 +193,8 @@ void ShareUIController::LoadStaticImage() {
     if (imgTex_ && image != nullptr && frame != nullptr) {
         Show(noImageMsg, false);
         image->sprite = engine::Sprite::Create(imgTex_);
-        const engine::Vec2 native{static_cast<float>(imgTex_->Width()), static_cast<float>(imgTex_->Height())};
+        const engine::Vec2 native{static_cast<float>(imgTex_->Width()),
+                                  static_cast<float>(imgTex_->Height())};
         const engine::Vec2 size = frame->sizeDelta;
         const float scale = scaleMode == ScaleMode::AutoWidth ? size.y / native.y : size.x / native.x;
         image->GetNode()->GetComponent<engine::RectTransform>()->SetFixed({0.5f, 0.5f}, native * scale);
@@ -280,7 +282,8 @@ void ShareUIController::SharePNG() {
         return;
     }
     const int score = ScoreManager::Instance != nullptr ? ScoreManager::Instance->Score() : 0;
-    const std::string message = ConstructShareMessage(sharer->shareMessage, score, PlatformServices::AppName());
+    const std::string message =
+        ConstructShareMessage(sharer->shareMessage, score, PlatformServices::AppName());
     Notify(platform->ShareImage(*imgTex_, sharer->pngFilename, message, "").notice);
 }
 
@@ -383,7 +386,8 @@ void ShareUIController::OnUploadFailed(const std::string& error) {
     upload_.reset();
     isUploadingGif = false;
     ShowToolbar();
-    AlertModal::ShowAlert(kUploadFailedTitle, "Uploading to Giphy has failed with error " + error, alert.Get());
+    AlertModal::ShowAlert(kUploadFailedTitle, "Uploading to Giphy has failed with error " + error,
+                          alert.Get());
 }
 
 void ShareUIController::ShareURL(const std::string& url) {

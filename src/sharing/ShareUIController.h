@@ -103,7 +103,8 @@ public:
     void UploadGIFToGiphy(const std::string& path);
     void ShareURL(const std::string& url);
     // The share message: "[score]", "[AppName]" and "[#AppName]" filled in.
-    static std::string ConstructShareMessage(const std::string& pattern, int score, const std::string& appName);
+    static std::string ConstructShareMessage(const std::string& pattern, int score,
+                                             const std::string& appName);
 
     void LoadStaticImage();
     void ShowClipPreview(float delay);

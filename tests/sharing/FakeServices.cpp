@@ -12,7 +12,8 @@ struct FakeHttp::Pending final : engine::HttpTransfer {
     bool Finished() const override { return finished; }
 };
 
-std::shared_ptr<engine::HttpTransfer> FakeHttp::PostForm(engine::HttpRequest request, engine::HttpCallbacks callbacks) {
+std::shared_ptr<engine::HttpTransfer> FakeHttp::PostForm(engine::HttpRequest request,
+                                                         engine::HttpCallbacks callbacks) {
     requests.push_back(std::move(request));
     auto pending = std::make_shared<Pending>();
     pending->callbacks = std::move(callbacks);

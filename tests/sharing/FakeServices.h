@@ -18,7 +18,8 @@ public:
     engine::HttpResponse answer{200, R"({"data": {"id": "abc"}})", {}, false, false};
     std::vector<engine::HttpRequest> requests;
 
-    std::shared_ptr<engine::HttpTransfer> PostForm(engine::HttpRequest request, engine::HttpCallbacks callbacks) override;
+    std::shared_ptr<engine::HttpTransfer> PostForm(engine::HttpRequest request,
+                                                   engine::HttpCallbacks callbacks) override;
     void Poll() override;
     std::size_t Active() const override { return pending_.size(); }
 

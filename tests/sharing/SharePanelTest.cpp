@@ -15,9 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "sharing/AlertModal.h"
+#include "sharing/ScreenshotSharer.h"
 #include "sharing/SharePanel.h"
 #include "sharing/ShareUIController.h"
-#include "sharing/ScreenshotSharer.h"
 #include "sharing/Toast.h"
 
 using namespace Kelvane;
@@ -93,7 +93,8 @@ TEST(ShareMessage, ThePlaceholdersAreFilledWithTheScoreAndTheApplicationName) {
              Case{"[score] [score] [#AppName][#AppName]", 7, "A B C", "7 7 #ABC#ABC"},
              Case{"No placeholders", 3, "X", "No placeholders"},
          }) {
-        EXPECT_EQ(ShareUIController::ConstructShareMessage(c.pattern, c.score, c.app), c.message) << c.pattern;
+        EXPECT_EQ(ShareUIController::ConstructShareMessage(c.pattern, c.score, c.app), c.message)
+            << c.pattern;
     }
 }
 

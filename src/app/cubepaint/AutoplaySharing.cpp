@@ -76,8 +76,8 @@ bool AutoplaySharing::Decide(Autoplay& play) {
     switch (stage_) {
         case Stage::Open: {
             const engine::Node* complete = player->completeUI.Get();
-            if (Tap(play, complete != nullptr ? complete->Find("Card/ShareButton") : nullptr, "completion panel's SHARE",
-                    kOpenFrames)) {
+            if (Tap(play, complete != nullptr ? complete->Find("Card/ShareButton") : nullptr,
+                    "completion panel's SHARE", kOpenFrames)) {
                 stage_ = Stage::Panel;
             }
             break;
@@ -114,8 +114,8 @@ bool AutoplaySharing::Decide(Autoplay& play) {
             DecideExporting(play, *panel);
             break;
         case Stage::Alert:
-            if (Tap(play, panel->alert.Get() != nullptr ? panel->alert->okButton->GetNode() : nullptr, "alert's OK",
-                    3)) {
+            if (Tap(play, panel->alert.Get() != nullptr ? panel->alert->okButton->GetNode() : nullptr,
+                    "alert's OK", 3)) {
                 stage_ = Stage::Again;
             }
             break;
@@ -164,7 +164,8 @@ void AutoplaySharing::DecideExporting(Autoplay& play, ShareUIController& panel) 
     const bool alerted = alert != nullptr && alert->IsShowing();
     if (panel.gifPath.empty()) {
         const engine::Text* status = panel.statusText.Get();
-        play.Fail("the GIF export failed: " + (status != nullptr ? status->text : std::string("no reason shown")));
+        play.Fail("the GIF export failed: " +
+                  (status != nullptr ? status->text : std::string("no reason shown")));
         stage_ = Stage::Done;
         return;
     }
@@ -199,15 +200,17 @@ void AutoplaySharing::CheckGif(Autoplay& play, const ShareUIController& panel) {
         stage_ = Stage::Done;
         return;
     }
-    if (info->FrameCount() != clip->FrameCount() || info->width != clip->Width() || info->height != clip->Height()) {
-        play.Fail(engine::Format("the GIF holds {0} frames of {1} x {2}, the clip {3} of {4} x {5}", info->FrameCount(),
-                                 info->width, info->height, clip->FrameCount(), clip->Width(), clip->Height()));
+    if (info->FrameCount() != clip->FrameCount() || info->width != clip->Width() ||
+        info->height != clip->Height()) {
+        play.Fail(engine::Format("the GIF holds {0} frames of {1} x {2}, the clip {3} of {4} x {5}",
+                                 info->FrameCount(), info->width, info->height, clip->FrameCount(),
+                                 clip->Width(), clip->Height()));
         stage_ = Stage::Done;
         return;
     }
     std::error_code size;
-    gif_ = engine::Format("{0} ({1} frames, {2} x {3}, {4} bytes)", panel.gifPath, info->FrameCount(), info->width,
-                          info->height, std::filesystem::file_size(panel.gifPath, size));
+    gif_ = engine::Format("{0} ({1} frames, {2} x {3}, {4} bytes)", panel.gifPath, info->FrameCount(),
+                          info->width, info->height, std::filesystem::file_size(panel.gifPath, size));
 }
 
 void AutoplaySharing::DecideStill(Autoplay& play, ShareUIController& panel) {

@@ -64,7 +64,7 @@ struct GameOptions {
     int pack = 0;  // --model PACK:MODEL, counted from 1; 0: the current selection
     int model = 0;
     std::string autoplayShots;
-    std::string shareEndpoint;  // --share-endpoint URL: where shared GIFs are uploaded
+    std::string shareEndpoint;            // --share-endpoint URL: where shared GIFs are uploaded
     std::vector<const char*> engineArgs;  // everything else, for engine::Application
     std::string error;
 };

@@ -46,7 +46,8 @@ std::optional<GifInfo> ReadGifInfo(const std::string& path, std::string& error) 
         const SavedImage& image = gif->SavedImages[i];
         GraphicsControlBlock control{};
         info.delays.push_back(DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK ? control.DelayTime : 0);
-        const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
         info.paletteSizes.push_back(map != nullptr ? map->ColorCount : 0);
         if (i == 0) {
             info.loop = LoopOf(image);

@@ -10,8 +10,8 @@ namespace engine {
 struct GifInfo {
     int width = 0;
     int height = 0;
-    std::vector<int> delays;  // per frame, hundredths of a second
-    int loop = -1;            // -1: no loop block (played once); 0: for ever; n: repeats
+    std::vector<int> delays;        // per frame, hundredths of a second
+    int loop = -1;                  // -1: no loop block (played once); 0: for ever; n: repeats
     std::vector<int> paletteSizes;  // colours in each frame's palette (local, else global)
 
     std::size_t FrameCount() const { return delays.size(); }

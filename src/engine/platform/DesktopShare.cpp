@@ -135,10 +135,12 @@ ShareResult DesktopShare::ShareLink(const std::string& url, const std::string& /
     const std::filesystem::path source(localFile);
     std::error_code error;
     // The same file shared again is not copied again while its copy is still there.
-    const std::string version = localFile + "|" +
-                                std::to_string(std::filesystem::last_write_time(source, error).time_since_epoch().count()) +
-                                "|" + std::to_string(std::filesystem::file_size(source, error));
-    if (const auto known = copies_.find(version); known != copies_.end() && FileSystem::Exists(known->second)) {
+    const std::string version =
+        localFile + "|" +
+        std::to_string(std::filesystem::last_write_time(source, error).time_since_epoch().count()) + "|" +
+        std::to_string(std::filesystem::file_size(source, error));
+    if (const auto known = copies_.find(version);
+        known != copies_.end() && FileSystem::Exists(known->second)) {
         result.notice += " GIF saved: " + Display(known->second) + ".";
         return result;
     }

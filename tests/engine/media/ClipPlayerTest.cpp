@@ -30,7 +30,9 @@ struct ClipPlayerTest : ::testing::Test {
     // The grey value of the picture the image shows (CountingClip fills frame i with grey i).
     int ShownGrey() const {
         const auto* image = player->GetNode()->GetComponent<engine::Image>();
-        return image->sprite ? static_cast<int>(std::lround(image->sprite->texture->GetPixel(0, 0).r * 255.0f)) : -1;
+        return image->sprite
+                   ? static_cast<int>(std::lround(image->sprite->texture->GetPixel(0, 0).r * 255.0f))
+                   : -1;
     }
 };
 

@@ -20,7 +20,8 @@ class FrameCounter final : public engine::ComponentT<FrameCounter> {
 public:
     void Update() override {
         const auto frame = static_cast<float>(engine::Time::FrameCount() % 256);
-        GetNode()->GetComponent<engine::Camera>()->backgroundColor = engine::Color(frame / 255.0f, 0.5f, 0.25f, 1.0f);
+        GetNode()->GetComponent<engine::Camera>()->backgroundColor =
+            engine::Color(frame / 255.0f, 0.5f, 0.25f, 1.0f);
     }
 };
 
@@ -57,7 +58,8 @@ protected:
         runtime_.reset();
     }
     static int Red(const engine::Texture& frame) {
-        return static_cast<int>(std::lround(frame.GetPixel(frame.Width() / 2, frame.Height() / 2).r * 255.0f));
+        return static_cast<int>(
+            std::lround(frame.GetPixel(frame.Width() / 2, frame.Height() / 2).r * 255.0f));
     }
 
     static inline std::unique_ptr<engine::GlContext> context_;

@@ -37,7 +37,8 @@ DecodedGif DecodeGif(const std::string& path) {
         decoded.height = gif->SHeight;
         for (int i = 0; i < gif->ImageCount; ++i) {
             const SavedImage& image = gif->SavedImages[i];
-            const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+            const ColorMapObject* map =
+                image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
             std::vector<Color> pixels;
             const int count = image.ImageDesc.Width * image.ImageDesc.Height;
             for (int p = 0; p < count; ++p) {

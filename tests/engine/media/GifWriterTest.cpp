@@ -23,8 +23,8 @@ std::array<int, 3> Bytes(Color c) {
 }
 
 // Writes `frames` at `fps` with `quality` into a file and returns its path.
-std::string WriteGif(const std::string& name, const std::vector<engine::TexturePtr>& frames, int fps, int loop,
-                     int quality = 80) {
+std::string WriteGif(const std::string& name, const std::vector<engine::TexturePtr>& frames, int fps,
+                     int loop, int quality = 80) {
     GifWriter writer(frames.front()->Width(), frames.front()->Height(), loop);
     std::string error;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -52,7 +52,8 @@ TEST(GifWriter, AFileDecodesWithItsSizeFramesThreeSecondsOfDelaysAndItsLoop) {
         EXPECT_EQ(info->loop, loop);
         const DecodedGif decoded = DecodeGif(path);
         ASSERT_EQ(decoded.frames.size(), 45u);
-        EXPECT_EQ(Bytes(decoded.frames[44][0]), (std::array<int, 3>{44, 44, 44})) << "frames keep their order";
+        EXPECT_EQ(Bytes(decoded.frames[44][0]), (std::array<int, 3>{44, 44, 44}))
+            << "frames keep their order";
         std::filesystem::remove(path);
     }
 }
@@ -92,8 +93,9 @@ TEST(GifWriter, QualityBoundsTheColoursEachFrameUses) {
     auto frame = std::make_shared<engine::Texture>(200, 2, engine::TextureFormat::RGBA8);
     for (int x = 0; x < 200; ++x) {
         for (int y = 0; y < 2; ++y) {
-            frame->SetPixel(x, y, Color::FromBytes(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x),
-                                                   static_cast<std::uint8_t>((x * 7) % 256)));
+            frame->SetPixel(x, y,
+                            Color::FromBytes(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x),
+                                             static_cast<std::uint8_t>((x * 7) % 256)));
         }
     }
     struct Case {

@@ -51,10 +51,12 @@ struct GiphyUploaderTest : ::testing::Test {
     // Uploads and runs the main loop's part until the outcome, then a little longer.
     Outcome Upload(const engine::GiphyAccount& account) {
         Outcome outcome;
-        engine::GiphyUploadCallbacks callbacks{[&](float p) { outcome.progress.push_back(p); },
-                                               [&](const std::string& link) { outcome.links.push_back(link); },
-                                               [&](const std::string& error) { outcome.errors.push_back(error); }};
-        auto transfer = engine::GiphyUploader::Upload(http, account, {gif, "cubepaint,mobile,game", {}, {}}, callbacks);
+        engine::GiphyUploadCallbacks callbacks{
+            [&](float p) { outcome.progress.push_back(p); },
+            [&](const std::string& link) { outcome.links.push_back(link); },
+            [&](const std::string& error) { outcome.errors.push_back(error); }};
+        auto transfer =
+            engine::GiphyUploader::Upload(http, account, {gif, "cubepaint,mobile,game", {}, {}}, callbacks);
         Pump([&] { return outcome.Count() > 0; }, std::chrono::seconds(10));
         Pump([] { return false; }, std::chrono::milliseconds(100));
         EXPECT_TRUE(transfer->Finished());
@@ -124,7 +126,8 @@ TEST_F(GiphyUploaderTest, EveryFailureIsReportedOnceWithItsReason) {
         std::string expected;
     };
     const Case cases[] = {
-        {"HTTP error", 500, R"({"meta": {"status": 500, "msg": "Internal Error"}})", 0, 10, "HTTP 500 Internal Error"},
+        {"HTTP error", 500, R"({"meta": {"status": 500, "msg": "Internal Error"}})", 0, 10,
+         "HTTP 500 Internal Error"},
         {"not JSON", 200, "<html>busy</html>", 0, 10, "names no GIF"},
         {"no id", 200, R"({"data": {}})", 0, 10, "names no GIF"},
         {"an id that is no name", 200, R"({"data": {"id": "../../x?y"}})", 0, 10, "names no GIF"},
@@ -137,12 +140,14 @@ TEST_F(GiphyUploaderTest, EveryFailureIsReportedOnceWithItsReason) {
         const Outcome outcome = Upload(account);
         EXPECT_TRUE(outcome.links.empty()) << c.what;
         ASSERT_EQ(outcome.errors.size(), 1u) << c.what;
-        EXPECT_NE(outcome.errors[0].find(c.expected), std::string::npos) << c.what << ": " << outcome.errors[0];
+        EXPECT_NE(outcome.errors[0].find(c.expected), std::string::npos)
+            << c.what << ": " << outcome.errors[0];
     }
 }
 
 TEST_F(GiphyUploaderTest, ARefusedConnectionAndAMissingFileFailOnce) {
-    const Outcome refused = Upload(Account("http://127.0.0.1:" + std::to_string(UploadServer::ClosedPort()) + "/"));
+    const Outcome refused =
+        Upload(Account("http://127.0.0.1:" + std::to_string(UploadServer::ClosedPort()) + "/"));
     EXPECT_EQ(refused.errors.size(), 1u);
     EXPECT_TRUE(refused.links.empty());
     std::filesystem::remove(gif);
@@ -157,11 +162,12 @@ TEST_F(GiphyUploaderTest, OnlyHttpsOrTheLoopbackAddressMayCarryAnUpload) {
         const char* url;
         bool allowed;
     };
-    for (const Case& c : {Case{"https://upload.giphy.com/v1/gifs", true}, Case{"HTTPS://upload.example/x", true},
-                          Case{"http://127.0.0.1:8080/v1/gifs", true}, Case{"http://localhost/up", true},
-                          Case{"http://[::1]:99/", true}, Case{"http://upload.giphy.com/v1/gifs", false},
-                          Case{"http://127.0.0.1.example.com/", false}, Case{"http://10.0.0.1/", false},
-                          Case{"ftp://127.0.0.1/", false}, Case{"https://", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"https://upload.giphy.com/v1/gifs", true}, Case{"HTTPS://upload.example/x", true},
+          Case{"http://127.0.0.1:8080/v1/gifs", true}, Case{"http://localhost/up", true},
+          Case{"http://[::1]:99/", true}, Case{"http://upload.giphy.com/v1/gifs", false},
+          Case{"http://127.0.0.1.example.com/", false}, Case{"http://10.0.0.1/", false},
+          Case{"ftp://127.0.0.1/", false}, Case{"https://", false}, Case{"", false}}) {
         EXPECT_EQ(engine::GiphyUploader::CheckEndpoint(c.url).empty(), c.allowed) << c.url;
     }
     const Outcome outcome = Upload(Account("http://upload.example/v1/gifs"));
@@ -173,8 +179,9 @@ TEST_F(GiphyUploaderTest, OnlyHttpsOrTheLoopbackAddressMayCarryAnUpload) {
 TEST_F(GiphyUploaderTest, ACancelledTransferEndsOnceAsCancelled) {
     server.Answer(200, R"({"data": {"id": "slow"}})", 1000);
     std::vector<engine::HttpResponse> done;
-    auto transfer = http.PostForm(engine::GiphyUploader::BuildRequest(Account(server.Url()), {gif, "t", {}, {}}),
-                                  {{}, [&](const engine::HttpResponse& r) { done.push_back(r); }});
+    auto transfer =
+        http.PostForm(engine::GiphyUploader::BuildRequest(Account(server.Url()), {gif, "t", {}, {}}),
+                      {{}, [&](const engine::HttpResponse& r) { done.push_back(r); }});
     Pump([] { return false; }, std::chrono::milliseconds(50));
     transfer->Cancel();
     Pump([&] { return !done.empty(); }, std::chrono::seconds(5));

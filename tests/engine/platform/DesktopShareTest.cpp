@@ -54,7 +54,8 @@ struct DesktopShareTest : ::testing::Test {
     }
     void UserDirs(const std::string& line) const {
         fs::create_directories(home + "/.config");
-        std::ofstream(home + "/.config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n" << line << "\n";
+        std::ofstream(home + "/.config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                        << line << "\n";
     }
 
 private:
@@ -66,7 +67,8 @@ TEST_F(DesktopShareTest, SharedFilesGoToTheUsersPicturesFolder) {
     UserDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"");
     EXPECT_EQ(engine::DesktopShare::SharedFolder(), home + "/Bilder/Cubepaint");
     UserDirs("XDG_PICTURES_DIR=\"$HOME/\"");
-    EXPECT_EQ(engine::DesktopShare::SharedFolder(), home + "/Pictures/Cubepaint") << "the home folder means none";
+    EXPECT_EQ(engine::DesktopShare::SharedFolder(), home + "/Pictures/Cubepaint")
+        << "the home folder means none";
     Save("CUBEPAINT_PICTURES_DIR", home + "/own");
     EXPECT_EQ(engine::DesktopShare::SharedFolder(), home + "/own");
 }
@@ -78,7 +80,8 @@ TEST_F(DesktopShareTest, APictureIsSavedAsANewPngBesideEarlierOnesAndTheMessageC
     const engine::ShareResult second = share.ShareImage(picture, "screenshot", "Look again", "");
     const std::string folder = home + "/Pictures/Cubepaint/";
     EXPECT_TRUE(first.shared);
-    EXPECT_EQ(first.notice, "Picture saved: ~/Pictures/Cubepaint/screenshot.png. The message is on the clipboard.");
+    EXPECT_EQ(first.notice,
+              "Picture saved: ~/Pictures/Cubepaint/screenshot.png. The message is on the clipboard.");
     EXPECT_NE(second.notice.find("screenshot-2.png"), std::string::npos) << second.notice;
     const engine::TexturePtr saved = engine::LoadPng(folder + "screenshot.png");
     ASSERT_NE(saved, nullptr);
@@ -92,17 +95,21 @@ TEST_F(DesktopShareTest, ALinkGoesOnTheClipboardAndItsGifIsKeptOnce) {
     std::ofstream(gif) << "GIF89a...";
     const engine::ShareResult first = share.ShareLink("https://giphy.com/gifs/x1", "", gif);
     const engine::ShareResult again = share.ShareLink("https://giphy.com/gifs/x1", "", gif);
-    EXPECT_EQ(clipboard, (std::vector<std::string>{"https://giphy.com/gifs/x1", "https://giphy.com/gifs/x1"}));
-    EXPECT_NE(first.notice.find("~/Pictures/Cubepaint/animated_screenshot.gif"), std::string::npos) << first.notice;
+    EXPECT_EQ(clipboard,
+              (std::vector<std::string>{"https://giphy.com/gifs/x1", "https://giphy.com/gifs/x1"}));
+    EXPECT_NE(first.notice.find("~/Pictures/Cubepaint/animated_screenshot.gif"), std::string::npos)
+        << first.notice;
     EXPECT_EQ(again.notice, first.notice);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home + "/Pictures/Cubepaint"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home + "/Pictures/Cubepaint"), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(DesktopShareTest, WhatCannotBeDoneIsSaidInTheNotice) {
     clipboardWorks = false;
     const engine::ShareResult link = share.ShareLink("https://giphy.com/gifs/x1", "", "");
     EXPECT_NE(link.notice.find("could not be put on the clipboard"), std::string::npos) << link.notice;
-    EXPECT_NE(link.notice.find("https://giphy.com/gifs/x1"), std::string::npos) << "the link is shown instead";
+    EXPECT_NE(link.notice.find("https://giphy.com/gifs/x1"), std::string::npos)
+        << "the link is shown instead";
     std::ofstream(home + "/Pictures") << "a file where the folder should be";
     const engine::ShareResult picture =
         share.ShareImage(engine::Texture(2, 2, engine::TextureFormat::RGB8), "screenshot", "", "");
