@@ -13,17 +13,12 @@
 //                                  (flat areas, shading, edges) that moves from frame to
 //                                  frame (target: under 1.5 s).
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cmath>
 #include <memory>
 
-#include "engine/core/Screen.h"
 #include "engine/media/GifWriter.h"
-#include "engine/render/GlContext.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
-#include "painting/PaintingBenchScene.h"
+#include "painting/RenderedBenchWorld.h"
 #include "sharing/ScreenshotSharer.h"
 
 namespace {
@@ -31,42 +26,30 @@ namespace {
 using namespace paintbench;
 
 struct World {
-    std::unique_ptr<engine::GlContext> context;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<PaintingBench> bench;
-    std::unique_ptr<engine::UiSystem> ui;
+    RenderedWorld& rendered = RenderedWorld::Get();
     Kelvane::ScreenshotSharer* sharer = nullptr;
 
     World() {
-        engine::Screen::SetSize(540, 960);
-        context = engine::GlContext::Create({.width = 540, .height = 960});
-        renderer = context ? engine::Renderer::Create(*context) : nullptr;
-        if (!renderer) {
-            return;
+        if (rendered.bench) {
+            sharer = rendered.bench->runtime.ActiveScene()
+                         .CreateNode("ScreenshotSharer")
+                         ->AddComponent<Kelvane::ScreenshotSharer>();
         }
-        bench = std::make_unique<PaintingBench>();
-        ui = std::make_unique<engine::UiSystem>(bench->runtime);
-        renderer->AttachTo(bench->runtime, false);
-        sharer = bench->runtime.ActiveScene()
-                     .CreateNode("ScreenshotSharer")
-                     ->AddComponent<Kelvane::ScreenshotSharer>();
     }
 };
 
-// Never destroyed: at exit the physics device, a static made later, is gone before it.
 World& TheWorld() {
     static auto* world = new World();
     return *world;
 }
 
 void Frame(World& world) {
-    world.bench->runtime.Step();
-    glFinish();
+    world.rendered.Frame();
 }
 
 // Paints the top group and starts the rebuild; returns once the replay runs.
 void StartRebuild(World& world) {
-    PaintingBench& bench = *world.bench;
+    PaintingBench& bench = *world.rendered.bench;
     bench.mouse->held = true;
     bench.OpenFresh();
     for (int i = 0; i < kPaintable; ++i) {
@@ -80,7 +63,7 @@ void StartRebuild(World& world) {
 
 void RebuildFrames(benchmark::State& state, bool recording) {
     World& world = TheWorld();
-    if (!world.bench) {
+    if (!world.rendered.bench) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -91,8 +74,9 @@ void RebuildFrames(benchmark::State& state, bool recording) {
     }
     if (engine::ClipRecorder* recorder = world.sharer->recorder.Get(); recorder != nullptr && recording) {
         state.counters["frames_held"] = static_cast<double>(recorder->FrameCount());
+        recorder->Stop();  // the next run's painting is not recorded
     }
-    world.bench->player->FinishRebuild(false);
+    world.rendered.bench->player->FinishRebuild(false);
 }
 
 void BM_RebuildFrameRecording(benchmark::State& state) {

@@ -28,14 +28,6 @@ constexpr Color kMuted{0.72f, 0.74f, 0.80f, 1.0f};
 // The preview frame's width; its height follows the picture.
 constexpr float kFrameWidth = 680.0f;
 
-Button* RoundButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position,
-                    const std::string& text, Color fill, float fontSize) {
-    Node* node = Fixed(parent, name, anchor, size, position);
-    AddImage(node, fill, size.y * 0.5f);
-    Label(node, "Label", text, fontSize, kInk, true);
-    return node->AddComponent<Button>();
-}
-
 Node* Message(Node* parent, const std::string& name, const std::string& text) {
     Node* node = Panel(parent, name);
     Rect(node)->SetStretch(40.0f);
@@ -78,12 +70,12 @@ void BuildStatus(Node* root, ShareUIController& share) {
 
 void BuildToolbar(Node* root, SharePanel& panel, ShareUIController& share) {
     Node* bar = Fixed(root, "Toolbar", {0.5f, 0.0f}, {960.0f, 150.0f}, {0.0f, 150.0f});
-    panel.gifButton = RoundButton(bar, "GifButton", {0.0f, 0.5f}, {230.0f, 130.0f}, {125.0f, 0.0f}, "GIF",
-                                  Color::White(), 50.0f);
-    panel.pngButton = RoundButton(bar, "PngButton", {0.0f, 0.5f}, {230.0f, 130.0f}, {375.0f, 0.0f}, "PNG",
-                                  Color::White(), 50.0f);
-    panel.shareButton = RoundButton(bar, "ShareButton", {1.0f, 0.5f}, {380.0f, 130.0f}, {-200.0f, 0.0f},
-                                    "SHARE", kAccent, 54.0f);
+    panel.gifButton = TextButton(bar, "GifButton", {0.0f, 0.5f}, {230.0f, 130.0f}, {125.0f, 0.0f}, "GIF",
+                                 Color::White(), kInk, 50.0f);
+    panel.pngButton = TextButton(bar, "PngButton", {0.0f, 0.5f}, {230.0f, 130.0f}, {375.0f, 0.0f}, "PNG",
+                                 Color::White(), kInk, 50.0f);
+    panel.shareButton = TextButton(bar, "ShareButton", {1.0f, 0.5f}, {380.0f, 130.0f}, {-200.0f, 0.0f},
+                                   "SHARE", kAccent, kInk, 54.0f);
     share.toolbar = bar;
     share.gifButton = panel.gifButton;
     share.pngButton = panel.pngButton;
@@ -127,8 +119,8 @@ AlertModal* BuildAlert(Node* canvas) {
                                   "Text", "", 42.0f, kInk);
     message->wrap = true;
     alert->message = message;
-    alert->okButton =
-        RoundButton(card, "OkButton", {0.5f, 0.0f}, {420.0f, 130.0f}, {0.0f, 110.0f}, "OK", kAccent, 56.0f);
+    alert->okButton = TextButton(card, "OkButton", {0.5f, 0.0f}, {420.0f, 130.0f}, {0.0f, 110.0f}, "OK",
+                                 kAccent, kInk, 56.0f);
     panel->SetActive(false);
     alert->panel = panel;
     return alert;
@@ -143,8 +135,8 @@ SharePanel SharePanel::Build(Node* canvas, Node* root) {
     AddImage(backdrop, kShade, 0.0f);
     Label(Fixed(root, "Title", {0.5f, 1.0f}, {700.0f, 120.0f}, {0.0f, -130.0f}), "Text", "SHARE", 80.0f,
           Color::White(), true);
-    panel.exitButton = RoundButton(root, "ExitButton", {1.0f, 1.0f}, {120.0f, 120.0f}, {-100.0f, -130.0f},
-                                   "\xE2\x9C\x95", kIdle, 56.0f);  // U+2715, a cross
+    panel.exitButton = TextButton(root, "ExitButton", {1.0f, 1.0f}, {120.0f, 120.0f}, {-100.0f, -130.0f},
+                                  "\xE2\x9C\x95", kIdle, kInk, 56.0f);  // U+2715, a cross
     auto* share = root->AddComponent<ShareUIController>();
     BuildPreview(root, *share);
     BuildToolbar(root, panel, *share);

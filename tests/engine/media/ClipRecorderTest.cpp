@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "catalogue/WithRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
@@ -25,26 +26,12 @@ public:
     }
 };
 
-// A 64 x 48 screen drawn every frame at 30 frames a second.
-class ClipRecorderTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        context_ = engine::GlContext::Create({.width = 64, .height = 48});
-        if (context_) {
-            renderer_ = engine::Renderer::Create(*context_);
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        context_.reset();
-    }
+// A 64 x 48 screen (WithRenderer's) drawn every frame at 30 frames a second.
+struct RecorderScene : ::testing::Test {
     void SetUp() override {
-        if (!renderer_) {
-            GTEST_SKIP() << "no OpenGL context can be created on this machine";
-        }
         engine::Screen::SetSize(64, 48);
         runtime_ = std::make_unique<engine::Runtime>(1.0 / 30.0);
-        hook_ = renderer_->AttachTo(*runtime_, false);
+        hook_ = engine::Renderer::Current()->AttachTo(*runtime_, false);
         engine::Node* node = runtime_->ActiveScene().CreateNode("Main Camera");
         node->SetTag(engine::kMainCameraTag);
         node->AddComponent<engine::Camera>();
@@ -62,12 +49,12 @@ protected:
             std::lround(frame.GetPixel(frame.Width() / 2, frame.Height() / 2).r * 255.0f));
     }
 
-    static inline std::unique_ptr<engine::GlContext> context_;
-    static inline std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::Runtime> runtime_;
     engine::ClipRecorder* recorder_ = nullptr;
     int hook_ = 0;
 };
+
+using ClipRecorderTest = WithRenderer<RecorderScene>;
 
 TEST_F(ClipRecorderTest, TheClipHoldsTheLastSecondsAtTheRecordedRateOldestFirst) {
     recorder_->Setup(true, 32, 999, 15, 1);
