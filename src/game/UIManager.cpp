@@ -314,6 +314,17 @@ void UIManager::HideShareUI() {
     SetActive(shareUI, false);
 }
 
+bool UIManager::BackOnShareUI() const {
+    if (!IsShown(shareUI) || !shareUI->ActiveInHierarchy()) {
+        return false;
+    }
+    ShareUIController* panel = shareUIController.Get();
+    if (panel == nullptr || !panel->OnBack()) {
+        SetActive(shareUI, false);
+    }
+    return true;
+}
+
 // --- settings and sound ---
 
 void UIManager::ShowSettingsUI() {

@@ -113,6 +113,9 @@ public:
     void ShowScreenShot();
     void ShowShareUI();
     void HideShareUI();
+    // The back key while the share panel is up: closes its alert, else the panel unless it is
+    // busy. True when the panel was up (the key is taken).
+    bool BackOnShareUI() const;
     void ShowSettingsUI();
     void HideSettingsUI();
     void ToggleSound();

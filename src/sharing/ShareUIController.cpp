@@ -251,6 +251,14 @@ void ShareUIController::SwitchFormat() {
     }
 }
 
+bool ShareUIController::OnBack() {
+    if (AlertModal* shown = alert.Get(); shown != nullptr && shown->IsShowing()) {
+        shown->Hide();
+        return true;
+    }
+    return isExportingGif || isUploadingGif;
+}
+
 void ShareUIController::Share() {
     if (imageType_ == ImageFormat::PNG) {
         SharePNG();

@@ -96,6 +96,9 @@ public:
     // --- buttons ---
     void SwitchFormat();
     void Share();
+    // The back key: closes the alert, or is held while busy. False when the panel itself
+    // may close.
+    bool OnBack();
 
     void SharePNG();
     void ShareGIF();

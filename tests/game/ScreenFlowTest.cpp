@@ -19,7 +19,9 @@
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/ModelTemplate.h"
+#include "sharing/AlertModal.h"
 #include "sharing/ScreenshotSharer.h"
+#include "sharing/ShareUIController.h"
 #include "sound/SoundManager.h"
 
 using namespace Kelvane;
@@ -329,6 +331,24 @@ TEST_F(ScreenFlow, TheShareButtonOpensTheSharePanelAQuarterSecondLaterUnlessShar
         EXPECT_TRUE(Shown(flow->completeUI));
         flow->HideShareUI();
     }
+}
+
+TEST_F(ScreenFlow, TheBackKeyClosesTheSharePanelsAlertThenThePanelButNotWhileItIsBusy) {
+    flow->ShowShareUI();
+    runtime->Step();
+    ShareUIController& panel = *flow->shareUIController;
+    AlertModal& alert = *panel.alert;
+    alert.Show("Upload Failed", "why");
+    EXPECT_TRUE(flow->BackOnShareUI());
+    EXPECT_FALSE(alert.IsShowing());
+    EXPECT_TRUE(Shown(flow->shareUI));
+    panel.isUploadingGif = true;
+    EXPECT_TRUE(flow->BackOnShareUI());
+    EXPECT_TRUE(Shown(flow->shareUI)) << "held while uploading";
+    panel.isUploadingGif = false;
+    EXPECT_TRUE(flow->BackOnShareUI());
+    EXPECT_FALSE(Shown(flow->shareUI));
+    EXPECT_FALSE(flow->BackOnShareUI()) << "with the panel closed the key goes on";
 }
 
 TEST_F(ScreenFlow, TheDailyRewardCountsDownAndPaysMultiplesOfFiveIntoTheCoins) {

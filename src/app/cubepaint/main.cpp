@@ -14,7 +14,9 @@
 // prints what it did and exits; status 1 when it could not finish. --autoplay-shots DIR also
 // writes its screenshots (catalogue, far, zoomed, half painted, rebuild, completion).
 //
-// Escape (the back key) acts as the back button while a model is open and quits otherwise.
+// Escape (the back key) closes the share panel's alert, then the panel (not while a GIF is
+// being made or uploaded); otherwise it acts as the back button while a model is open and
+// quits when none is.
 //
 // --share-endpoint URL: where shared GIFs are uploaded (CUBEPAINT_SHARE_ENDPOINT otherwise,
 // then the configuration); the account's user name and key come from CUBEPAINT_GIPHY_USERNAME
@@ -42,6 +44,7 @@
 #include "game/GameConfig.h"
 #include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
+#include "game/UIManager.h"
 #include "painting/PlayerController.h"
 #include "voxelizer/ModelLibrary.h"
 
@@ -158,6 +161,12 @@ int main(int argc, char** argv) {
                 return;
             }
             PlayerController* player = GameManager::Player();
+            const UIManager* flow = player != nullptr && player->UIManager.Get() != nullptr
+                                        ? player->UIManager->GetComponent<UIManager>()
+                                        : nullptr;
+            if (flow != nullptr && flow->BackOnShareUI()) {
+                return;  // the share panel (or its alert) took the key
+            }
             if (player != nullptr && (PlayerController::isPlay || player->hasRebuild)) {
                 player->HandleBackBtn();
             } else {
