@@ -126,6 +126,9 @@ bool FrameGrabber::Capture(int sourceWidth, int sourceHeight) {
     GLint drawBinding = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    // Blits are clipped by the scissor box; a clipped interface batch may have left it on.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
 
     int source[4];
     CropToAspect(sourceWidth, sourceHeight, width_, height_, source);
@@ -163,6 +166,9 @@ bool FrameGrabber::Capture(int sourceWidth, int sourceHeight) {
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
+    if (scissor == GL_TRUE) {
+        glEnable(GL_SCISSOR_TEST);
+    }
     return true;
 }
 
