@@ -264,7 +264,12 @@ void Autoplay::Decide() {
             // The completion panel has been up for a moment.
             Shoot("complete.png");
             Wait(2);
-            phase_ = Phase::LeaveRebuild;
+            phase_ = Phase::Share;
+            break;
+        case Phase::Share:
+            if (sharing_.Decide(*this) && phase_ == Phase::Share) {
+                phase_ = Phase::LeaveRebuild;
+            }
             break;
         case Phase::LeaveModel:
         case Phase::LeaveAgain:
@@ -882,6 +887,7 @@ std::string Autoplay::Summary() const {
     if (!report_.thumbnail.empty()) {
         out << "  thumbnail: " << report_.thumbnail << "\n";
     }
+    out << sharing_.Summary();
     return out.str();
 }
 

@@ -14,6 +14,8 @@
 //               towards the cube's visible side), a press on the cube held past the hold
 //               test, a drag over every cube of the colour the view shows, a release
 //   rebuild     waits for the completion rebuild to play to its end (screenshot at 3/4)
+//   share       the share panel: the clip, a GIF exported and uploaded, its link and the
+//               picture shared (AutoplaySharing.h)
 //   leave       the back button twice: out of the rebuild, then out of the model (saved)
 //   returned    back on the catalogue: the thumbnail file is checked, and the model's cell
 //               must show it
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "AutoplayControls.h"
+#include "AutoplaySharing.h"
 #include "CubeViews.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -78,6 +81,8 @@ public:
     std::string Summary() const;
 
 private:
+    friend class AutoplaySharing;
+
     enum class Phase {
         Catalogue,
         Wait,
@@ -89,6 +94,7 @@ private:
         Rebuild,
         LeaveRebuild,
         Completed,
+        Share,
         LeaveModel,
         Returned,
         Reopen,
@@ -181,6 +187,7 @@ private:
     std::string pendingShot_;
     bool quit_ = false;
 
+    AutoplaySharing sharing_;
     AutoplayReport report_;
     std::chrono::steady_clock::time_point started_;
     AutoplayControls controls_{[this](const std::string& name) { Shoot(name); }};

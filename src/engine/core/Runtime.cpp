@@ -6,6 +6,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -82,6 +83,7 @@ void Runtime::Step() {
     scheduler_.frame = frame;
     scheduler_.time = Time::Now();
     Input::BeginFrame(frame, Time::Now());
+    MainThread::RunPending();
 
     RunHooks(FramePhase::BeforeUpdate);
     scene_->RunStart();
