@@ -274,7 +274,10 @@ TEST_F(Boosters, ABombThatFinishesTheModelStartsTheRebuildWhicheverColourIsSelec
         AddAsset(finishedColourSelected ? 1 : 0, Blocks({2, 3}, 3));
         Counter rebuild(PlayerController::RebuildModel);
         Open(finishedColourSelected ? 1 : 0, finishedColourSelected);
-        Press(-1, 0);  // after the first case's rebuild the first press only stops the camera's spin
+        // After the first case's rebuild the camera spins until a press: one stops it, and
+        // the start view comes back.
+        Press(-1, 0);
+        camera->ResetTransform();
         Drag({{0, 0}, {0, 1}});
         if (finishedColourSelected) {
             game.player->ChangeColorIndex(0, true, false);  // the palette button of the finished colour
