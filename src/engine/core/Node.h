@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/NodeList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -44,8 +45,8 @@ public:
     // --- hierarchy ---
     Node* Parent() const { return parent_; }
     Scene* GetScene() const { return scene_; }
-    std::size_t ChildCount() const { return children_.size(); }
-    Node* GetChild(std::size_t index) const { return children_[index].get(); }
+    std::size_t ChildCount() const { return children_.Size(); }
+    Node* GetChild(std::size_t index) const { return children_.At(index); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -132,8 +133,8 @@ public:
         if (T* t = GetComponent<T>()) {
             return t;
         }
-        for (const auto& child : children_) {
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) {
+        for (std::size_t i = 0; i < children_.Size(); ++i) {
+            if (T* t = children_.At(i)->GetComponentInChildren<T>(includeInactive)) {
                 return t;
             }
         }
@@ -149,8 +150,8 @@ public:
                 out.push_back(t);
             }
         }
-        for (const auto& child : children_) {
-            child->GetComponentsInChildren<T>(out, includeInactive);
+        for (std::size_t i = 0; i < children_.Size(); ++i) {
+            children_.At(i)->GetComponentsInChildren<T>(out, includeInactive);
         }
     }
     template <class T>
@@ -175,9 +176,12 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class NodeList;
 
     void MarkWorldDirty();
     void SetSceneRecursive(Scene* scene);
+    // The children of its parent, or the roots of its scene.
+    NodeList* SiblingList() const;
     std::unique_ptr<Node> DetachFromParent();
     void AdoptChild(std::unique_ptr<Node> child, std::size_t index);
     // Runs enable/disable hooks for every component below this node whose state changed.
@@ -195,13 +199,14 @@ private:
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     mutable bool worldDirty_ = true;
+    std::uint32_t listSlot_ = 0;  // kept by the NodeList that holds this node
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     mutable Mat4 localToWorld_{1.0f};
-    std::vector<std::unique_ptr<Node>> children_;
+    NodeList children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
