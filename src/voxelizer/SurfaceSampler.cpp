@@ -273,6 +273,19 @@ float ScaleFactor(const engine::Bounds& b) {
 
 }  // namespace
 
+std::size_t SurfaceSampler::ExpectedCubes(const SourceMesh& source, const SamplerSettings& settings) {
+    const std::vector<Vec3>& p = source.mesh.positions;
+    const std::vector<std::uint32_t>& index = source.mesh.indices;
+    double seen = 0;  // twice the projected areas; normalising scales them and the cube alike
+    for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
+        const Vec3 n = glm::cross(p[index[t + 1]] - p[index[t]], p[index[t + 2]] - p[index[t]]);
+        seen += static_cast<double>(std::abs(n.x) + std::abs(n.y) + std::abs(n.z));
+    }
+    const auto edge = static_cast<double>(settings.modelVoxelSize);
+    const double face = edge * edge;
+    return face > 0 ? static_cast<std::size_t>(seen / 2 / face) : 0;
+}
+
 std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, const SamplerSettings& settings,
                                                    std::string& error, SamplerStats* stats) {
     if (!(settings.modelVoxelSize > 0.0f)) {

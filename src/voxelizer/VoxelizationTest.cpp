@@ -95,11 +95,19 @@ void VoxelizationTest::Start() {
     sizeX = sampled.sizeX;
     sizeZ = sampled.sizeZ;
     const std::vector<Rgba8> fitted = ModelBuilder::FitColors(sampled, settings, report);
+    sampledOf_.reserve(sampled.cubes.size());
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
         Node* cube = CreateCube(sampled.cubes[i], fitted[i]);
-        sampledOf_[cube] = i;
+        sampledOf_.emplace_back(cube, i);
         HandOver(cube, fitted[i], sampled.cubes[i].bottom);
+        if (progress && (i + 1) % kProgressStep == 0) {
+            progress("making cubes", i + 1, sampled.cubes.size());
+        }
     }
+    std::sort(sampledOf_.begin(), sampledOf_.end());
+    StartCoroutine(SetParentInViCubes());
+    StartCoroutine(SetParents());
+    phases.Lap("making cubes");
     for (const ColorList& list : colors) {
         StartCoroutine(WaitCombine(list.objectInstance.Get(), list.thisMaterial, 0.2f));
     }
@@ -113,8 +121,12 @@ Node* VoxelizationTest::CreateCube(const SampledCube& s, Rgba8 color) {
     cube->SetPosition(s.position);
     AddRenderer(*cube, engine::Mesh::Cube(), nullptr);
     Node* faces = cube->CreateChild("faces");
+    const std::uint8_t kept = ModelBuilder::KeptFaces(s.visibleFaces);
     for (int f = 0; f < 6; ++f) {
         const FaceQuad& spec = kFaceQuads[static_cast<std::size_t>(f)];
+        if ((kept & (1u << f)) == 0) {
+            continue;  // a quad FindVisibleFace would remove: never made
+        }
         Node* quad = faces->CreateChild(spec.name);
         quad->SetLocalPosition(spec.direction * 0.5f);
         quad->SetLocalRotation(ModelTreeBuilder::FaceRotation(f));
@@ -134,9 +146,7 @@ void VoxelizationTest::HandOver(Node* cube, Rgba8 color, bool bottom) {
     for (std::size_t k = 0; k < colors.size(); ++k) {
         if (SameColor(colors[k].thisColor, c)) {
             colors[k].AddNewObject(cube);
-            Node* group = colors[k].objectInstance.Get();
-            StartCoroutine(bottom ? SetParentInViCube(group, static_cast<int>(k), cube)
-                                  : SetParent(group, cube));
+            QueueMove(colors[k].objectInstance.Get(), static_cast<int>(k), cube, bottom);
             return;
         }
     }
@@ -160,25 +170,51 @@ void VoxelizationTest::CreateNewColorList(Node* cube, engine::Color currentColor
     list.thisMaterial =
         numberMaterial.empty() ? nullptr : numberMaterial[static_cast<std::size_t>(colorCount)];
     list.AddNewObject(cube);
-    StartCoroutine(bottom ? SetParentInViCube(group, colorIndex, cube) : SetParent(group, cube));
+    QueueMove(group, colorIndex, cube, bottom);
     ++colorCount;
     colors.push_back(std::move(list));
 }
 
-engine::Task VoxelizationTest::SetParent(Node* group, Node* child) {
-    co_await engine::WaitForSeconds{0.01};
+void VoxelizationTest::QueueMove(Node* group, int colorIndex, Node* cube, bool bottom) {
+    (bottom ? bottomMoves_ : moves_).push_back({group, colorIndex, cube});
+}
+
+void VoxelizationTest::SetParent(Node* group, Node* child) {
     child->SetParent(group, true);
 }
 
-engine::Task VoxelizationTest::SetParentInViCube(Node* group, int colorIndex, Node* child) {
-    co_await engine::EndOfFrame{};
+void VoxelizationTest::SetParentInViCube(Node* group, int colorIndex, Node* child) {
     child->SetParent(group, true);
     coloredBotCubeIndex.emplace_back(colorIndex, child->GetSiblingIndex());
+}
+
+engine::Task VoxelizationTest::SetParents() {
+    co_await engine::WaitForSeconds{0.01};
+    for (const Move& m : moves_) {
+        SetParent(m.group, m.cube);
+    }
+    moves_ = {};
+    phases.Lap("moving cubes into groups");
+}
+
+engine::Task VoxelizationTest::SetParentInViCubes() {
+    co_await engine::EndOfFrame{};
+    for (const Move& m : bottomMoves_) {
+        SetParentInViCube(m.group, m.colorIndex, m.cube);
+    }
+    bottomMoves_ = {};
 }
 
 engine::Task VoxelizationTest::WaitCombine(Node* group, engine::MaterialPtr material, float timeDelay) {
     co_await engine::WaitForSeconds{timeDelay};
     CombineMesh(*group, material);
+    ++groupsMeshed_;
+    if (progress) {
+        progress("meshing groups", groupsMeshed_, colors.size());
+    }
+    if (groupsMeshed_ == colors.size()) {
+        phases.Lap("meshing groups");
+    }
 }
 
 void VoxelizationTest::CombineMesh(Node& group, const engine::MaterialPtr& material) {
@@ -264,9 +300,13 @@ engine::Task VoxelizationTest::WaitCreateBlock() {
             block->SetParent(&group, true);
             block->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
         }
+        if (progress) {
+            progress("growing blocks", g + 1, root->ChildCount());
+        }
     }
     root->GetComponent<Model>()->SaveDataBottomCube(coloredBotCubeIndex);
     finished = true;
+    phases.Lap("ground and blocks");
 }
 
 void VoxelizationTest::AddToBlock(Node* cube, std::vector<Node*>& blocks) {
@@ -308,6 +348,12 @@ void VoxelizationTest::AddToBlock(Node* cube, std::vector<Node*>& blocks) {
     for (Node* other : around) {
         SetCurrentBlock(*other, *current);
     }
+}
+
+std::size_t VoxelizationTest::SampledIndexOf(const Node& cube) const {
+    const auto it =
+        std::lower_bound(sampledOf_.begin(), sampledOf_.end(), std::make_pair(&cube, std::size_t{0}));
+    return it->second;
 }
 
 ModelAsset VoxelizationTest::ToAsset() const {
@@ -360,7 +406,7 @@ ModelAsset VoxelizationTest::ToAsset() const {
             c.color = cc->color;
             c.colorIndex = cc->colorIndex;
             c.visibleFace = cc->visibleFace;
-            c.visibleFaces = sampled.cubes[sampledOf_.at(&cube)].visibleFaces;
+            c.visibleFaces = sampled.cubes[SampledIndexOf(cube)].visibleFaces;
             const Node& faces = *cube.GetChild(0);
             for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
                 for (std::size_t q = 0; q < kFaceQuads.size(); ++q) {
@@ -391,13 +437,14 @@ ModelAsset VoxelizationTest::ToAsset() const {
     return asset;
 }
 
-ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSettings& settings,
-                                 BuildReport* report) {
-    engine::Runtime runtime(1.0 / 30.0);
-    Node* node = runtime.ActiveScene().CreateNode("VoxelizationTest");
+ModelAsset VoxelizationTest::Run(SampledModel sampled, const BuildSettings& settings, BuildReport* report,
+                                 Progress progress, PhaseTimes* phases) {
+    auto runtime = std::make_unique<engine::Runtime>(1.0 / 30.0);
+    Node* node = runtime->ActiveScene().CreateNode("VoxelizationTest");
     auto* converter = node->AddComponent<VoxelizationTest>();
-    converter->sampled = sampled;
+    converter->sampled = std::move(sampled);
     converter->settings = settings;
+    converter->progress = std::move(progress);
     for (int i = 0; i < std::max(1, settings.numberMaterials); ++i) {
         converter->numberMaterial.push_back(engine::Material::Create("number" + std::to_string(i + 1)));
     }
@@ -405,12 +452,21 @@ ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSetting
         converter->lODMaterial.push_back(engine::Material::Create("farView" + std::to_string(i + 1)));
     }
     // One second of timeline at 30 frames a second, and a frame for deferred destruction.
-    runtime.RunUntil([&] { return converter->finished; }, 120);
-    runtime.Step();
+    runtime->RunUntil([&] { return converter->finished; }, 120);
+    runtime->Step();
     ModelAsset asset = converter->ToAsset();
+    converter->phases.Lap("reading the tree back");
     converter->report.groups = asset.groups.size();
     if (report != nullptr) {
         *report = converter->report;
+    }
+    PhaseTimes times = std::move(converter->phases);
+    runtime.reset();
+    times.Lap("tearing the scene down");
+    if (phases != nullptr) {
+        for (const auto& [name, seconds] : times.Phases()) {
+            phases->Add("timeline: " + name, seconds);
+        }
     }
     return asset;
 }

@@ -203,8 +203,10 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     std::string error;
     std::optional<ModelAsset> model;
     {
-        ProgressBar bar("sampling");
-        s.sampler.progress = [&bar](int done) { bar.Show(done, 6); };
+        ProgressBar bar;
+        s.progress = [&bar](std::string_view step, std::size_t done, std::size_t total) {
+            bar.Show(step, done, total);
+        };
         model = Converter::Convert(p.positional.front(), s, error, &report);
     }
     if (!model) {
