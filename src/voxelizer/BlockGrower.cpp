@@ -116,11 +116,10 @@ private:
 
 }  // namespace
 
-void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
-    std::vector<AssetCube>& cubes = group.cubes;
-    const Neighbourhood near(cubes, cubeSize);
-    Blocks blocks(cubes.size());
-    std::vector<int> blockOf(cubes.size(), -1);  // as opened; Resolve() gives the current one
+std::vector<AssetBlock> BlockGrower::Grow(std::size_t count, const Overlaps& overlapping, int& blockCount,
+                                          std::vector<int>& blockOfCube) {
+    Blocks blocks(count);
+    std::vector<int> blockOf(count, -1);  // as opened; Resolve() gives the current one
     auto join = [&](int cube, int block) {
         int& of = blockOf[static_cast<std::size_t>(cube)];
         if (of < 0 || blocks.Resolve(of) != block) {
@@ -129,11 +128,11 @@ void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
         }
     };
     std::vector<int> around;
-    for (std::size_t i = 0; i < cubes.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (blockOf[i] >= 0) {
             continue;
         }
-        near.Overlapping(static_cast<int>(i), around);
+        overlapping(static_cast<int>(i), around);
         int current = -1;
         for (int j : around) {
             const int of = blockOf[static_cast<std::size_t>(j)];
@@ -156,17 +155,30 @@ void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
             join(j, current);
         }
     }
-    // The group's blocks are those still standing, in the order they opened.
+    // The blocks are those still standing, in the order they opened.
     std::vector<int> renumber(blocks.Count(), -1);
-    group.blocks.clear();
+    std::vector<AssetBlock> out;
     for (std::size_t b = 0; b < blocks.Count(); ++b) {
         if (!blocks.Merged(static_cast<int>(b))) {
-            renumber[b] = static_cast<int>(group.blocks.size());
-            group.blocks.push_back(blocks.Take(static_cast<int>(b)));
+            renumber[b] = static_cast<int>(out.size());
+            out.push_back(blocks.Take(static_cast<int>(b)));
         }
     }
-    for (std::size_t c = 0; c < cubes.size(); ++c) {
-        cubes[c].block = renumber[static_cast<std::size_t>(blocks.Resolve(blockOf[c]))];
+    blockOfCube.resize(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        blockOfCube[c] = renumber[static_cast<std::size_t>(blocks.Resolve(blockOf[c]))];
+    }
+    return out;
+}
+
+void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
+    const Neighbourhood near(group.cubes, cubeSize);
+    std::vector<int> blockOf;
+    group.blocks = Grow(
+        group.cubes.size(), [&near](int cube, std::vector<int>& out) { near.Overlapping(cube, out); }, blockCount,
+        blockOf);
+    for (std::size_t c = 0; c < group.cubes.size(); ++c) {
+        group.cubes[c].block = blockOf[c];
     }
 }
 

@@ -13,6 +13,7 @@
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/Model.h"
+#include "voxelizer/BlockGrower.h"
 #include "voxelizer/ModelTreeBuilder.h"
 
 namespace Kelvane {
@@ -48,11 +49,13 @@ int IndexOf(const std::vector<T>& list, const T& item) {
     return at == list.end() ? -1 : static_cast<int>(at - list.begin());
 }
 
+// A cube is listed by exactly the block it names, so naming tells membership without a
+// search of the block's list (which can hold most of a large group).
 void SetCurrentBlock(Node& cube, Node& block) {
-    cube.GetComponent<CubeController>()->currentBlockObject = &block;
-    auto& list = block.GetComponent<BlockOfCube>()->cubeInBlock;
-    if (std::find(list.begin(), list.end(), engine::Handle<Node>(&cube)) == list.end()) {
-        list.emplace_back(&cube);
+    auto& named = cube.GetComponent<CubeController>()->currentBlockObject;
+    if (named.Get() != &block) {
+        named = &block;
+        block.GetComponent<BlockOfCube>()->cubeInBlock.emplace_back(&cube);
     }
 }
 
@@ -284,21 +287,8 @@ engine::Task VoxelizationTest::WaitCreateBlock() {
     Node* root = parent.Get();
     for (std::size_t g = 0; g < root->ChildCount(); ++g) {
         Node& group = *root->GetChild(g);
-        if (group.GetComponent<ColorController>() == nullptr) {
-            continue;
-        }
-        std::vector<Node*> blocks;
-        for (std::size_t i = 0; i < group.ChildCount(); ++i) {
-            Node* cube = group.GetChild(i);
-            const auto* controller = cube->GetComponent<CubeController>();
-            if (controller != nullptr && !controller->currentBlockObject) {
-                AddToBlock(cube, blocks);
-            }
-        }
-        for (Node* block : blocks) {
-            CombineBlockMesh(*block, plain);
-            block->SetParent(&group, true);
-            block->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+        if (group.GetComponent<ColorController>() != nullptr) {
+            CreateBlocks(group, plain);
         }
         if (progress) {
             progress("growing blocks", g + 1, root->ChildCount());
@@ -309,44 +299,42 @@ engine::Task VoxelizationTest::WaitCreateBlock() {
     phases.Lap("ground and blocks");
 }
 
-void VoxelizationTest::AddToBlock(Node* cube, std::vector<Node*>& blocks) {
-    const int colorIndex = cube->GetComponent<CubeController>()->colorIndex;
-    std::vector<Node*> around;
-    for (engine::Collider* c :
-         engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(), sampled.cubeSize)) {
-        const auto* other = c->GetNode()->GetComponent<CubeController>();
-        if (other != nullptr && other->colorIndex == colorIndex) {
-            around.push_back(c->GetNode());
+void VoxelizationTest::CreateBlocks(Node& group, const engine::MaterialPtr& material) {
+    // The group's cubes are its first children, so a cube's sibling index is its index here.
+    std::vector<Node*> cubes;
+    for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+        Node* child = group.GetChild(i);
+        if (child->GetComponent<CubeController>() == nullptr) {
+            break;
         }
+        cubes.push_back(child);
     }
-    // The overlap query promises no order; the cubes' child order makes the blocks repeatable.
-    std::sort(around.begin(), around.end(),
-              [](const Node* a, const Node* b) { return a->GetSiblingIndex() < b->GetSiblingIndex(); });
-    Node* current = nullptr;
-    for (Node* other : around) {
-        Node* block = other->GetComponent<CubeController>()->currentBlockObject.Get();
-        if (block == nullptr) {
-            continue;
-        }
-        if (current == nullptr) {
-            current = block;
-        } else if (block != current) {
-            --blockCount;
-            blocks.erase(std::find(blocks.begin(), blocks.end(), block));
-            for (const auto& moved : std::vector(block->GetComponent<BlockOfCube>()->cubeInBlock)) {
-                SetCurrentBlock(*moved, *current);
+    // Blocks grow as connected regions of the cubes' colliders; a merge moves a block's
+    // cubes into another, which on the nodes would relabel them one by one (a block can be
+    // most of a group), so the regions grow as indices and the surviving blocks are made.
+    auto overlapping = [&](int i, std::vector<int>& out) {
+        out.clear();
+        Node* cube = cubes[static_cast<std::size_t>(i)];
+        for (engine::Collider* c : engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(),
+                                                                   sampled.cubeSize)) {
+            Node* other = c->GetNode();
+            if (other->Parent() == &group && other->GetComponent<CubeController>() != nullptr) {
+                out.push_back(other->GetSiblingIndex());
             }
-            engine::DestroyImmediate(block);
         }
-    }
-    if (current == nullptr) {
-        ++blockCount;
-        current = GetNode()->GetScene()->CreateNode("block" + std::to_string(blockCount));
-        current->AddComponent<BlockOfCube>();
-        blocks.push_back(current);
-    }
-    for (Node* other : around) {
-        SetCurrentBlock(*other, *current);
+        // The overlap query promises no order; the cubes' child order makes the blocks repeatable.
+        std::sort(out.begin(), out.end());
+    };
+    std::vector<int> blockOf;
+    for (const AssetBlock& b : BlockGrower::Grow(cubes.size(), overlapping, blockCount, blockOf)) {
+        Node* block = GetNode()->GetScene()->CreateNode(b.name);
+        block->AddComponent<BlockOfCube>();
+        for (int c : b.cubeInBlock) {
+            SetCurrentBlock(*cubes[static_cast<std::size_t>(c)], *block);
+        }
+        CombineBlockMesh(*block, material);
+        block->SetParent(&group, true);
+        block->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
     }
 }
 

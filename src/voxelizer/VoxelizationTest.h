@@ -100,7 +100,7 @@ private:
     void CreateLodGroup(engine::Node& group, const engine::MeshPtr& mesh);
     engine::Task DisableOriginalMesh();
     engine::Task WaitCreateBlock();
-    void AddToBlock(engine::Node* cube, std::vector<engine::Node*>& blocks);
+    void CreateBlocks(engine::Node& group, const engine::MaterialPtr& material);
 
     std::size_t SampledIndexOf(const engine::Node& cube) const;
 
