@@ -35,7 +35,7 @@ fs::path Folder() {
     return dir;
 }
 
-// Towers 4 x 4 voxels wide, 12 apart, 64 to 256 high, on a 256 x 256 base: only the 2 x 2
+// Towers 4 x 4 voxels wide, 12 apart, 64 to 192 high, on a 256 x 256 base: only the 2 x 2
 // core of each tower is enclosed, so about 750,000 voxels touch outside air.
 fs::path TowerCity() {
     const fs::path path = Folder() / "city256.vox";
@@ -46,11 +46,12 @@ fs::path TowerCity() {
     scene.palette = VoxScene::DefaultPalette();
     for (int tx = 0; tx * 12 + 4 <= 256; ++tx) {
         for (int ty = 0; ty * 12 + 4 <= 256; ++ty) {
-            const int height = 64 + (tx * 37 + ty * 91) % 193;
+            const int height = 64 + (tx * 37 + ty * 91) % 129;
             for (int x = tx * 12; x < tx * 12 + 4; ++x) {
                 for (int y = ty * 12; y < ty * 12 + 4; ++y) {
                     for (int z = 0; z < height; ++z) {
-                        scene.voxels.push_back({x, y, z, static_cast<std::uint8_t>(1 + 24 * ((z / 32 + tx) % 8))});
+                        scene.voxels.push_back(
+                            {x, y, z, static_cast<std::uint8_t>(1 + 24 * ((z / 32 + tx) % 8))});
                     }
                 }
             }

@@ -10,10 +10,10 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "voxelizer/BoxShell.h"
-#include "voxelizer/SphereMesh.h"
 #include "voxelizer/Converter.h"
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
+#include "voxelizer/SphereMesh.h"
 #include "voxelizer/VoxWriter.h"
 
 using namespace Kelvane;

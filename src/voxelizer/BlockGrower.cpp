@@ -175,8 +175,8 @@ void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
     const Neighbourhood near(group.cubes, cubeSize);
     std::vector<int> blockOf;
     group.blocks = Grow(
-        group.cubes.size(), [&near](int cube, std::vector<int>& out) { near.Overlapping(cube, out); }, blockCount,
-        blockOf);
+        group.cubes.size(), [&near](int cube, std::vector<int>& out) { near.Overlapping(cube, out); },
+        blockCount, blockOf);
     for (std::size_t c = 0; c < group.cubes.size(); ++c) {
         group.cubes[c].block = blockOf[c];
     }

@@ -315,8 +315,8 @@ void VoxelizationTest::CreateBlocks(Node& group, const engine::MaterialPtr& mate
     auto overlapping = [&](int i, std::vector<int>& out) {
         out.clear();
         Node* cube = cubes[static_cast<std::size_t>(i)];
-        for (engine::Collider* c : engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(),
-                                                                   sampled.cubeSize)) {
+        for (engine::Collider* c :
+             engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(), sampled.cubeSize)) {
             Node* other = c->GetNode();
             if (other->Parent() == &group && other->GetComponent<CubeController>() != nullptr) {
                 out.push_back(other->GetSiblingIndex());

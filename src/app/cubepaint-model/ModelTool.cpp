@@ -263,7 +263,8 @@ int ModelTool::Info(const std::vector<std::string>& args) {
         return code;
     }
     if (p.flags.count("--json")) {
-        std::cout << ModelInfo::Json(*model).dump() << "\n";
+        ModelInfo::WriteJson(*model, std::cout);
+        std::cout << "\n";
     } else {
         std::cout << ModelInfo::Summary(*model);
     }
