@@ -1,6 +1,7 @@
 #pragma once
 // A scene node: name, tag, activity, a place in the hierarchy (parent and ordered children),
 // a transform and its components. A node owns its children and its components.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,7 +97,10 @@ public:
     void LookAt(const Vec3& target, const Vec3& up = kUp);
     // Counted requests for OnTransformChanged on this node's components (colliders use it
     // to learn of moves without polling). Each Add needs a matching Remove.
-    void AddTransformListener() { ++transformListeners_; }
+    void AddTransformListener() {
+        assert(transformListeners_ < 255 && "too many transform listeners on one node");
+        ++transformListeners_;
+    }
     void RemoveTransformListener() { --transformListeners_; }
 
     // --- components ---
@@ -194,12 +198,13 @@ private:
     Node(const Node& original, SameName);
 
     const std::string* name_;
-    std::uint16_t tag_ = 0;  // index into the interned tag table; 0 is "Untagged"
-    std::uint16_t transformListeners_ = 0;
-    bool activeSelf_ = true;
-    bool destroyPending_ = false;
-    mutable bool worldDirty_ = true;
+    // Packed into one word: a model has hundreds of thousands of nodes.
     std::uint32_t listSlot_ = 0;  // kept by the NodeList that holds this node
+    std::uint16_t tag_ = 0;       // index into the interned tag table; 0 is "Untagged"
+    std::uint8_t transformListeners_ = 0;
+    bool activeSelf_ : 1 = true;
+    bool destroyPending_ : 1 = false;
+    mutable bool worldDirty_ : 1 = true;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Vec3 localPosition_{0.0f};

@@ -2,62 +2,84 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "engine/core/Node.h"
 
 namespace engine {
 
-NodeList::NodeList() = default;
-
 NodeList::~NodeList() {
     Clear();
+    delete[] nodes_;
 }
 
 void NodeList::Clear() {
-    CloseHoles();
-    nodes_.clear();
-    slotsValid_ = true;
+    // Indexed and re-read each time: a destructor may reach this list through its parent.
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        delete std::exchange(nodes_[i], nullptr);
+    }
+    size_ = 0;
+    holes_ = 0;
+    SetSlotsValid(true);
+}
+
+void NodeList::Reserve(std::size_t count) {
+    if (count <= capacity_) {
+        return;
+    }
+    auto** grown = new Node*[count];
+    if (size_ > 0) {
+        std::memcpy(grown, nodes_, size_ * sizeof(Node*));
+    }
+    delete[] nodes_;
+    nodes_ = grown;
+    capacity_ = static_cast<std::uint32_t>(count);
 }
 
 void NodeList::PushBack(std::unique_ptr<Node> node) {
-    node->listSlot_ = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(std::move(node));
+    if (size_ == capacity_) {
+        Reserve(std::max<std::size_t>(4, 2 * std::size_t{capacity_}));
+    }
+    node->listSlot_ = size_;
+    nodes_[size_++] = node.release();
 }
 
 void NodeList::Insert(std::size_t index, std::unique_ptr<Node> node) {
     CloseHoles();
-    index = std::min(index, nodes_.size());
-    if (index == nodes_.size()) {
+    if (index >= size_) {
         PushBack(std::move(node));
         return;
     }
-    nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
-    slotsValid_ = false;
+    if (size_ == capacity_) {
+        Reserve(2 * std::size_t{capacity_});
+    }
+    std::memmove(nodes_ + index + 1, nodes_ + index, (size_ - index) * sizeof(Node*));
+    nodes_[index] = node.release();
+    ++size_;
+    SetSlotsValid(false);
 }
 
 std::size_t NodeList::SlotOf(const Node& node) const {
-    if (slotsValid_) {
-        assert(node.listSlot_ < nodes_.size() && nodes_[node.listSlot_].get() == &node);
+    if (SlotsValid()) {
+        assert(node.listSlot_ < size_ && nodes_[node.listSlot_] == &node);
         return node.listSlot_;
     }
     // After an insertion or a move: a walk, as cheap as a vector's own erase would be.
-    const auto it =
-        std::find_if(nodes_.begin(), nodes_.end(), [&node](const auto& p) { return p.get() == &node; });
-    assert(it != nodes_.end() && "the node is not in this list");
-    return static_cast<std::size_t>(it - nodes_.begin());
+    Node* const* at = std::find(nodes_, nodes_ + size_, &node);
+    assert(at != nodes_ + size_ && "the node is not in this list");
+    return static_cast<std::size_t>(at - nodes_);
 }
 
 std::unique_ptr<Node> NodeList::Remove(const Node& node) {
     const std::size_t slot = SlotOf(node);
-    std::unique_ptr<Node> owned = std::move(nodes_[slot]);
-    if (slot + 1 == nodes_.size()) {
-        nodes_.pop_back();
-        while (holes_ > 0 && nodes_.back() == nullptr) {
-            nodes_.pop_back();
+    std::unique_ptr<Node> owned(std::exchange(nodes_[slot], nullptr));
+    if (slot + 1 == size_) {
+        --size_;
+        while (holes_ > 0 && nodes_[size_ - 1] == nullptr) {
+            --size_;
             --holes_;
         }
     } else {
-        firstHole_ = holes_ == 0 ? slot : std::min(firstHole_, slot);
         ++holes_;
     }
     return owned;
@@ -67,22 +89,21 @@ void NodeList::CloseHoles() const {
     if (holes_ == 0) {
         return;
     }
-    const auto first = nodes_.begin() + static_cast<std::ptrdiff_t>(firstHole_);
-    nodes_.erase(std::remove(first, nodes_.end(), nullptr), nodes_.end());
+    size_ = static_cast<std::uint32_t>(std::remove(nodes_, nodes_ + size_, nullptr) - nodes_);
     holes_ = 0;
-    slotsValid_ = false;  // renumbered when an index is next asked for
+    SetSlotsValid(false);  // renumbered when an index is next asked for
 }
 
 void NodeList::Renumber() const {
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        nodes_[i]->listSlot_ = static_cast<std::uint32_t>(i);
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        nodes_[i]->listSlot_ = i;
     }
-    slotsValid_ = true;
+    SetSlotsValid(true);
 }
 
 std::size_t NodeList::IndexOf(const Node& node) const {
     CloseHoles();
-    if (!slotsValid_) {
+    if (!SlotsValid()) {
         Renumber();
     }
     return SlotOf(node);
