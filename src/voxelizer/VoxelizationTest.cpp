@@ -103,7 +103,7 @@ void VoxelizationTest::Start() {
         Node* cube = CreateCube(sampled.cubes[i], fitted[i]);
         sampledOf_.emplace_back(cube, i);
         HandOver(cube, fitted[i], sampled.cubes[i].bottom);
-        if (progress && (i + 1) % kProgressStep == 0) {
+        if (progress && ((i + 1) % kProgressStep == 0 || i + 1 == sampled.cubes.size())) {
             progress("making cubes", i + 1, sampled.cubes.size());
         }
     }
@@ -418,6 +418,9 @@ ModelAsset VoxelizationTest::ToAsset() const {
             out.blocks.push_back(std::move(b));
         }
         asset.groups.push_back(std::move(out));
+        if (progress) {
+            progress("reading the tree back", asset.groups.size(), colors.size());
+        }
     }
     const Node& ground = *root.GetChild(root.ChildCount() - 1);
     asset.ground.position = ground.LocalPosition();
@@ -449,6 +452,15 @@ ModelAsset VoxelizationTest::Run(SampledModel sampled, const BuildSettings& sett
         *report = converter->report;
     }
     PhaseTimes times = std::move(converter->phases);
+    // Group by group, so that a watcher sees how far it is; then the rest of the scene.
+    Node* root = converter->parent.Get();
+    const std::size_t groups = root->ChildCount();
+    for (std::size_t g = 0; g < groups; ++g) {
+        engine::DestroyImmediate(root->GetChild(root->ChildCount() - 1));
+        if (converter->progress) {
+            converter->progress("tearing the scene down", g + 1, groups);
+        }
+    }
     runtime.reset();
     times.Lap("tearing the scene down");
     if (phases != nullptr) {

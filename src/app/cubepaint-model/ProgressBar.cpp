@@ -14,7 +14,7 @@ ProgressBar::ProgressBar(std::string label) : label_(std::move(label)) {}
 
 ProgressBar::~ProgressBar() {
     if (drawn_) {
-        std::fputs("\r\033[K", stderr);
+        std::fputs("\n", stderr);  // the last step keeps its line, as the earlier ones do
     }
 }
 
