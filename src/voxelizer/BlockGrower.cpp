@@ -16,7 +16,9 @@ using engine::Vec3;
 class Neighbourhood {
 public:
     Neighbourhood(const std::vector<AssetCube>& cubes, float cubeSize)
-        : cubes_(cubes), size_(cubeSize), cells_(cubeSize) {
+        // Cells three cubes wide: a query reaches 1.5 cubes each way, so it looks at two
+        // cells along each axis instead of up to four.
+        : cubes_(cubes), size_(cubeSize), cells_(cubeSize * 3.0f) {
         cells_.Reserve(cubes.size());
         for (std::size_t i = 0; i < cubes.size(); ++i) {
             cells_.Add(static_cast<int>(i), cubes[i].position);

@@ -182,9 +182,15 @@ private:
         return rays_.Cast(origin, direction, length);
     }
 
+    // Whether any surface lies along the ray; cheaper than finding the nearest one.
+    bool Hits(Vec3 origin, Vec3 direction, float length, std::uint64_t& rays) const {
+        ++rays;
+        return rays_.Hits(origin, direction, length);
+    }
+
     bool AllDirectionsHit(Vec3 from, std::uint64_t& rays) const {
         for (const Vec3& d : kSixDirections) {
-            if (!Cast(from, d, kUnlimited, rays)) {
+            if (!Hits(from, d, kUnlimited, rays)) {
                 return false;
             }
         }
@@ -216,9 +222,9 @@ private:
         const Vec3 x{cubeSize_, 0, 0};
         const Vec3 y{0, cubeSize_, 0};
         const Vec3 z{0, 0, cubeSize_};
-        return !Cast(c + x, {-1, 0, 0}, cubeSize_, rays) && !Cast(c - x, {1, 0, 0}, cubeSize_, rays) &&
-               !Cast(c - z, {0, 0, 1}, cubeSize_, rays) && !Cast(c + z, {0, 0, -1}, cubeSize_, rays) &&
-               !Cast(c + y, {0, -1, 0}, cubeSize_, rays);
+        return !Hits(c + x, {-1, 0, 0}, cubeSize_, rays) && !Hits(c - x, {1, 0, 0}, cubeSize_, rays) &&
+               !Hits(c - z, {0, 0, 1}, cubeSize_, rays) && !Hits(c + z, {0, 0, -1}, cubeSize_, rays) &&
+               !Hits(c + y, {0, -1, 0}, cubeSize_, rays);
     }
 
     std::vector<Candidate> March(Vec3 origin, const Sweep& sweep, std::uint64_t& rays) const {

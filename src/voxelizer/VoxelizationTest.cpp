@@ -49,16 +49,6 @@ int IndexOf(const std::vector<T>& list, const T& item) {
     return at == list.end() ? -1 : static_cast<int>(at - list.begin());
 }
 
-// A cube is listed by exactly the block it names, so naming tells membership without a
-// search of the block's list (which can hold most of a large group).
-void SetCurrentBlock(Node& cube, Node& block) {
-    auto& named = cube.GetComponent<CubeController>()->currentBlockObject;
-    if (named.Get() != &block) {
-        named = &block;
-        block.GetComponent<BlockOfCube>()->cubeInBlock.emplace_back(&cube);
-    }
-}
-
 // The block's mesh from every face quad of its cubes, in the block's own space.
 void CombineBlockMesh(Node& block, const engine::MaterialPtr& material) {
     block.SetLocalPosition(engine::Vec3(0.0f));
@@ -317,9 +307,13 @@ void VoxelizationTest::CreateBlocks(Node& group, const engine::MaterialPtr& mate
         Node* cube = cubes[static_cast<std::size_t>(i)];
         for (engine::Collider* c :
              engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(), sampled.cubeSize)) {
-            Node* other = c->GetNode();
-            if (other->Parent() == &group && other->GetComponent<CubeController>() != nullptr) {
-                out.push_back(other->GetSiblingIndex());
+            // Of the group's children only its cubes, which come first, have colliders.
+            const Node* other = c->GetNode();
+            if (other->Parent() == &group) {
+                const auto index = static_cast<std::size_t>(other->GetSiblingIndex());
+                if (index < cubes.size()) {
+                    out.push_back(static_cast<int>(index));
+                }
             }
         }
         // The overlap query promises no order; the cubes' child order makes the blocks repeatable.
@@ -328,9 +322,12 @@ void VoxelizationTest::CreateBlocks(Node& group, const engine::MaterialPtr& mate
     std::vector<int> blockOf;
     for (const AssetBlock& b : BlockGrower::Grow(cubes.size(), overlapping, blockCount, blockOf)) {
         Node* block = GetNode()->GetScene()->CreateNode(b.name);
-        block->AddComponent<BlockOfCube>();
-        for (int c : b.cubeInBlock) {
-            SetCurrentBlock(*cubes[static_cast<std::size_t>(c)], *block);
+        auto* members = block->AddComponent<BlockOfCube>();
+        members->cubeInBlock.reserve(b.cubeInBlock.size());
+        for (int c : b.cubeInBlock) {  // each cube once, in joining order
+            Node* cube = cubes[static_cast<std::size_t>(c)];
+            cube->GetComponent<CubeController>()->currentBlockObject = block;
+            members->cubeInBlock.emplace_back(cube);
         }
         CombineBlockMesh(*block, material);
         block->SetParent(&group, true);
