@@ -1,7 +1,9 @@
-// Conversion costs, end to end from the file: a 100,000-triangle textured UV sphere at 128
-// cubes across (load, sampling, grouping and blocks, writing), the same with a linear scan
-// for duplicates, a .vox sphere 256 voxels across, and reading a 20,000-cube asset.
-// Counters split each run by stage (seconds per conversion) and give rays per second.
+// Conversion costs of the engine-free builder, end to end from the file: a 100,000-triangle
+// textured UV sphere at 128 and 512 cubes across (load, sampling, grouping and blocks,
+// writing), the same with a linear scan for duplicates, a .vox sphere 256 voxels across, and
+// reading a 20,000-cube asset. Counters split each run by stage (seconds per conversion) and
+// give rays per second. What the convert command runs (the engine-side timeline) is
+// ConvertCommandBench.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -90,9 +92,9 @@ void Convert(benchmark::State& state, const fs::path& input, ConvertSettings set
     }
 }
 
-ConvertSettings SphereSettings(int threads, bool linear) {
+ConvertSettings SphereSettings(int threads, bool linear, int across = 128) {
     ConvertSettings s;
-    s.sampler.modelVoxelSize = 2.0f / 128.0f;  // radius 1 normalises to a diameter of 1
+    s.sampler.modelVoxelSize = 2.0f / static_cast<float>(across);  // radius 1: a diameter of 2
     s.sampler.threads = threads;
     s.sampler.linearDuplicateScan = linear;
     return s;
@@ -100,6 +102,9 @@ ConvertSettings SphereSettings(int threads, bool linear) {
 
 void BM_SphereOneCore(benchmark::State& state) {
     Convert(state, Sphere(), SphereSettings(1, false));
+}
+void BM_Sphere512OneCore(benchmark::State& state) {
+    Convert(state, Sphere(), SphereSettings(1, false, 512));
 }
 void BM_SphereAllCores(benchmark::State& state) {
     Convert(state, Sphere(), SphereSettings(0, false));
@@ -131,6 +136,7 @@ void BM_Read20000CubeAsset(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SphereOneCore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Sphere512OneCore)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SphereAllCores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SphereOneCoreLinearDuplicateScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Vox256)->Unit(benchmark::kMillisecond)->MinTime(2.0);
