@@ -375,11 +375,18 @@ ModelAsset VoxelizationTest::ToAsset() const {
             out.lodHeights[l] = lods[l].screenRelativeTransitionHeight;
         }
         std::vector<const Node*> blocks;
+        std::vector<std::pair<const Node*, int>> blockIndex;  // sorted: a group can hold thousands
         for (std::size_t i = 0; i < group.ChildCount(); ++i) {
             if (group.GetChild(i)->GetComponent<BlockOfCube>() != nullptr) {
+                blockIndex.emplace_back(group.GetChild(i), static_cast<int>(blocks.size()));
                 blocks.push_back(group.GetChild(i));
             }
         }
+        std::sort(blockIndex.begin(), blockIndex.end());
+        const auto indexOfBlock = [&blockIndex](const Node* block) {
+            const auto it = std::lower_bound(blockIndex.begin(), blockIndex.end(), std::make_pair(block, -1));
+            return it != blockIndex.end() && it->first == block ? it->second : -1;
+        };
         for (std::size_t i = 0; i < group.ChildCount(); ++i) {
             const Node& cube = *group.GetChild(i);
             const auto* cc = cube.GetComponent<CubeController>();
@@ -400,7 +407,7 @@ ModelAsset VoxelizationTest::ToAsset() const {
                     }
                 }
             }
-            c.block = IndexOf(blocks, static_cast<const Node*>(cc->currentBlockObject.Get()));
+            c.block = indexOfBlock(cc->currentBlockObject.Get());
             out.cubes.push_back(std::move(c));
         }
         for (const auto& cube : controller->listCubeRemains) {
