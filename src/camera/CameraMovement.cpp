@@ -143,12 +143,6 @@ void CameraMovement::SetCameraToFacing(int yaw, int pitch) {
     node().SetLocalPosition(engine::Vec3{0.0f});
 }
 
-void CameraMovement::MoveCamera(engine::Vec3 face, engine::Node* cube) {
-    (void)face;
-    (void)cube;
-    engine::Log::Info("Camera: turning to a cube is not available yet; the view stays");
-}
-
 // --- zoom threshold ---
 
 void CameraMovement::ZoomInCamera() {

@@ -83,8 +83,23 @@ public:
     void AutoRotate();
     // Straight view at the given yaw and pitch, pan removed; size and zoom flags unchanged.
     void SetCameraToFacing(int yaw, int pitch);
-    // Turning to a cube comes with the magnifier; until then the camera stays as it is.
+    // Turns, centres and zooms the camera to show `cube`, whose visible side is `face`
+    // (CameraMovementTurning.cpp); the centring plane and `facings` are inactive afterwards.
     void MoveCamera(engine::Vec3 face, engine::Node* cube);
+    // The first free axis view from `position` (up, down, left, right, forward, back) shown
+    // straight on, centred and near; false when every one is blocked.
+    bool ScanDefaultFacing(engine::Vec3 position);
+    // The straight view of the side `face` (one of the six axis directions; others do nothing).
+    void RotateFollowVisibleFace(engine::Vec3 face);
+    // The tilted-line search from `cubePosition` around `visibleFace`: the signed angle of the
+    // free line (0 when it meets a "Face" collider or the plane, or when none is free), which
+    // orbit angle to change (x: yaw, y: pitch), the normal of the collider the line meets and
+    // the line (or the last one tried).
+    float FindAngle(engine::Vec3 visibleFace, engine::Vec3 cubePosition, engine::Vec3& rotateDirection,
+                    engine::Vec3& hitFace, engine::Vec3& direction);
+    // A yaw and / or pitch step of `angle` as `rotateDirection` says; `cube` and `face` unused.
+    void RotateToVisiblePosition(float angle, engine::Node* cube, engine::Vec3 face,
+                                 engine::Vec3 rotateDirection);
 
     bool IsAutoRotating() const { return autoRotate; }
 
@@ -119,6 +134,24 @@ private:
     void HandleMouseOrbit();
     void HandleWheelZoom();
     static bool isPointerOverUIObject();
+
+    // Turning to a cube (CameraMovementTurning.cpp).
+    engine::Node* CentringPlane() const;
+    void SetPlaneActive(bool active);
+    // Moves the camera sideways so that `point` lies on its central line of sight.
+    void CentreOn(const engine::Vec3& point);
+    // Centres on the first "Plane" among all hits of the ray; false without one.
+    bool CentreOnPlaneHit(const engine::Vec3& origin, const engine::Vec3& direction, float maxDistance);
+    // Centres when the first collider the ray meets is the plane.
+    bool CentreIfPlaneFirst(const engine::Vec3& origin, const engine::Vec3& direction);
+    void ZoomToFoundCube();
+    void TurnAlongTiltedLine(engine::Vec3 face, engine::Node& cube);
+    void TurnFromFaceSide(engine::Vec3 hitFace, engine::Vec3 direction, engine::Vec3 rotateDirection,
+                          engine::Vec3 origin, engine::Node& cube, engine::Vec3 face);
+    // Whether the cube's visible side is on screen and the first thing a ray from the camera
+    // meets there.
+    bool ShowsCube(const engine::Node& cube, engine::Vec3 face);
+    void LookAlong(engine::Vec3 direction, engine::Vec3 origin);
 
     engine::Handle<engine::Node> tempObject;
     float xsign = 1;

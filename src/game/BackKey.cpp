@@ -37,7 +37,8 @@ std::vector<Closable> ClosablePanels() {
     if (flow != nullptr) {
         panels.push_back({flow->settingsUI.Get(), [flow] { flow->HideSettingsUI(); }});
         panels.push_back({flow->rewardUI.Get(), [flow] { flow->HideRewardUI(); }});
-        panels.push_back({flow->shareUI.Get(), [flow] { flow->HideShareUI(); }});
+        // The share panel closes its alert first and holds the key while a GIF is made or sent.
+        panels.push_back({flow->shareUI.Get(), [flow] { flow->BackOnShareUI(); }});
         panels.push_back(
             {flow->characterSelectionUI.Get(), [flow] { flow->CloseCharacterSelectionScene(); }});
     }

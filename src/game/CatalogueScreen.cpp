@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/PopUpController.h"
+#include "ads/RewardedAdLabel.h"
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/InitOnStart.h"
 #include "catalogue/ModelCallBack.h"
@@ -266,6 +267,9 @@ void BuildPopup(CatalogueScreen& screen, Node* canvas) {
     popup->container = container;
     popup->messageText = text;
     engine::Button* watch = PopupButton(card->GetNode(), "WatchAd", "\xE2\x96\xB6  WATCH AD", kAccent, kInk);
+    // Until a rewarded ad is ready the button says that none is available.
+    watch->GetNode()->AddComponent<RewardedAdLabel>()->label =
+        watch->GetNode()->Find("Label")->GetComponent<engine::Text>();
     engine::Button* blocked = PopupButton(card->GetNode(), "Unavailable", "NOT AVAILABLE", kIdle, kMuted);
     blocked->interactable = false;
     engine::Button* remove = PopupButton(card->GetNode(), "Delete", "DELETE", kDanger, Color::White());

@@ -21,6 +21,7 @@
 #include "game/GameManager.h"
 #include "game/LoadingUIController.h"
 #include "game/NumberMaterials.h"
+#include "sharing/ScreenshotSharer.h"
 #include "tutorial/TutorialManager.h"
 
 namespace Kelvane {
@@ -42,6 +43,7 @@ public:
     AdDisplayer adDisplayer;
     AdServiceConfig adService;
     TutorialManager tutorial;
+    ScreenshotSharer screenshotSharer;
     // [pack][model]: the picture file of each model's screenShot, relative to the application
     // data folder; empty when none is configured. Loaded when the scene is built.
     std::vector<std::vector<std::string>> screenShots;

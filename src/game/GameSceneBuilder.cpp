@@ -2,6 +2,7 @@
 
 #include "ads/AdDisplayer.h"
 #include "camera/CameraMovement.h"
+#include "camera/TurningColliders.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/TakeScreenShot.h"
 #include "catalogue/ThumbnailCamera.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
+#include "engine/render/PulseRing.h"
 #include "game/CatalogueScreen.h"
 #include "game/CoinManager.h"
 #include "game/DailyRewardController.h"
@@ -20,8 +22,12 @@
 #include "game/ScoreManager.h"
 #include "game/TutorialScreen.h"
 #include "game/UIManager.h"
+#include "palette/BombManager.h"
+#include "palette/MagnifierManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
+#include "sharing/ScreenshotSharer.h"
+#include "sharing/ShareUIController.h"
 #include "sound/SoundManager.h"
 
 namespace Kelvane {
@@ -29,6 +35,10 @@ namespace Kelvane {
 namespace {
 
 engine::Color kBackground{0.93f, 0.94f, 0.96f, 1.0f};
+// The space the models stand in (the converter fits each into a unit box on the ground at the
+// origin), with a margin: the "Face" colliders of the camera's turn enclose it.
+constexpr engine::Vec3 kModelSpaceCentre{0.0f, 0.5f, 0.0f};
+constexpr float kModelSpaceHalfSize = 1.0f;
 
 void AddSoundManager(engine::Scene& scene, const GameConfig& config) {
     if (SoundManager::Instance != nullptr) {
@@ -94,6 +104,8 @@ CameraMovement* AddCamera(engine::Scene& scene, const GameManager& manager) {
     camera->backgroundColor = kBackground;
     auto* movement = node->AddComponent<CameraMovement>();
     movement->target = pivot;
+    TurningColliders::AddPlane(*node);
+    movement->facings = TurningColliders::AddFacings(scene, kModelSpaceCentre, kModelSpaceHalfSize);
     node->SetActive(true);
     return movement;
 }
@@ -128,6 +140,10 @@ PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, cons
     player->colorScrollView = screen.colorScrollView;
     player->cameraMovement = camera;
     player->loadModelAsset = std::move(loader);
+    engine::Node* marker = scene.CreateNode("PointEffect");
+    marker->AddComponent<engine::PulseRing>();
+    marker->SetActive(false);
+    player->pointEffect = marker;
     node->SetActive(true);
     return player;
 }
@@ -136,6 +152,29 @@ PlayerController* AddPlayer(engine::Scene& scene, const GameConfig& config, cons
 // the first frame, after the painting controller has looked up the thumbnails.
 void AddCatalogueScreen(const PaintingScreen& screen) {
     CatalogueScreen::Build(screen.selectUI, screen.canvas);
+}
+
+// Points an inventory at its button's badge and highlight; a kept inventory (after a reload)
+// shows its count on the new screen at once.
+template <class Inventory>
+void BindBooster(Inventory& inventory, const BoosterButton& button, int count) {
+    inventory.countContainer = button.badge;
+    inventory.countText = button.count;
+    inventory.highlightImg = button.highlight;
+    inventory.UpdateCountText(count);
+    inventory.DisplayHighLight(false);
+}
+
+// The booster inventories: like the sound service they are kept across reloads.
+void AddBoosters(engine::Scene& scene, const PaintingScreen& screen) {
+    if (BombManager::Instance == nullptr) {
+        scene.CreateNode("BombManager")->AddComponent<BombManager>();
+    }
+    if (MagnifierManager::Instance == nullptr) {
+        scene.CreateNode("MagnifierManager")->AddComponent<MagnifierManager>();
+    }
+    BindBooster(*BombManager::Instance, screen.bomb, BombManager::Instance->Bombs());
+    BindBooster(*MagnifierManager::Instance, screen.magnifier, MagnifierManager::Instance->Magnifiers());
 }
 
 void BindControls(const PaintingScreen& screen, PlayerController* player) {
@@ -149,6 +188,16 @@ void BindControls(const PaintingScreen& screen, PlayerController* player) {
     screen.backButton->onClick.Subscribe([owner] {
         if (PlayerController* p = owner.Get()) {
             p->HandleBackBtn();
+        }
+    });
+    screen.bomb.button->onClick.Subscribe([owner] {
+        if (PlayerController* p = owner.Get()) {
+            p->ActiveBlock();
+        }
+    });
+    screen.magnifier.button->onClick.Subscribe([owner] {
+        if (PlayerController* p = owner.Get()) {
+            p->FindCubeRemain();
         }
     });
 }
@@ -171,6 +220,17 @@ void AddTemplateServices(engine::Scene& scene, const GameConfig& config) {
         node->AddComponent<AdDisplayer>(config.adDisplayer)->service = config.adService.Create();
         node->SetActive(true);
     }
+}
+
+// The sharer is kept across reloads like the services above.
+void AddScreenshotSharer(engine::Scene& scene, const GameConfig& config) {
+    if (ScreenshotSharer::Instance != nullptr) {
+        return;
+    }
+    engine::Node* node = scene.CreateNode("ScreenshotSharer");
+    node->SetActive(false);
+    node->AddComponent<ScreenshotSharer>(config.screenshotSharer);
+    node->SetActive(true);
 }
 
 // Binds `button` to one of the screen flow's operations, with the button sound.
@@ -228,6 +288,7 @@ void BindPanels(const PanelsScreen& panels, engine::Handle<UIManager> flow) {
     OnClick(panels.achievementBtn, flow, &UIManager::ShowAchievementsUI);
     OnClick(panels.rateBtn, flow, &UIManager::RateApp);
     OnClick(panels.shareBtn, flow, &UIManager::ShowScreenShot);
+    OnClick(panels.share.exitButton, flow, &UIManager::HideShareUI);
     OnClick(panels.dailyRewardBtn, flow, &UIManager::GrabDailyReward);
     OnClick(panels.watchRewardedAdBtn, flow, &UIManager::WatchRewardedAd);
 }
@@ -272,6 +333,7 @@ void AddScreenFlow(engine::Scene& scene, const PaintingScreen& screen, PlayerCon
     flow->achievementBtn = panels.achievementBtn->GetNode();
     flow->shareBtn = panels.shareBtn->GetNode();
     flow->shareUI = panels.shareUI;
+    flow->shareUIController = panels.share.controller;
     node->SetActive(true);
     player->UIManager = node;
     player->completeUI = panels.completeUI;
@@ -301,10 +363,12 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     PlayerController::ModelAssetLoader loader = loaderFactory ? loaderFactory(materials) : nullptr;
     PlayerController* player = AddPlayer(scene, config, screen, camera, materials, std::move(loader));
     manager->playerController = player;
+    AddBoosters(scene, screen);
     BindControls(screen, player);
     AddCatalogueScreen(screen);
     TutorialScreen::Build(screen.canvas, config.tutorial, screen.gameplayUI, camera);
     AddTemplateServices(scene, config);
+    AddScreenshotSharer(scene, config);
     AddScreenFlow(scene, screen, player);
     return materials;
 }

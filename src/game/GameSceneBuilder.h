@@ -7,9 +7,15 @@
 //                              scene's own components, so every later one finds Instance
 //   "CharacterManager"         the packs and models
 //   "temp" / "Main Camera"     the orbit pivot and the orthographic main camera ("MainCamera")
-//                              with its CameraMovement and TakeScreenShot
+//                              with its CameraMovement and TakeScreenShot; its first child
+//                              is the centring plane "Plane" (TurningColliders.h)
+//   "Facings"                  the "Face" colliders of the camera's turn to a cube
 //   "Screenshot Camera"        the thumbnail camera (ThumbnailCamera), drawn only on capture
 //   "PlayerController"         the shared colour material, the number materials, the screen
+//   "PointEffect"              the magnifier's marker (a PulseRing), hidden
+//   "BombManager", "MagnifierManager"
+//                              the booster inventories (kept across reloads), bound to the
+//                              painting screen's booster buttons
 //   "Canvas"                   the catalogue screen (its root carries the
 //                              CharacterSelectManager), the painting screen, the tutorial's
 //                              overlay (TutorialScreen), the screen flow's panels
@@ -18,6 +24,7 @@
 //                              the template services and the advertisement rules with the
 //                              configured advertisement service (kept across reloads; the
 //                              house adverts draw on a canvas "HouseAds" of their own)
+//   "ScreenshotSharer"         the rebuild's clip and screenshot (kept across reloads)
 //   "CharacterSelectionUI"     the template character screen, on a canvas of its own
 //   "UIManager"                the screen flow, with every panel reference and the buttons
 //                              bound to its operations

@@ -165,6 +165,57 @@ void BuildPicker(PaintingScreen& screen) {
     screen.pickerButton = opener->AddComponent<engine::Button>();
 }
 
+// A round booster button at `x` units from the left edge, level with the picker's: the
+// highlight ring, the white face, the icon (drawn by `icon` on the face) and the badge.
+BoosterButton BoosterButtonAt(Node* parent, const std::string& name, float x, void (*icon)(Node*)) {
+    constexpr float kSide = 120.0f;
+    constexpr float kRing = 148.0f;
+    constexpr float kBadge = 58.0f;
+    BoosterButton out;
+    Node* node = Fixed(parent, name, {0.0f, 0.0f}, {kRing, kRing}, {x, 320.0f});
+    out.highlight = AddImage(Fixed(node, "Highlight", {0.5f, 0.5f}, {kRing, kRing}, {0.0f, 0.0f}), kAccent,
+                             kRing * 0.5f, false);
+    out.highlight->SetEnabled(false);
+    Node* face = Fixed(node, "Face", {0.5f, 0.5f}, {kSide, kSide}, {0.0f, 0.0f});
+    engine::Image* faceImage = AddImage(face, kPanel, kSide * 0.5f);
+    icon(face);
+    out.badge = Fixed(node, "Badge", {0.5f, 0.5f}, {kBadge, kBadge}, {44.0f, 44.0f});
+    AddImage(out.badge, kAccent, kBadge * 0.5f, false);
+    out.count = Label(out.badge, "Count", "", 32.0f, kInk, true);
+    out.badge->SetActive(false);
+    out.button = node->AddComponent<engine::Button>();
+    out.button->targetGraphic = faceImage;
+    return out;
+}
+
+// A round dot of `size` at `position` from the centre of `parent`.
+engine::Image* Dot(Node* parent, const std::string& name, float size, Vec2 position, Color color) {
+    return AddImage(Fixed(parent, name, {0.5f, 0.5f}, {size, size}, position), color, size * 0.5f, false);
+}
+
+// A round black bomb with its fuse and a spark.
+void BombIcon(Node* face) {
+    AddImage(Fixed(face, "Fuse", {0.5f, 0.5f}, {10.0f, 22.0f}, {14.0f, 26.0f}), kInk, 3.0f, false);
+    Dot(face, "Body", 60.0f, {-4.0f, -8.0f}, kInk);
+    Dot(face, "Shine", 14.0f, {-16.0f, 4.0f}, Color{1.0f, 1.0f, 1.0f, 0.55f});
+    Dot(face, "Spark", 18.0f, {16.0f, 40.0f}, kAccent);
+}
+
+// A lens with a handle towards the bottom right.
+void MagnifierIcon(Node* face) {
+    for (int i = 0; i < 3; ++i) {
+        const float step = 9.0f * static_cast<float>(i);
+        Dot(face, "Handle" + std::to_string(i), 17.0f, {16.0f + step, -16.0f - step}, kInk);
+    }
+    Dot(face, "Lens", 56.0f, {-8.0f, 8.0f}, kInk);
+    Dot(face, "Glass", 36.0f, {-8.0f, 8.0f}, Color{0.80f, 0.90f, 1.0f, 1.0f});
+}
+
+void BuildBoosters(PaintingScreen& screen) {
+    screen.bomb = BoosterButtonAt(screen.gameplayUI, "BombButton", 100.0f, BombIcon);
+    screen.magnifier = BoosterButtonAt(screen.gameplayUI, "MagnifierButton", 260.0f, MagnifierIcon);
+}
+
 void BuildLoadingOverlay(PaintingScreen& screen, const GameConfig& config, Node* canvas) {
     Node* overlay = Panel(canvas, "LoadingUI");
     Rect(overlay)->SetStretch();
@@ -196,6 +247,7 @@ PaintingScreen PaintingScreen::Build(engine::Scene& scene, const GameConfig& con
     BuildRemainDisplay(screen);
     BuildPalette(screen);
     BuildPicker(screen);
+    BuildBoosters(screen);
     screen.gameplayUI->SetActive(false);
     BuildLoadingOverlay(screen, config, screen.canvas);
     return screen;

@@ -8,7 +8,10 @@
 //   bottom       the numbered palette, a horizontal recycling scroll list of round buttons
 //                (named "ColorScroll", as the screen flow expects)
 //   above it     the control that opens the colour picker, at the right; the picker panel
-//                itself (124 entries in a grid) starts hidden above the palette
+//                itself (124 entries in a grid) starts hidden above the palette; at the
+//                left the bomb and the magnifier buttons, each with a count badge at its
+//                top right (shown by the inventories while the count is above 0) and a
+//                highlight ring (the bomb's is on while a bomb is armed)
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -20,6 +23,15 @@
 namespace Kelvane {
 
 class ScrollViewController;
+
+// A booster's button with its badge (the node the inventory shows and hides), the count in it
+// and the highlight ring behind the button.
+struct BoosterButton {
+    engine::Button* button = nullptr;
+    engine::Node* badge = nullptr;
+    engine::Text* count = nullptr;
+    engine::Image* highlight = nullptr;
+};
 
 struct PaintingScreen {
     engine::Node* canvas = nullptr;
@@ -34,6 +46,8 @@ struct PaintingScreen {
     ScrollViewController* picker = nullptr;
     engine::Button* backButton = nullptr;
     engine::Button* pickerButton = nullptr;  // opens and closes the picker
+    BoosterButton bomb;
+    BoosterButton magnifier;
     LoadingUIController* loading = nullptr;
 
     static PaintingScreen Build(engine::Scene& scene, const GameConfig& config);

@@ -245,7 +245,10 @@ void ColorController::ReplaceMesh(bool replaceByLoad, bool removeFromPlayer) {
     if (player != nullptr && removeFromPlayer) {
         std::erase(player->colorIndexRemain, SiblingIndex());
     }
-    if (player != nullptr && player->currentColorIndex == colorIndex && !replaceByLoad) {
+    if (player != nullptr && !replaceByLoad &&
+        (player->currentColorIndex == colorIndex || (removeFromPlayer && player->colorIndexRemain.empty()))) {
+        // The last colour left starts the completion even while a finished colour is the
+        // selected one (a bomb can finish a group that is not selected).
         player->ChangeColorIndex(colorIndex + 1, false, false);
     }
     ChangeMaterialAndColor(currentColor, true, nullptr);

@@ -6,6 +6,8 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
+#include "painting/BlockOfCube.h"
+#include "painting/ColorController.h"
 #include "painting/PlayerController.h"
 
 namespace Kelvane {
@@ -85,6 +87,24 @@ void CubeController::ActiveObject() {
     }
     if (engine::Node* facesNode = faces.Get()) {
         facesNode->SetActive(true);
+    }
+}
+
+void CubeController::SetCurrentBlock(engine::Node* currentBlock) {
+    currentBlockObject = currentBlock;
+    if (auto* block = currentBlock != nullptr ? currentBlock->GetComponent<BlockOfCube>() : nullptr) {
+        block->AddToThisBlock(GetNode());
+    }
+}
+
+void CubeController::ActiveBlock() {
+    hasActiveBlock = true;
+    engine::Node* blockNode = currentBlockObject.Get();
+    auto* block = blockNode != nullptr ? blockNode->GetComponent<BlockOfCube>() : nullptr;
+    const engine::Node* groupNode = GetNode()->Parent();
+    const auto* group = groupNode != nullptr ? groupNode->GetComponent<ColorController>() : nullptr;
+    if (block != nullptr) {
+        block->ActiceBlock(group != nullptr ? group->currentColor : color);
     }
 }
 

@@ -41,6 +41,11 @@ public:
     void ChangeColor(engine::Color colorChange);
     // Shows the cube as painted; its own renderer stays disabled, the face quads draw it.
     void ActiveObject();
+    // Makes `currentBlock` the cube's block and adds the cube to that block's list.
+    void SetCurrentBlock(engine::Node* currentBlock);
+    // A bomb lands on this cube: marks it bombed and paints its whole block in the colour
+    // group's current colour. A cube without a block is only marked.
+    void ActiveBlock();
     // Converter only: destroys the face quads whose side is not in visibleFaces. Quads with
     // other names stay. The destruction is deferred to the end of the frame.
     void FindVisibleFace();

@@ -1,12 +1,15 @@
 #include "painting/ModelTemplate.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/core/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/CombineMeshes.h"
 #include "engine/render/LODGroup.h"
+#include "painting/BlockOfCube.h"
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/Model.h"
@@ -117,6 +120,25 @@ void AddLevelsOfDetail(engine::Node& group, const ModelShape& shape, int colorIn
     });
 }
 
+// Consecutive runs of the group's cubes as blocks, drawn as the converter leaves them: the
+// merge of their face quads, renderer disabled, tinted (0, 0, 0, 0).
+void AddBlocks(engine::Node& group, const std::vector<engine::Node*>& cubes, int cubesPerBlock,
+               const engine::MaterialPtr& material) {
+    for (std::size_t first = 0; first < cubes.size(); first += static_cast<std::size_t>(cubesPerBlock)) {
+        engine::Node* node =
+            group.CreateChild("block" + std::to_string(first / static_cast<std::size_t>(cubesPerBlock)));
+        auto* block = node->AddComponent<BlockOfCube>();
+        node->AddComponent<engine::MeshFilter>();
+        auto* renderer = node->AddComponent<engine::MeshRenderer>(material);
+        renderer->SetEnabled(false);
+        const std::size_t end = std::min(cubes.size(), first + static_cast<std::size_t>(cubesPerBlock));
+        for (std::size_t i = first; i < end; ++i) {
+            cubes[i]->GetComponent<CubeController>()->SetCurrentBlock(node);
+        }
+        block->StartCombineMesh(&group);
+    }
+}
+
 void AddGroup(engine::Node& root, const ModelShape& shape, int colorIndex,
               const engine::MaterialPtr& material) {
     engine::Node* group = root.CreateChild(colorIndex == 0 ? "color" : "color" + std::to_string(colorIndex));
@@ -126,15 +148,20 @@ void AddGroup(engine::Node& root, const ModelShape& shape, int colorIndex,
     controller->originalColor = GroupColor(colorIndex, static_cast<int>(shape.cubesPerGroup.size()));
     const int cubes = shape.cubesPerGroup[static_cast<std::size_t>(colorIndex)];
     controller->listCubeRemains.reserve(static_cast<std::size_t>(cubes));
+    std::vector<engine::Node*> cubeNodes;
     for (int i = 0; i < cubes; ++i) {
-        controller->listCubeRemains.emplace_back(
+        cubeNodes.push_back(
             AddCube(*group, colorIndex, controller->originalColor, i, shape.facesPerCube, material));
+        controller->listCubeRemains.emplace_back(cubeNodes.back());
     }
     for (int t = 0; t < shape.trailingNodesPerGroup; ++t) {
         group->CreateChild(t == 0 ? "LODObject" : t == 1 ? "LODObjectOrg" : "block" + std::to_string(t - 2));
     }
     if (shape.trailingNodesPerGroup >= 2) {
         AddLevelsOfDetail(*group, shape, colorIndex, material);
+    }
+    if (shape.cubesPerBlock > 0) {
+        AddBlocks(*group, cubeNodes, shape.cubesPerBlock, material);
     }
 }
 

@@ -31,6 +31,10 @@ struct ModelShape {
     // material) and "LODObject" (level 2, the far-view material); the group's own renderer
     // (the number material too) is off.
     int trailingNodesPerGroup = 0;
+    // Above 0: each group's cubes, in order, make bomb blocks of this many (the last may be
+    // smaller), "block<n>" nodes after the trailing ones, each with a BlockOfCube and its
+    // hidden mesh, every cube's currentBlockObject set.
+    int cubesPerBlock = 0;
     // Per colour index; a missing one falls back to the cube material.
     std::vector<engine::MaterialPtr> numberMaterials;
     engine::MaterialPtr farMaterial;

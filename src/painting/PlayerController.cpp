@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/AdDisplayer.h"
+#include "ads/PopUpController.h"
 #include "camera/CameraMovement.h"
 #include "catalogue/CharacterManager.h"
 #include "catalogue/CharacterSelectManager.h"
@@ -21,14 +22,19 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
+#include "engine/render/PulseRing.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/LoadingUIController.h"
+#include "painting/BlockOfCube.h"
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/Model.h"
+#include "palette/BombManager.h"
+#include "palette/MagnifierManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
 #include "sound/SoundManager.h"
@@ -114,6 +120,7 @@ void PlayerController::ChangeModel() {
 }
 
 void PlayerController::OpenModel(bool change) {
+    DisarmBomb();
     if (!change) {
         hasCreateModel = true;
     }
@@ -302,8 +309,7 @@ void PlayerController::HandleTouch() {
         if (auto* cube = node != nullptr ? node->GetComponent<CubeController>() : nullptr) {
             if (activeBlock) {
                 if (!cube->hasActiveBlock && !cube->hasColored) {
-                    engine::Log::Info("The bomb is not dropped: bomb blocks are not available yet");
-                    FinishActiveBlock();
+                    DropBomb(*cube);
                 }
             } else if (CanPaint(*node, *cube)) {
                 PaintCube(*node, *cube);
@@ -424,14 +430,20 @@ void PlayerController::ShowColorScroll(bool isShow) {
 // --- magnifier and bombs ---
 
 void PlayerController::FindCubeRemain() {
-    engine::Log::Info("The magnifier is not used: the magnifier inventory is not available yet");
+    MagnifierManager* magnifiers = MagnifierManager::Instance;
+    if (magnifiers == nullptr || magnifiers->Magnifiers() < 1) {
+        AskForMore(GameManager::Instance != nullptr ? GameManager::Instance->getMoreHintMessage : "",
+                   magnifiers != nullptr ? magnifiers->GetNode() : nullptr);
+        return;
+    }
+    TurnToRemainingCube(true);
 }
 
 bool PlayerController::FindCubeRemainTutorial() {
-    return TurnToRemainingCube();
+    return TurnToRemainingCube(false);
 }
 
-bool PlayerController::TurnToRemainingCube() {
+bool PlayerController::TurnToRemainingCube(bool spend) {
     if (hasRebuild) {
         return false;
     }
@@ -458,7 +470,13 @@ bool PlayerController::TurnToRemainingCube() {
         const engine::Vec3 direction = length > kMarkerEpsilon ? offset / length : engine::Vec3(0.0f);
         marker->SetPosition(cube->Position() + h * direction);
         marker->SetActive(true);
+        if (auto* effect = marker->GetComponent<engine::PulseRing>()) {
+            effect->Play();
+        }
         hasEffect = true;
+    }
+    if (MagnifierManager* magnifiers = MagnifierManager::Instance; magnifiers != nullptr && spend) {
+        magnifiers->RemoveMagnifiers(1);
     }
     if (SoundManager* sounds = SoundManager::Instance; sounds != nullptr && sounds->magnifiers.clip) {
         sounds->PlaySound(sounds->magnifiers, false, true, 1);
@@ -471,12 +489,74 @@ void PlayerController::HideMarker() {
     hasEffect = false;
 }
 
+void PlayerController::AskForMore(const std::string& message, engine::Node* inventory) {
+    PopUpController* popup = PopUpController::Instance;
+    if (popup == nullptr) {
+        engine::Log::Warning("No popup to offer more boosters: " + message);
+        return;
+    }
+    popup->SetMassage(message);
+    popup->ShowPopUp(true, inventory, nullptr, PopupType::Unlock);
+}
+
 void PlayerController::ActiveBlock() {
-    engine::Log::Info("The bomb is not armed: bomb blocks are not available yet");
+    if (activeBlock) {
+        FinishActiveBlock();
+        return;
+    }
+    BombManager* bombs = BombManager::Instance;
+    if (bombs == nullptr || bombs->Bombs() < 1) {
+        AskForMore(GameManager::Instance != nullptr ? GameManager::Instance->getMoreBombMessage : "",
+                   bombs != nullptr ? bombs->GetNode() : nullptr);
+        return;
+    }
+    if (hasEffect) {
+        HideMarker();
+    }
+    activeBlock = true;
+    // No colour's numbers stand out while a bomb, which paints any colour, is armed.
+    SetNumberMaterial(currentColorIndex, engine::Color::White());
+    bombs->DisplayHighLight(true);
 }
 
 void PlayerController::FinishActiveBlock() {
     activeBlock = false;
+    SetNumberMaterial(currentColorIndex, selectColor);
+    if (BombManager* bombs = BombManager::Instance) {
+        bombs->DisplayHighLight(false);
+    }
+}
+
+void PlayerController::DisarmBomb() {
+    if (activeBlock) {
+        FinishActiveBlock();
+    } else if (BombManager* bombs = BombManager::Instance) {
+        bombs->DisplayHighLight(false);
+    }
+}
+
+void PlayerController::DropBomb(CubeController& cube) {
+    // A press on an interface element (the bomb button pressed again to cancel, say) is not
+    // a drop on the cube behind it.
+    if (engine::EventSystem::IsPointerOverUI(engine::Input::MousePosition())) {
+        return;
+    }
+    const engine::Node* block = cube.currentBlockObject.Get();
+    if (block == nullptr || block->GetComponent<BlockOfCube>() == nullptr) {
+        // Nothing would be painted: the bomb stays armed and unspent.
+        if (engine::Input::GetMouseButtonDown(0)) {
+            engine::Log::Warning(
+                engine::Format("Cube {0} of colour {1} has no bomb block; the bomb stays armed",
+                               cube.GetNode()->GetSiblingIndex(), cube.colorIndex + 1));
+        }
+        return;
+    }
+    PlayEffect(true);
+    if (BombManager* bombs = BombManager::Instance) {
+        bombs->RemoveBombs(1);
+    }
+    cube.ActiveBlock();
+    FinishActiveBlock();
 }
 
 // --- leaving ---

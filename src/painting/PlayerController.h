@@ -153,9 +153,16 @@ public:
     // The remaining count's swatch takes the selected group's current colour.
     void TintRemainSwatch();
     void ShowColorScroll(bool isShow);
+    // The magnifier: with one left, turns the camera to the selected colour's first
+    // remaining cube, shows the marker there and spends the magnifier; with none, the popup
+    // offers more. The same cube twice in a row, or during the rebuild, spends nothing.
     void FindCubeRemain();
+    // The same turn for the tutorial, spending nothing; true when the camera turned.
     bool FindCubeRemainTutorial();
+    // The bomb button: arms a bomb (or, with none left, the popup offers more), or disarms
+    // an armed one without spending it.
     void ActiveBlock();
+    // Disarms: the selected colour's numbers highlighted again, the button's highlight off.
     void FinishActiveBlock();
     void HandleBackBtn();
     void BackAction();
@@ -222,7 +229,11 @@ private:
     void SetNumberMaterial(int colorIndex, engine::Color color);
     void SetRemainShown(bool shown);
     void HideMarker();
-    bool TurnToRemainingCube();
+    bool TurnToRemainingCube(bool spend);
+    // The popup's offer of more boosters from `inventory` (a booster manager's node).
+    static void AskForMore(const std::string& message, engine::Node* inventory);
+    void DisarmBomb();
+    void DropBomb(CubeController& cube);
     void SetRootRenderersEnabled(bool enabled);
     void PlayEffect(bool bomb);
     void StopRebuildTasks();

@@ -77,6 +77,9 @@ TEST_P(UnlockPopup, AWatchedAdUnlocksTheModelInEveryListAndASkippedOneLeavesItLo
     EXPECT_EQ(Locked(*CatalogueCell(0, 2)), !watched) << "the pack list's cell too";
     EXPECT_EQ(engine::Preferences::GetInt("m0_2", 0), watched ? 1 : 0);
     EXPECT_EQ(GameManager::GameCount(), 0) << "unlocking opens nothing";
+    runtime->Step();
+    engine::Preferences::Reload();  // what a restart reads
+    EXPECT_EQ(engine::Preferences::GetInt("m0_2", 0), watched ? 1 : 0) << "kept after a restart";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, UnlockPopup, ::testing::Values(true, false));

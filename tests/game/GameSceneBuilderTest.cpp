@@ -4,13 +4,20 @@
 
 #include <algorithm>
 
+#include "ads/AdDisplayer.h"
+#include "ads/PopUpController.h"
+#include "camera/CameraMovement.h"
 #include "catalogue/TakeScreenShot.h"
 #include "catalogue/ThumbnailCamera.h"
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/CatalogueCells.h"
 #include "game/GameScene.h"
+#include "palette/BombManager.h"
+#include "palette/MagnifierManager.h"
 #include "sound/SoundManager.h"
 
 using namespace Kelvane;
@@ -144,4 +151,79 @@ TEST_F(BuiltScene, TheThumbnailCameraStandsForAModelAtTheOriginAndNoFrameDrawsIt
     const auto& drawn = engine::Camera::AllCameras();
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), thumbnail), 0) << "frames draw only the main camera";
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), main), 1);
+}
+
+TEST_F(BuiltScene, TheBoosterButtonsReachTheInventoriesAndTheirBadgesOutliveAReload) {
+    Build(R"({"initialBombs": 3, "initialMagnifiers": 4})");
+    runtime->Step();
+    PlayerController& player = *GameManager::Instance->playerController;
+    engine::Node* bombButton = player.gameplayUI->Find("BombButton");
+    ASSERT_NE(bombButton, nullptr);
+    ASSERT_NE(BombManager::Instance, nullptr);
+    ASSERT_NE(MagnifierManager::Instance, nullptr);
+    EXPECT_EQ(BombManager::Instance->countText->text, "3");
+    EXPECT_EQ(MagnifierManager::Instance->countText->text, "4");
+    EXPECT_EQ(BombManager::Instance->countContainer.Get(), bombButton->Find("Badge"));
+
+    player.gameplayUI->SetActive(true);  // the painting screen, as a model shows it
+    bombButton->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(PlayerController::activeBlock);
+    EXPECT_TRUE(BombManager::Instance->highlightImg->Enabled());
+    bombButton->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(PlayerController::activeBlock);
+
+    // With none left the popup offers more: the house rewarded advert, watched to its end,
+    // refills; for its cool-down the watch button then says no advert is ready and grants
+    // nothing.
+    BombManager::Instance->SetBombs(0);
+    bombButton->GetComponent<engine::Button>()->Click();
+    PopUpController& popup = *PopUpController::Instance;
+    runtime->Step();
+    EXPECT_TRUE(popup.container->ActiveSelf());
+    EXPECT_EQ(popup.messageText->text, "Watch ad to get more bomb!");
+    auto* watch = popup.btnUnlock->GetComponent<engine::Button>();
+    const engine::Text& label = *popup.btnUnlock->Find("Label")->GetComponent<engine::Text>();
+    EXPECT_EQ(label.text, "\xE2\x96\xB6  WATCH AD");
+    ASSERT_TRUE(watch->interactable);
+    watch->Click();
+    ASSERT_TRUE(AdDisplayer::Instance->service->IsShowingAd());
+    runtime->Run(41);  // 5 s and a frame
+    EXPECT_FALSE(AdDisplayer::Instance->service->IsShowingAd());
+    EXPECT_EQ(BombManager::Instance->Bombs(), 5);
+    EXPECT_FALSE(popup.container->ActiveSelf());
+    engine::Preferences::Reload();  // what a restart reads
+    EXPECT_EQ(engine::Preferences::GetInt(BombManager::PPK_BOMBS), 5);
+
+    BombManager::Instance->SetBombs(0);
+    bombButton->GetComponent<engine::Button>()->Click();
+    runtime->Step();
+    EXPECT_EQ(label.text, "NO AD AVAILABLE");
+    EXPECT_FALSE(watch->interactable);
+    watch->Click();
+    runtime->Step();
+    EXPECT_EQ(BombManager::Instance->Bombs(), 0);
+    popup.HidePopUp();
+
+    // The camera's turning colliders wait inactive.
+    engine::Node& camera = engine::Camera::Main()->node();
+    ASSERT_GT(camera.ChildCount(), 0u);
+    EXPECT_EQ(camera.GetChild(0)->Name(), "Plane");
+    EXPECT_FALSE(camera.GetChild(0)->ActiveSelf());
+    const engine::Node* facings = camera.GetComponent<CameraMovement>()->facings.Get();
+    ASSERT_NE(facings, nullptr);
+    EXPECT_FALSE(facings->ActiveSelf());
+    EXPECT_EQ(facings->ChildCount(), 6u);
+    EXPECT_TRUE(facings->GetChild(0)->CompareTag("Face"));
+
+    // A reload keeps the inventories and shows their counts on the new screen.
+    BombManager* kept = BombManager::Instance;
+    kept->SetBombs(2);
+    runtime->LoadScene(GameSceneBuilder::kName);
+    runtime->Step();
+    runtime->Step();
+    EXPECT_EQ(BombManager::Instance, kept);
+    engine::Node* newButton = GameManager::Instance->playerController->gameplayUI->Find("BombButton");
+    EXPECT_NE(newButton, bombButton);
+    EXPECT_EQ(kept->countContainer.Get(), newButton->Find("Badge"));
+    EXPECT_EQ(kept->countText->text, "2");
 }

@@ -24,6 +24,9 @@
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/ModelTemplate.h"
+#include "sharing/AlertModal.h"
+#include "sharing/ScreenshotSharer.h"
+#include "sharing/ShareUIController.h"
 #include "sound/SoundManager.h"
 
 using namespace Kelvane;
@@ -372,17 +375,37 @@ TEST_F(ScreenFlow, TheSettingsSwitchesFollowTheSoundService) {
     EXPECT_FALSE(Shown(flow->settingsUI));
 }
 
-TEST_F(ScreenFlow, WithoutSharingTheShareButtonOpensNothing) {
-    flow->CompleteRebuild();
-    engine::LogCapture log;
-    runtime->SetFixedStep(1.0 / 16);
-    Click("Canvas/CompleteUI/Card/ShareButton");
-    Steps(3);
-    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
-    runtime->Step();  // 0.25 s later
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
+TEST_F(ScreenFlow, TheShareButtonOpensTheSharePanelAQuarterSecondLaterUnlessSharingIsDisabled) {
+    for (const bool disabled : {false, true}) {
+        ScreenshotSharer::Instance->disableSharing = disabled;
+        flow->CompleteRebuild();
+        runtime->SetFixedStep(1.0 / 16);
+        Click("Canvas/CompleteUI/Card/ShareButton");
+        Steps(3);
+        EXPECT_FALSE(Shown(flow->shareUI)) << disabled;
+        runtime->Step();  // 0.25 s later
+        EXPECT_EQ(Shown(flow->shareUI), !disabled) << disabled;
+        EXPECT_TRUE(Shown(flow->completeUI));
+        flow->HideShareUI();
+    }
+}
+
+TEST_F(ScreenFlow, TheBackKeyClosesTheSharePanelsAlertThenThePanelButNotWhileItIsBusy) {
+    flow->ShowShareUI();
+    runtime->Step();
+    ShareUIController& panel = *flow->shareUIController;
+    AlertModal& alert = *panel.alert;
+    alert.Show("Upload Failed", "why");
+    EXPECT_TRUE(flow->BackOnShareUI());
+    EXPECT_FALSE(alert.IsShowing());
+    EXPECT_TRUE(Shown(flow->shareUI));
+    panel.isUploadingGif = true;
+    EXPECT_TRUE(flow->BackOnShareUI());
+    EXPECT_TRUE(Shown(flow->shareUI)) << "held while uploading";
+    panel.isUploadingGif = false;
+    EXPECT_TRUE(flow->BackOnShareUI());
     EXPECT_FALSE(Shown(flow->shareUI));
-    EXPECT_TRUE(Shown(flow->completeUI));
+    EXPECT_FALSE(flow->BackOnShareUI()) << "with the panel closed the key goes on";
 }
 
 TEST_F(ScreenFlow, TheDailyRewardCountsDownAndPaysMultiplesOfFiveIntoTheCoins) {

@@ -24,6 +24,19 @@
 #include "painting/ModelTemplate.h"
 #include "tutorial/TutorialManager.h"
 
+// Counts raises of an argument-less event for the lifetime of the counter.
+struct Counter {
+    explicit Counter(engine::Event<>& e) : event(e) {
+        token = event.Subscribe([this] { ++count; });
+    }
+    ~Counter() { event.Unsubscribe(token); }
+    Counter(const Counter&) = delete;
+    Counter& operator=(const Counter&) = delete;
+    engine::Event<>& event;
+    int token = 0;
+    int count = 0;
+};
+
 struct PaintingFixture : FreshRun {
     static constexpr int kNumberMaterials = 8;
 

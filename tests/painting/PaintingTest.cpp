@@ -10,19 +10,6 @@ using namespace Kelvane;
 
 namespace {
 
-// Counts raises of an argument-less event for the lifetime of the counter.
-struct Counter {
-    explicit Counter(engine::Event<>& e) : event(e) {
-        token = event.Subscribe([this] { ++count; });
-    }
-    ~Counter() { event.Unsubscribe(token); }
-    Counter(const Counter&) = delete;
-    Counter& operator=(const Counter&) = delete;
-    engine::Event<>& event;
-    int token = 0;
-    int count = 0;
-};
-
 using Painting = PaintingFixture;
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "camera/CameraMovement.h"
 #include "catalogue/CatalogueScene.h"
 #include "engine/core/Preferences.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "game/TutorialClips.h"
@@ -61,6 +62,16 @@ struct Tutorial : CatalogueScene {
                T().notificationText->text == T().welcomeMessage && !Shown(T().gameplayUI);
     }
     int Stored() const { return engine::Preferences::GetInt("TUTORIAL_STEP_SAVE_KEY", -1); }
+    // The game started again: the preferences read back from their file, a new scene.
+    void Restart() {
+        runtime.reset();
+        engine::Preferences::Reload();
+        PlayerController::isPlay = false;
+        PlayerController::currentModel.Reset();
+        CharacterSelectManager::hasSelect = false;
+        Model::currentData.reset();
+        Build({3});
+    }
 };
 
 }  // namespace
@@ -101,6 +112,8 @@ TEST_F(Tutorial, EachStepShowsItsTextAndClipAndEndsOnlyWithItsOwnGesture) {
         if (row.step == TutorialStep::Paint) {
             EXPECT_EQ(Player().cubeFound.Get(), selected->listCubeRemains.front().Get())
                 << "the paint step points at a remaining cube of the selected colour";
+            EXPECT_EQ(engine::Camera::Main()->orthographicSize, T().camMovement->viewAfterFindCube)
+                << "and turns the camera to it";
         }
         for (const Row& other : rows) {
             if (other.step != row.step) {
@@ -127,6 +140,21 @@ TEST_F(Tutorial, EachStepShowsItsTextAndClipAndEndsOnlyWithItsOwnGesture) {
     EXPECT_EQ(T().CurrentTutorialStep(), TutorialStep::Done);
 }
 
+TEST_F(Tutorial, AnUnfinishedTutorialResumesAtItsStepAfterARestart) {
+    Start();
+    OpenModel(0);
+    Press(T().startTutorialBtn);
+    Perform(TutorialStep::Zoom);
+    EXPECT_EQ(T().instructionText->text, " Swipe to move camera");
+    Restart();
+    EXPECT_EQ(Stored(), 1);
+    EXPECT_EQ(engine::Preferences::GetInt("FirstLoadGameKey", 0), 1);
+    OpenModel(0);
+    EXPECT_TRUE(Greets()) << "the welcome first";
+    Press(T().startTutorialBtn);
+    EXPECT_EQ(T().CurrentTutorialStep(), TutorialStep::MoveCam) << "then the step it stopped at";
+}
+
 TEST_F(Tutorial, SkippingEndsItForGoodAndAllowsEverything) {
     Start();
     OpenModel(0);
@@ -138,9 +166,10 @@ TEST_F(Tutorial, SkippingEndsItForGoodAndAllowsEverything) {
     EXPECT_EQ(Stored(), 4);
     Perform(TutorialStep::Zoom);
     EXPECT_EQ(T().currentStepIndex, 4) << "the skipped step's task is gone";
-    Leave();
+    Restart();
     OpenModel(1);
-    EXPECT_FALSE(Shown(T().container));
+    EXPECT_FALSE(Shown(T().container)) << "not after a restart either";
+    EXPECT_EQ(T().CurrentTutorialStep(), TutorialStep::Done);
 }
 
 TEST_F(Tutorial, ResetStartsFromTheFirstEntryAtTheNextLoad) {

@@ -224,6 +224,9 @@ void Autoplay::Wait(int frames) {
 // --- the plan ---
 
 void Autoplay::Decide() {
+    if (boosters_.Settle()) {
+        return;
+    }
     switch (phase_) {
         case Phase::Catalogue:
             DecideCatalogue(false);
@@ -269,7 +272,12 @@ void Autoplay::Decide() {
             // The completion panel has been up for a moment.
             Shoot("complete.png");
             Wait(2);
-            phase_ = Phase::LeaveRebuild;
+            phase_ = Phase::Share;
+            break;
+        case Phase::Share:
+            if (sharing_.Decide(*this) && phase_ == Phase::Share) {
+                phase_ = Phase::LeaveRebuild;
+            }
             break;
         case Phase::LeaveModel:
         case Phase::LeaveAgain:
@@ -598,12 +606,15 @@ void Autoplay::DecidePaint() {
     }
     if (!halfShot_ && !screenshotDir_.empty() && PaintedCount() * 2 >= report_.cubes) {
         halfShot_ = true;
+        // The start view, far: a magnifier may have left the camera close to a cube.
         if (CameraMovement* orbit = Orbit()) {
-            orbit->SetCameraToFacing(static_cast<int>(orbit->originalRotateCam.y),
-                                     static_cast<int>(orbit->originalRotateCam.x));
+            orbit->ResetTransform();
         }
         Shoot("half-painted.png");
         Wait(1);
+        return;
+    }
+    if (boosters_.BeforeStroke(*group)) {
         return;
     }
     StartStroke(*group);
@@ -623,6 +634,9 @@ void Autoplay::StartStroke(ColorController& group) {
     }
     pinned_ = {};
     if (path_.empty()) {
+        if (boosters_.FindHidden(group)) {
+            return;
+        }
         if (!TurnTowardsRemaining(group)) {
             Fail(engine::Format("no view shows the {0} unpainted cubes of colour {1}",
                                 group.listCubeRemains.size(), colour_ + 1));
@@ -890,7 +904,8 @@ std::string Autoplay::Summary() const {
         << "  painted before autoplay: " << report_.prepainted << "\n"
         << "  cubes painted: " << report_.painted << " in " << report_.strokes << " strokes, "
         << report_.views << " camera turns\n"
-        << "  frames: " << report_.frames << " (" << report_.simulatedSeconds << " s on the game clock)\n"
+        << boosters_.Summary() << "  frames: " << report_.frames << " (" << report_.simulatedSeconds
+        << " s on the game clock)\n"
         << "  real seconds: " << report_.realSeconds << "\n"
         << controls_.Summary() << tutorial_.Summary() << ads_.Summary();
     if (!report_.saveFile.empty()) {
@@ -899,6 +914,7 @@ std::string Autoplay::Summary() const {
     if (!report_.thumbnail.empty()) {
         out << "  thumbnail: " << report_.thumbnail << "\n";
     }
+    out << sharing_.Summary();
     return out.str();
 }
 

@@ -10,11 +10,14 @@
 //   controls    the controls round of play (AutoplayControls.h)
 //   zoom        a double tap into the near view (numbers shown), a double tap back out
 //   per colour  a tap on its palette button (dragging the palette first when the button is
-//               out of view), then strokes until the colour is done: the camera turns so
+//               out of view), then strokes until the colour is done (with a bomb and the
+//               magnifier on the way, AutoplayBoosters.h): the camera turns so
 //               that an unpainted cube of the colour is in view (its orbit angles are set
 //               towards the cube's visible side), a press on the cube held past the hold
 //               test, a drag over every cube of the colour the view shows, a release
 //   rebuild     waits for the completion rebuild to play to its end (screenshot at 3/4)
+//   share       the share panel: the clip, a GIF exported and uploaded, its link and the
+//               picture shared (AutoplaySharing.h)
 //   leave       the back button twice: out of the rebuild, then out of the model (saved)
 //   returned    back on the catalogue: the thumbnail file is checked, and the model's cell
 //               must show it
@@ -33,7 +36,9 @@
 #include <vector>
 
 #include "AutoplayAds.h"
+#include "AutoplayBoosters.h"
 #include "AutoplayControls.h"
+#include "AutoplaySharing.h"
 #include "AutoplayTutorial.h"
 #include "CubeViews.h"
 #include "engine/core/Input.h"
@@ -82,6 +87,9 @@ public:
     std::string Summary() const;
 
 private:
+    friend class AutoplayBoosters;  // plans its taps and presses into steps_
+    friend class AutoplaySharing;
+
     enum class Phase {
         Catalogue,
         Wait,
@@ -93,6 +101,7 @@ private:
         Rebuild,
         LeaveRebuild,
         Completed,
+        Share,
         LeaveModel,
         Returned,
         Reopen,
@@ -186,6 +195,8 @@ private:
     std::string pendingShot_;
     bool quit_ = false;
 
+    AutoplayBoosters boosters_{*this};
+    AutoplaySharing sharing_;
     AutoplayReport report_;
     std::chrono::steady_clock::time_point started_;
     AutoplayControls controls_{[this](const std::string& name) { Shoot(name); }};

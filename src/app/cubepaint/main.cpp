@@ -15,8 +15,13 @@
 // could not finish. --autoplay-shots DIR also writes its screenshots (catalogue, tutorial,
 // far, zoomed, half painted, rebuild, completion, the popup and the adverts).
 //
-// Escape (the back key) closes the panel or popup on top; with none open it acts as the back
+// Escape (the back key) closes the panel or popup on top (the share panel's alert before the
+// panel, and not while a GIF is being made or uploaded); with none open it acts as the back
 // button while a model is open and quits otherwise (game/BackKey.h).
+//
+// --share-endpoint URL: where shared GIFs are uploaded (CUBEPAINT_SHARE_ENDPOINT otherwise,
+// then the configuration); the account's user name and key come from CUBEPAINT_GIPHY_USERNAME
+// and CUBEPAINT_GIPHY_API_KEY.
 //
 // --model PACK:MODEL (with --autoplay): the model whose cell the autoplay opens, counted from
 // 1 as in the save files; without it, the current selection's.
@@ -62,6 +67,7 @@ struct GameOptions {
     int pack = 0;  // --model PACK:MODEL, counted from 1; 0: the current selection
     int model = 0;
     std::string autoplayShots;
+    std::string shareEndpoint;            // --share-endpoint URL: where shared GIFs are uploaded
     std::vector<const char*> engineArgs;  // everything else, for engine::Application
     std::string error;
 };
@@ -85,6 +91,12 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                 options.error = "--model needs PACK:MODEL, both counted from 1";
             }
             ++i;
+        } else if (arg == "--share-endpoint") {
+            if (i + 1 >= argc) {
+                options.error = "--share-endpoint needs a URL";
+            } else {
+                options.shareEndpoint = argv[++i];
+            }
         } else if (arg.starts_with("--autoplay-shots=")) {
             options.autoplayShots = std::string(arg.substr(arg.find('=') + 1));
         } else {
@@ -94,7 +106,9 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                        "  --autoplay              play the open model to the end, then exit\n"
                        "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
                        "  --model PACK:MODEL      with --autoplay: the model (counted from 1) whose cell\n"
-                       "                          it opens, instead of the current selection's\n\n";
+                       "                          it opens, instead of the current selection's\n"
+                       "  --share-endpoint URL    upload shared GIFs there (https, or http on this\n"
+                       "                          machine's loopback address)\n\n";
             }
             options.engineArgs.push_back(argv[i]);
         }
@@ -121,6 +135,11 @@ int main(int argc, char** argv) {
     if (!config) {
         std::cerr << "cubepaint: " << error << "\n";
         return engine::kExitFailure;
+    }
+    // The upload account: the environment over the file, the command line over both.
+    config->screenshotSharer.ApplyEnvironment();
+    if (!options.shareEndpoint.empty()) {
+        config->screenshotSharer.giphyEndpoint = options.shareEndpoint;
     }
     auto shared = std::make_shared<const GameConfig>(std::move(*config));
     auto catalogueShown = std::make_shared<bool>(false);

@@ -13,6 +13,8 @@ namespace {
 struct Store {
     bool loaded = false;
     std::map<std::string, int> values;
+    bool changed = false;  // since the last write
+    bool unsaved = false;  // the last write failed
 };
 
 Store& TheStore() {
@@ -65,26 +67,47 @@ int Preferences::GetInt(const std::string& key, int defaultValue) {
 }
 
 void Preferences::SetInt(const std::string& key, int value) {
-    Loaded().values[key] = value;
+    Store& s = Loaded();
+    const auto [it, added] = s.values.try_emplace(key, value);
+    if (added || it->second != value) {
+        it->second = value;
+        s.changed = true;
+    }
 }
 void Preferences::DeleteKey(const std::string& key) {
-    Loaded().values.erase(key);
+    Store& s = Loaded();
+    s.changed = s.values.erase(key) != 0 || s.changed;
 }
 void Preferences::DeleteAll() {
-    Loaded().values.clear();
+    Store& s = Loaded();
+    s.changed = !s.values.empty() || s.changed;
+    s.values.clear();
 }
 
 bool Preferences::Save() {
+    Store& s = Loaded();
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : Loaded().values) {
+    for (const auto& [key, value] : s.values) {
         doc[key] = value;
     }
-    return FileSystem::WriteTextAtomic(FilePath(), doc.dump(2) + "\n");
+    const bool ok = FileSystem::WriteTextAtomic(FilePath(), doc.dump(2) + "\n");
+    s.changed = false;
+    // A failed write is not retried every frame (the log would fill with the same error);
+    // the next change or the quit writes the whole store again.
+    s.unsaved = !ok;
+    return ok;
+}
+
+bool Preferences::SaveIfChanged(bool atQuit) {
+    const Store& s = TheStore();
+    if (!s.loaded || !(s.changed || (atQuit && s.unsaved))) {
+        return true;
+    }
+    return Save();
 }
 
 void Preferences::Reload() {
-    TheStore().loaded = false;
-    TheStore().values.clear();
+    TheStore() = Store{};
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -82,6 +84,7 @@ void Runtime::Step() {
     scheduler_.frame = frame;
     scheduler_.time = Time::Now();
     Input::BeginFrame(frame, Time::Now());
+    MainThread::RunPending();
 
     RunHooks(FramePhase::BeforeUpdate);
     scene_->RunStart();
@@ -99,6 +102,7 @@ void Runtime::Step() {
         scene_->ClearForReload();
         LoadSceneNow(name);
     }
+    Preferences::SaveIfChanged();
     if (quitRequested_ || Input::QuitRequested()) {
         Quit();
     }
@@ -167,6 +171,7 @@ void Runtime::Quit() {
     quitRequested_ = true;
     scene_->RunApplicationQuit();
     RunHooks(FramePhase::Quit);
+    Preferences::SaveIfChanged(true);
     hasQuit_ = true;
 }
 

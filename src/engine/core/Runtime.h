@@ -2,7 +2,8 @@
 // The engine's main object: the active scene, the task scheduler, the clock and the frame.
 //
 // One frame (Step):
-//   1. time advances (fixed step or real time); input is polled
+//   1. time advances (fixed step or real time); input is polled; work posted to the main
+//      thread by other threads runs (MainThread.h)
 //   2. hooks of phase BeforeUpdate (interface events, physics sync)
 //   3. Start of every component enabled since the last frame
 //   4. Update of every enabled component that has one, in the order they were enabled
@@ -11,7 +12,9 @@
 //   7. hooks of phase Render (drawing, captures)
 //   8. tasks waiting for the end of the frame
 //   9. deferred destruction; then a requested scene load
-// Quit runs OnApplicationQuit on every component, then the Quit hooks.
+//  10. the preferences store is written when a key changed in this frame
+// Quit runs OnApplicationQuit on every component, then the Quit hooks, then writes the
+// preferences store if anything is still unwritten.
 #include <functional>
 #include <map>
 #include <memory>

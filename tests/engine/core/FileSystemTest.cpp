@@ -7,6 +7,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/Runtime.h"
 
 using namespace engine;
 
@@ -58,4 +59,29 @@ TEST_F(TempDir, PreferencesPersistAcrossReload) {
     Preferences::Reload();
     EXPECT_EQ(Preferences::GetInt("k"), 3);
     EXPECT_FALSE(Preferences::HasKey("gone"));
+}
+
+TEST_F(TempDir, PreferencesChangedInAFrameAreWrittenAtItsEndAndAtQuit) {
+    const std::string file = Preferences::FilePath();
+    Runtime runtime;
+    Preferences::SetInt("sound", 0);
+    Preferences::SetInt("bombs", 4);
+    EXPECT_FALSE(FileSystem::Exists(file)) << "written before the frame ended";
+    runtime.Step();
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("sound", -1), 0);
+    EXPECT_EQ(Preferences::GetInt("bombs", -1), 4);
+
+    // Frames without a change, or with a value set to what it was, write nothing.
+    std::filesystem::remove(file);
+    Preferences::SetInt("bombs", 4);
+    runtime.Step();
+    EXPECT_FALSE(FileSystem::Exists(file));
+
+    // What changed after the last frame is written when the program quits.
+    Preferences::DeleteKey("sound");
+    runtime.Quit();
+    Preferences::Reload();
+    EXPECT_FALSE(Preferences::HasKey("sound"));
+    EXPECT_EQ(Preferences::GetInt("bombs", -1), 4);
 }
