@@ -6,7 +6,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
+
+#include "engine/render/Png.h"
 
 namespace Kelvane {
 
@@ -90,9 +93,8 @@ std::shared_ptr<engine::Texture> ImageDecoder::DecodePng(const unsigned char* da
         return nullptr;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    if (!engine::CheckPngHeader(std::span<const std::uint8_t>(data, size), engine::kMaxPngSide, &error)) {
         png_image_free(&image);
-        error = "picture size out of range";
         return nullptr;
     }
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
