@@ -1,10 +1,12 @@
 #include "voxelizer/ModelAssetReader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "voxelizer/ModelAssetWriter.h"
+#include "voxelizer/ModelChecker.h"
 
 namespace Kelvane {
 
@@ -65,10 +67,15 @@ public:
         }
         return n;
     }
+    // Every number of an asset is finite: none of its values can work as infinity or NaN.
     float F32(const char* what) {
         const std::uint32_t u = U32(what);
         float v = 0;
         std::memcpy(&v, &u, 4);
+        if (!std::isfinite(v)) {
+            throw Rejected{engine::Format("malformed at byte {0}: {1} is {2}, not a finite number", at_ - 4,
+                                          Describe(what), v)};
+        }
         return v;
     }
     engine::Vec3 Vec(const char* what) {
@@ -225,6 +232,9 @@ ModelAsset Parse(const std::vector<std::uint8_t>& bytes) {
     m.cubeSize = in.F32("cubeSize");
     m.numberOfCubeEachSetting = in.I32("numberOfCubeEachSetting");
     m.delayTime = in.F32("delayTime");
+    if (const std::vector<std::string> bad = ModelChecker::CheckSettings(m); !bad.empty()) {
+        throw Rejected{"malformed: " + bad.front()};
+    }
     m.boundsMin = in.Vec("the bounds");
     m.boundsMax = in.Vec("the bounds");
     m.sizeX = in.F32("sizeX");

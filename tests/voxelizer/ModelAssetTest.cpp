@@ -110,7 +110,7 @@ TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
          "in listCubeRemains 2 times"},
         {[](ModelAsset& m) { m.ground.scale.x *= 2; }, "ground quad"},
         {[](ModelAsset& m) { m.groups[0].blocks[0].cubeInBlock.clear(); }, "listed by 0 blocks"},
-        {[](ModelAsset& m) { m.cubeSize = 0; }, "cube size 0 is not a positive number"},
+        {[](ModelAsset& m) { m.cubeSize = 0; }, "cubeSize 0 is not a positive number"},
         {[](ModelAsset& m) { m.groups[1].cubes[0].position.y = std::nanf(""); }, "group 1 cube 0 position"},
     };
     for (const auto& [edit, expected] : cases) {
@@ -119,6 +119,43 @@ TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
         const std::vector<std::string> problems = ModelChecker::Check(m);
         ASSERT_FALSE(problems.empty()) << expected;
         EXPECT_NE(problems.front().find(expected), std::string::npos) << problems.front();
+    }
+}
+
+TEST(ModelAsset, ValuesTheGameCannotWorkWithAreRefusedByTheReaderAndTheCheckNamingTheField) {
+    using Edit = std::function<void(ModelAsset&)>;
+    const std::vector<std::pair<Edit, std::string>> cases{
+        // A batch of no cubes: the model never finishes loading.
+        {[](ModelAsset& m) { m.numberOfCubeEachSetting = 0; }, "numberOfCubeEachSetting 0 is out of range"},
+        {[](ModelAsset& m) { m.numberOfCubeEachSetting = -4; }, "numberOfCubeEachSetting -4 is out of range"},
+        // The set-up adds the batch size to cube indices.
+        {[](ModelAsset& m) { m.numberOfCubeEachSetting = 2147483647; }, "numberOfCubeEachSetting 2147483647"},
+        {[](ModelAsset& m) { m.delayTime = -1.0f; }, "delayTime -1 is out of range"},
+        {[](ModelAsset& m) { m.delayTime = 1e6f; }, "delayTime 1e+06 is out of range"},
+        {[](ModelAsset& m) { m.cubeSize = -0.5f; }, "cubeSize -0.5 is not a positive number"},
+    };
+    for (const auto& [edit, expected] : cases) {
+        ModelAsset m = Sample();
+        edit(m);
+        const std::vector<std::string> problems = ModelChecker::Check(m);
+        ASSERT_FALSE(problems.empty()) << expected;
+        EXPECT_NE(problems.front().find(expected), std::string::npos) << problems.front();
+        std::string error;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << expected;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+    // No number in an asset can work as infinity or NaN; the reader names the first it meets.
+    const std::vector<std::pair<Edit, std::string>> infinite{
+        {[](ModelAsset& m) { m.delayTime = std::nanf(""); }, "delayTime is nan"},
+        {[](ModelAsset& m) { m.groups[1].cubes[2].position.x = INFINITY; }, "group 1 cube 2 position is inf"},
+        {[](ModelAsset& m) { m.groups[0].lodHeights[1] = std::nanf(""); }, "group 0 level heights is nan"},
+    };
+    for (const auto& [edit, expected] : infinite) {
+        ModelAsset m = Sample();
+        edit(m);
+        std::string error;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << expected;
+        EXPECT_NE(error.find(expected + ", not a finite number"), std::string::npos) << error;
     }
 }
 
