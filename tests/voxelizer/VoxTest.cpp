@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "voxelizer/ModelBuilder.h"
+#include "voxelizer/VoxBytes.h"
 #include "voxelizer/VoxExporter.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxWriter.h"
@@ -12,86 +13,7 @@ namespace Kelvane {
 namespace {
 
 using engine::Vec3;
-using Bytes = std::vector<std::uint8_t>;
-
-void Int(Bytes& b, int v) {
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-    }
-}
-void Text(Bytes& b, const std::string& s) {
-    Int(b, static_cast<int>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-}
-Bytes Chunk(const char* id, const Bytes& content) {
-    Bytes b(id, id + 4);
-    Int(b, static_cast<int>(content.size()));
-    Int(b, 0);
-    b.insert(b.end(), content.begin(), content.end());
-    return b;
-}
-Bytes File(int version, const std::vector<Bytes>& chunks) {
-    Bytes children;
-    for (const Bytes& c : chunks) {
-        children.insert(children.end(), c.begin(), c.end());
-    }
-    Bytes b{'V', 'O', 'X', ' '};
-    Int(b, version);
-    b.insert(b.end(), {'M', 'A', 'I', 'N'});
-    Int(b, 0);
-    Int(b, static_cast<int>(children.size()));
-    b.insert(b.end(), children.begin(), children.end());
-    return b;
-}
-Bytes Size(int x, int y, int z) {
-    Bytes b;
-    Int(b, x);
-    Int(b, y);
-    Int(b, z);
-    return Chunk("SIZE", b);
-}
-Bytes Xyzi(const std::vector<std::array<std::uint8_t, 4>>& voxels) {
-    Bytes b;
-    Int(b, static_cast<int>(voxels.size()));
-    for (const auto& v : voxels) {
-        b.insert(b.end(), v.begin(), v.end());
-    }
-    return Chunk("XYZI", b);
-}
-Bytes Transform(int id, int child, const std::string& rotation, const std::string& translation) {
-    Bytes b;
-    Int(b, id);
-    Int(b, 0);  // no attributes
-    Int(b, child);
-    Int(b, -1);
-    Int(b, 0);
-    Int(b, 1);  // one frame
-    Int(b, 2);
-    Text(b, "_r");
-    Text(b, rotation);
-    Text(b, "_t");
-    Text(b, translation);
-    return Chunk("nTRN", b);
-}
-Bytes Group(int id, const std::vector<int>& children) {
-    Bytes b;
-    Int(b, id);
-    Int(b, 0);
-    Int(b, static_cast<int>(children.size()));
-    for (int c : children) {
-        Int(b, c);
-    }
-    return Chunk("nGRP", b);
-}
-Bytes Shape(int id, int model) {
-    Bytes b;
-    Int(b, id);
-    Int(b, 0);
-    Int(b, 1);
-    Int(b, model);
-    Int(b, 0);
-    return Chunk("nSHP", b);
-}
+using namespace voxbytes;
 
 VoxScene ReadOrFail(const Bytes& bytes) {
     std::string error;
