@@ -159,6 +159,22 @@ TEST(ModelAsset, ValuesTheGameCannotWorkWithAreRefusedByTheReaderAndTheCheckNami
     }
 }
 
+// Found by fuzzing: a name that is not UTF-8 was read, and `cubepaint-model info --json` then
+// died on it (the JSON writer throws).
+TEST(ModelAsset, NamesThatAreNotUtf8AreRefused) {
+    ModelAsset m = Sample();
+    m.name = "Cr\xc3\xa8me \xf0\x9f\x8d\xae";
+    std::string error;
+    ASSERT_TRUE(ReadBack(ModelAssetWriter::Write(m), error)) << error;
+    EXPECT_NO_THROW(ModelInfo::Json(m).dump());
+    for (const char* bad : {"\xff", "ab\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82x"}) {
+        m = Sample();
+        m.groups[1].blocks[0].name = bad;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << bad;
+        EXPECT_NE(error.find("group 1 block 0 name is not UTF-8 text"), std::string::npos) << error;
+    }
+}
+
 TEST(ModelAsset, ResourcePathsStayInsideTheResourceFolder) {
     const std::vector<std::pair<std::string, bool>> cases{
         {"Models/cat.model", true},
