@@ -39,6 +39,40 @@ void Seed(const std::string& target, const std::string& name, const std::string&
     Seed(target, name, text.data(), text.size());
 }
 
+// A libFuzzer dictionary, OUT/<target>.dict: words the mutations splice in, which random
+// bytes would rarely spell (chunk names, keys, numbers at the edges of their ranges).
+void Dictionary(const std::string& target, const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += "\"";
+        for (const char c : word) {
+            const auto byte = static_cast<unsigned char>(c);
+            static const char kHex[] = "0123456789abcdef";
+            if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') {
+                text += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+            } else {
+                text += c;
+            }
+        }
+        text += "\"\n";
+    }
+    std::ofstream file(out / (target + ".dict"), std::ios::trunc);
+    file << text;
+}
+
+// Numbers a JSON reader must take or refuse with care.
+const std::vector<std::string> kJsonNumbers{
+    "1e10", "-1e10", "2147483648", "-2147483649", "1e39",
+    "-0",   "0.5",   "1e-45",      "99999999999", "18446744073709551616"};
+std::vector<std::string> JsonWords(std::vector<std::string> keys) {
+    for (std::string& key : keys) {
+        key = "\"" + key + "\":";
+    }
+    keys.insert(keys.end(), kJsonNumbers.begin(), kJsonNumbers.end());
+    keys.insert(keys.end(), {"null", "true", "false", "[]", "{}", "\"\\u0000\"", "\"\\ud800\""});
+    return keys;
+}
+
 // A w x h x d block of voxels coloured in diagonal stripes of `colours` indices.
 Kelvane::VoxScene Block(int w, int h, int d, int colours) {
     Kelvane::VoxScene scene;
@@ -64,6 +98,9 @@ void VoxSeeds() {
                     Xyzi({{0, 0, 0, 3}, {0, 1, 0, 4}}), Transform(0, 1, "4", "0 0 0"), Group(1, {2, 4, 6}),
                     Transform(2, 3, "17", "5 0 0"), Shape(3, 0), Transform(4, 3, "4", "0 -4 2"),
                     Transform(6, 7, "40", "0 3 0"), Shape(7, 1)}));
+    Dictionary("vox", {"VOX ", "MAIN", "SIZE", "XYZI", "RGBA", "nTRN", "nGRP", "nSHP", "PACK", "_t", "_r",
+                       "2147483647 0 0", "-16777216", std::string("\xff\xff\xff\x7f", 4),
+                       std::string("\0\0\0\x80", 4)});
 }
 
 void ModelAssetSeeds() {
@@ -81,6 +118,12 @@ void ModelAssetSeeds() {
         Seed("model_asset", name,
              Kelvane::ModelAssetWriter::Write(Kelvane::ModelBuilder::Build(*sampled, {})));
     }
+    // Floats: NaN, infinity, -0, the largest finite; ints: 0, -1, the largest; text that is
+    // not UTF-8.
+    Dictionary("model_asset",
+               {"CUBEPMDL", "END.", std::string("\0\0\xc0\x7f", 4), std::string("\0\0\x80\x7f", 4),
+                std::string("\0\0\0\x80", 4), std::string("\xff\xff\x7f\x7f", 4), std::string("\0\0\0\0", 4),
+                std::string("\xff\xff\xff\xff", 4), std::string("\xff\xff\xff\x7f", 4), "\xff", "\xc0\xaf"});
 }
 
 void SaveRecordSeeds() {
@@ -94,6 +137,9 @@ void SaveRecordSeeds() {
                                             {{}, 2, {}}};
     Seed("save_record", "painted.json", record.ToJsonText());
     Seed("save_record", "new.json", Kelvane::JsonData{}.ToJsonText());
+    Dictionary("save_record", JsonWords({"modelIndex", "packModelIndex", "listColoredObjectIndex",
+                                         "parentSiblingIndex", "currentSiblingIndex", "listColorObject",
+                                         "siblingIndex", "paintedColor", "listColored", "r", "g", "b", "a"}));
 }
 
 void GameConfigSeeds(const std::string& shipped) {
@@ -107,6 +153,10 @@ void GameConfigSeeds(const std::string& shipped) {
          std::string(R"({"characterManager": {"characterPacks": [{"packName": "P", "resourcesPath": "p/", )"
                      R"("charactersInPack": [{"modelName": "m", "isFree": false}]}]},)"
                      R"( "numberMaterials": {"faceColor": "#ffeeddcc", "edgeColor": [0.5, 0.5, 0.5]}})"));
+    Dictionary("game_config",
+               JsonWords({"gameManager", "characterManager", "characterPacks", "charactersInPack",
+                          "modelName", "screenShot", "numberMaterials", "minZoom", "maxZoom",
+                          "spriteLoadLimit", "targetFrameRate", "textureSize", "#ffffff"}));
 }
 
 void PreferencesSeeds() {
@@ -120,6 +170,8 @@ void PreferencesSeeds() {
     if (!engine::Preferences::Save()) {
         std::exit(1);
     }
+    Dictionary("preferences", JsonWords({"QORDA_BOMBS", "QORDA_MAGNIFIERS", "QORDA_CURRENT_CHARACTER",
+                                         "FirstLoadGameKey", "TUTORIAL_STEP_SAVE_KEY"}));
 }
 
 void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
@@ -193,6 +245,8 @@ void PngSeeds() {
     for (const Kind& k : kinds) {
         Seed("png", std::string(k.name) + ".png", Png(k.colourType, k.depth, k.interlaced, k.transparency));
     }
+    Dictionary("png", {"IHDR", "PLTE", "tRNS", "IDAT", "IEND", "gAMA", "sBIT", std::string("\0\0\x40\0", 4),
+                       std::string("\0\0\x02\0", 4), std::string("\x7f\xff\xff\xff", 4)});
 }
 
 }  // namespace
