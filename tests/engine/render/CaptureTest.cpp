@@ -1,6 +1,5 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
+#include "engine/render/PngBytes.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/RenderTexture.h"
 
@@ -92,20 +92,6 @@ TEST(PngTest, BadDataIsRefusedWithAReason) {
         EXPECT_EQ(DecodePng(bytes, &error), nullptr);
         EXPECT_NE(error.find("PNG decode failed"), std::string::npos) << error;
     }
-}
-
-// An encoded picture whose header is changed to claim another size (with its checksum fixed).
-std::vector<std::uint8_t> ClaimingSize(std::vector<std::uint8_t> png, std::uint32_t width,
-                                       std::uint32_t height) {
-    for (int i = 0; i < 4; ++i) {
-        png[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
-        png[20 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
-    }
-    const auto crc = static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17));
-    for (int i = 0; i < 4; ++i) {
-        png[29 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-    }
-    return png;
 }
 
 TEST(PngTest, PicturesTooLargeForTheirLimitOrTheirFileAreRefusedFromTheHeader) {
