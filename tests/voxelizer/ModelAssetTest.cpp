@@ -35,6 +35,20 @@ std::optional<ModelAsset> ReadBack(const std::vector<std::uint8_t>& bytes, std::
     return ModelAssetReader::Read(bytes, error);
 }
 
+using Edit = std::function<void(ModelAsset&)>;
+
+ModelAsset Edited(const Edit& edit) {
+    ModelAsset m = Sample();
+    edit(m);
+    return m;
+}
+
+// The first problem the check finds; empty when it finds none.
+std::string FirstProblem(const ModelAsset& m) {
+    const std::vector<std::string> problems = ModelChecker::Check(m);
+    return problems.empty() ? std::string() : problems.front();
+}
+
 TEST(ModelAsset, WrittenAndReadBackIdentical) {
     const ModelAsset model = Sample();
     ASSERT_GT(model.groups.size(), 1u);
@@ -61,7 +75,6 @@ TEST(ModelAsset, EveryTruncationIsRejectedAsTruncatedOrMalformed) {
 }
 
 TEST(ModelAsset, InconsistentAssetsAreRejectedWithWhatAndWhere) {
-    using Edit = std::function<void(ModelAsset&)>;
     const std::vector<std::pair<Edit, std::string>> cases{
         {[](ModelAsset& m) { m.groups[1].cubes[2].block = 99; }, "group 1 cube 2: block 99 out of range"},
         {[](ModelAsset& m) {
@@ -100,7 +113,6 @@ TEST(ModelAsset, InconsistentAssetsAreRejectedWithWhatAndWhere) {
 }
 
 TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
-    using Edit = std::function<void(ModelAsset&)>;
     const std::vector<std::pair<Edit, std::string>> cases{
         {[](ModelAsset& m) { m.groups[1].colorIndex = 0; }, "group 1 (color1) has colour index 0"},
         {[](ModelAsset& m) { m.groups[0].cubes[3].colorIndex = 2; }, "group 0 cube 3 has colour index 2"},
@@ -114,16 +126,12 @@ TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
         {[](ModelAsset& m) { m.groups[1].cubes[0].position.y = std::nanf(""); }, "group 1 cube 0 position"},
     };
     for (const auto& [edit, expected] : cases) {
-        ModelAsset m = Sample();
-        edit(m);
-        const std::vector<std::string> problems = ModelChecker::Check(m);
-        ASSERT_FALSE(problems.empty()) << expected;
-        EXPECT_NE(problems.front().find(expected), std::string::npos) << problems.front();
+        const std::string problem = FirstProblem(Edited(edit));
+        EXPECT_NE(problem.find(expected), std::string::npos) << expected << ": " << problem;
     }
 }
 
 TEST(ModelAsset, ValuesTheGameCannotWorkWithAreRefusedByTheReaderAndTheCheckNamingTheField) {
-    using Edit = std::function<void(ModelAsset&)>;
     const std::vector<std::pair<Edit, std::string>> cases{
         // A batch of no cubes: the model never finishes loading.
         {[](ModelAsset& m) { m.numberOfCubeEachSetting = 0; }, "numberOfCubeEachSetting 0 is out of range"},
@@ -135,11 +143,9 @@ TEST(ModelAsset, ValuesTheGameCannotWorkWithAreRefusedByTheReaderAndTheCheckNami
         {[](ModelAsset& m) { m.cubeSize = -0.5f; }, "cubeSize -0.5 is not a positive number"},
     };
     for (const auto& [edit, expected] : cases) {
-        ModelAsset m = Sample();
-        edit(m);
-        const std::vector<std::string> problems = ModelChecker::Check(m);
-        ASSERT_FALSE(problems.empty()) << expected;
-        EXPECT_NE(problems.front().find(expected), std::string::npos) << problems.front();
+        const ModelAsset m = Edited(edit);
+        const std::string problem = FirstProblem(m);
+        EXPECT_NE(problem.find(expected), std::string::npos) << expected << ": " << problem;
         std::string error;
         EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << expected;
         EXPECT_NE(error.find(expected), std::string::npos) << error;
@@ -151,10 +157,8 @@ TEST(ModelAsset, ValuesTheGameCannotWorkWithAreRefusedByTheReaderAndTheCheckNami
         {[](ModelAsset& m) { m.groups[0].lodHeights[1] = std::nanf(""); }, "group 0 level heights is nan"},
     };
     for (const auto& [edit, expected] : infinite) {
-        ModelAsset m = Sample();
-        edit(m);
         std::string error;
-        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << expected;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(Edited(edit)), error)) << expected;
         EXPECT_NE(error.find(expected + ", not a finite number"), std::string::npos) << error;
     }
 }
