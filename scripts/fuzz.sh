@@ -41,7 +41,7 @@ run() {
   mkdir -p "$dir/corpus/$target" "$dir/findings/$target"
   if ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$dir/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$dir/findings/$target/" \
+      -dict="$dir/seeds/$target.dict" -print_final_stats=1 -artifact_prefix="$dir/findings/$target/" \
       "$dir/corpus/$target" "$dir/seeds/$target" >"$log" 2>&1; then
     local runs corpus
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -1,8 +1,8 @@
 #pragma once
 // The invariants the game relies on in a model asset: set-up values it can work with (a
-// positive batch size, a finite pause, a positive cube size), colour index = sibling index for each
-// group and its cubes, 8-bit colours, a kept face quad on every cube, each cube in exactly one
-// block of its group which lists it, listCubeRemains holding every cube once, bottom pairs
+// positive batch size, a finite pause, a positive cube size), colour index = sibling index for
+// each group and its cubes, 8-bit colours, a kept face quad on every cube, each cube in exactly
+// one block of its group which lists it, listCubeRemains holding every cube once, bottom pairs
 // that point at cubes, and a ground quad 1.2 times the footprint.
 #include <string>
 #include <vector>
