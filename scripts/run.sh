@@ -4,9 +4,9 @@
 #                      open it and paint it with the mouse (docs/controls.md)
 #   without a display: the game opens the first model through its catalogue card, plays it
 #                      to the end by itself, headless, returns to the catalogue and writes
-#                      screenshots of the way (catalogue, far view, zoomed in with numbers,
-#                      half painted, the rebuild, the completion panel, the catalogue with
-#                      the new thumbnail) to the folder it prints
+#                      screenshots of the way (catalogue, far view, the colour picker, zoomed
+#                      in with numbers, half painted, the rebuild, the completion panel, the
+#                      catalogue with the new thumbnail) to the folder it prints
 # Arguments go to the game (for example --autoplay to watch it play itself in the window,
 # with --model 2:1 for the first model of the second pack).
 set -euo pipefail

@@ -2,7 +2,9 @@
 # End-to-end check of a built game: in a fresh data folder, headless autoplay opens the first
 # bundled model through its catalogue cell, plays it to the end and returns to the catalogue;
 # then this script checks, apart from the game, that the model's save file exists and lists
-# every cube of the model exactly once, and that its thumbnail is a 400 x 400 RGB PNG.
+# every cube of the model exactly once, and that its thumbnail is a 400 x 400 RGB PNG. Its share
+# step uploads the exported GIF to a stand-in upload service on the loopback address
+# (scripts/share-server.py); the file it received must be the exported GIF, a whole animation.
 # Usage: scripts/smoke.sh BUILD_DIR   (for example build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,11 +17,19 @@ for f in "$game" "$tool" "$model"; do
 done
 
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+uploads="$data/uploads"
+mkdir -p "$uploads"
+python3 scripts/share-server.py "$uploads" &
+server=$!
+trap 'kill $server 2>/dev/null; rm -rf "$data"' EXIT
+for _ in $(seq 50); do [ -s "$uploads/port" ] && break; sleep 0.1; done
+[ -s "$uploads/port" ] || { echo "smoke: the upload service did not start" >&2; exit 1; }
+endpoint="http://127.0.0.1:$(cat "$uploads/port")/v1/gifs"
 log="$data/autoplay.log"
 start=$(date +%s.%N)
-if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    "$game" --headless --autoplay --model 1:1 --data-dir "$data" --frames 20000 >"$log" 2>&1; then
+if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CUBEPAINT_PICTURES_DIR="$data/pictures" \
+    "$game" --headless --autoplay --model 1:1 --data-dir "$data" --frames 20000 \
+    --share-endpoint "$endpoint" >"$log" 2>&1; then
   tail -n 30 "$log" >&2
   echo "smoke: autoplay did not finish the model" >&2
   exit 1
@@ -53,6 +63,41 @@ if (width, height, depth, colour) != (400, 400, 8, 2):
     sys.exit(f"smoke: the thumbnail is {width} x {height}, depth {depth}, colour type {colour}; "
              "expected 400 x 400 RGB")
 print("smoke: the thumbnail is a 400 x 400 RGB PNG")
+PY
+gif="$data/animated_screenshot.gif"
+grep -q "^  link: https://giphy.com/gifs/cubepaint1$" "$log" || { echo "smoke: no link was shared" >&2; exit 1; }
+python3 - "$gif" "$uploads/upload-1.gif" "$uploads/upload-1.json" <<'PY'
+import json, struct, sys
+gif, received, record = sys.argv[1:4]
+data = open(gif, "rb").read()
+if open(received, "rb").read() != data:
+    sys.exit("smoke: the upload service received another file than the exported GIF")
+fields = json.load(open(record))
+if fields["fields"] != ["file", "tags"] or fields["tags"] != "cubepaint,mobile,game":
+    sys.exit(f"smoke: the upload form was {fields}")
+# Walks the GIF's blocks, counting frames; a truncated or malformed file fails.
+if data[:6] != b"GIF89a":
+    sys.exit("smoke: the exported file is not a GIF89a")
+width, height, flags = struct.unpack("<HHB", data[6:11])
+at = 13 + ((3 << ((flags & 7) + 1)) if flags & 0x80 else 0)
+frames = 0
+def skip_blocks(at):
+    while data[at]:
+        at += data[at] + 1
+    return at + 1
+while data[at] != 0x3B:
+    if data[at] == 0x21:
+        at = skip_blocks(at + 2)
+    elif data[at] == 0x2C:
+        frames += 1
+        local = data[at + 9]
+        at += 10 + ((3 << ((local & 7) + 1)) if local & 0x80 else 0)
+        at = skip_blocks(at + 1)
+    else:
+        sys.exit(f"smoke: the GIF is malformed at byte {at}")
+if frames != 45 or (width, height) != (320, 569):
+    sys.exit(f"smoke: the GIF holds {frames} frames of {width} x {height}; expected 45 of 320 x 569")
+print(f"smoke: the uploaded GIF is the exported one: {frames} frames of {width} x {height}, {len(data)} bytes")
 PY
 python3 -c "import sys; print(f'smoke: autoplay took {float(sys.argv[2]) - float(sys.argv[1]):.1f} s of real time')" \
   "$start" "$end"

@@ -12,9 +12,9 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 
+#include "ScratchFolder.h"
 #include "catalogue/CharacterManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -39,7 +39,7 @@ constexpr int kGroups = 40;
 constexpr int kCubesPerGroup = 500;
 
 struct Bench {
-    std::string dir = std::filesystem::temp_directory_path().string() + "/cubepaint_bench_groups";
+    std::string dir = bench::ScratchFolder("cubepaint_bench_groups");
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<engine::Node> asset;
     PlayerController* player = nullptr;
@@ -64,7 +64,7 @@ struct Bench {
     }
     ~Bench() {
         runtime.reset();
-        std::filesystem::remove_all(dir);
+        bench::RemoveScratchFolder(dir);
     }
     // A fresh copy of the model, set up for play.
     void Open() {

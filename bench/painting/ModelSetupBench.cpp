@@ -10,10 +10,10 @@
 #include <malloc.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 
+#include "ScratchFolder.h"
 #include "catalogue/CharacterManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -86,7 +86,7 @@ constexpr int kCubes = kGroups * kCubesPerGroup;
 
 // The game scene the set-up talks to, on a throw-away data folder.
 struct Bench {
-    std::string dir = std::filesystem::temp_directory_path().string() + "/cubepaint_bench";
+    std::string dir = bench::ScratchFolder("cubepaint_bench");
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<engine::Node> asset;
 
@@ -106,7 +106,7 @@ struct Bench {
     }
     ~Bench() {
         runtime.reset();
-        std::filesystem::remove_all(dir);
+        bench::RemoveScratchFolder(dir);
     }
     engine::Node* Instantiate() { return runtime->ActiveScene().Instantiate(*asset); }
     void SetUpFully(engine::Node* root) {

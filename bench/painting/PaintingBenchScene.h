@@ -3,11 +3,11 @@
 // face quads each) opened by the painting controller, seen from above by an orthographic
 // camera so the top group's 500 cubes are all in view, with a mouse whose button and
 // position the benchmark sets.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "catalogue/CharacterManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
@@ -40,7 +40,7 @@ public:
 };
 
 struct PaintingBench {
-    std::string dir = std::filesystem::temp_directory_path().string() + "/cubepaint_paint_bench";
+    std::string dir = bench::ScratchFolder("cubepaint_paint_bench");
     engine::Runtime runtime{1.0 / 30.0};
     std::shared_ptr<HeldMouse> mouse = std::make_shared<HeldMouse>();
     Kelvane::PlayerController* player = nullptr;
@@ -78,7 +78,7 @@ struct PaintingBench {
     }
     ~PaintingBench() {
         engine::Input::SetSource(nullptr);
-        std::filesystem::remove_all(dir);
+        bench::RemoveScratchFolder(dir);
     }
     PaintingBench(const PaintingBench&) = delete;
     PaintingBench& operator=(const PaintingBench&) = delete;
@@ -86,7 +86,7 @@ struct PaintingBench {
     // A fresh model, set up and ready, with the top group selected and the paint test passed.
     void OpenFresh() {
         using Kelvane::PlayerController;
-        std::filesystem::remove_all(dir);
+        bench::RemoveScratchFolder(dir);
         if (PlayerController::currentModel.Get() == nullptr) {
             player->CreateModel();
         } else {

@@ -7,48 +7,21 @@
 //                              group: each frame paints one (its face quads appear; every
 //                              fiftieth frame without a finger would merge them)
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
-#include <memory>
-
-#include "engine/core/Screen.h"
-#include "engine/render/GlContext.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
-#include "painting/PaintingBenchScene.h"
+#include "painting/RenderedBenchWorld.h"
 
 namespace {
 
 using namespace paintbench;
 
-struct World {
-    std::unique_ptr<engine::GlContext> context;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<PaintingBench> bench;
-    std::unique_ptr<engine::UiSystem> ui;
+using World = RenderedWorld;
 
-    World() {
-        engine::Screen::SetSize(540, 960);
-        context = engine::GlContext::Create({.width = 540, .height = 960});
-        renderer = context ? engine::Renderer::Create(*context) : nullptr;
-        if (!renderer) {
-            return;
-        }
-        bench = std::make_unique<PaintingBench>();
-        ui = std::make_unique<engine::UiSystem>(bench->runtime);
-        renderer->AttachTo(bench->runtime, false);
-    }
-};
-
-// Never destroyed: at exit the physics device, a static made later, is gone before it.
 World& TheWorld() {
-    static auto* world = new World();
-    return *world;
+    return RenderedWorld::Get();
 }
 
 void Frame(World& world) {
-    world.bench->runtime.Step();
-    glFinish();
+    world.Frame();
 }
 
 void Report(benchmark::State& state, const World& world) {

@@ -26,26 +26,39 @@ void AdDisplayer::OnDestroy() {
 }
 
 bool AdDisplayer::CanShowRewardedAd() const {
-    return false;
+    return rewardedAds != nullptr && rewardedAds->IsReady();
 }
 
-void AdDisplayer::ShowRewardedAd(const char* purpose) {
+void AdDisplayer::ShowRewardedAd(const char* purpose, std::function<void(bool watched)> finished) {
     if (!CanShowRewardedAd()) {
-        engine::Log::Info(std::string("No rewarded ad ") + purpose +
-                          ": there is no advertisement provider on this platform");
+        engine::Log::Info(
+            std::string("No rewarded ad ") + purpose +
+            (rewardedAds ? ": none is ready" : ": there is no advertisement provider on this platform"));
+        return;
     }
+    rewardedAds->Show(std::move(finished));
 }
 
 void AdDisplayer::ShowRewardedAdToUnlock() {
-    ShowRewardedAd("to unlock a model");
+    ShowRewardedAd("to unlock a model", [](bool watched) {
+        (watched ? CompleteRewardedAdToUnlock : SkipRewardedAdToUnlock).RaiseIfAny();
+    });
 }
 
 void AdDisplayer::ShowRewardedAdToEarnCoins() {
-    ShowRewardedAd("to earn coins");
+    ShowRewardedAd("to earn coins", [](bool watched) {
+        if (watched) {
+            CompleteRewardedAdToEarnCoins.RaiseIfAny();
+        }
+    });
 }
 
 void AdDisplayer::ShowRewardedAdToRecoverLostGame() {
-    ShowRewardedAd("to recover a lost game");
+    ShowRewardedAd("to recover a lost game", [](bool watched) {
+        if (watched) {
+            CompleteRewardedAdToRecoverLostGame.RaiseIfAny();
+        }
+    });
 }
 
 void AdDisplayer::ShowBannerAdHandle() {

@@ -25,10 +25,9 @@ constexpr float kPressRayLength = 100.0f;
 constexpr float kHoldSlopPixels = 20.0f;  // a painting press rests within this
 constexpr float kTouchDepth = 10.0f;      // depth of the fingers' viewport and world points
 constexpr float kPinchPerPixel = 0.01f;   // size change per pixel of finger spread
+// A drag orbits once it has moved this far since the press began (or this far in one
+// frame); a resting finger's jitter stays within it.
 constexpr float kOrbitStartPixels = 5.0f;
-constexpr float kMousePanSpeed = -10.0f;
-// The mouse axes move a tenth of a unit per pixel, as a mouse of default sensitivity does.
-constexpr float kMouseAxisPerPixel = 0.1f;
 
 engine::Vec2 Pointer() {
     return engine::Input::MousePosition();
@@ -261,6 +260,8 @@ void CameraMovement::Update() {
     if (PressStarted() && !PlayerController::activeBlock && !isPointerOverUIObject()) {
         checkTouchPhase = true;
         touchBegin = Flat(Pointer());
+        orbitDrag = false;
+        holdPending = false;
         CheckTouchObject();
         previousPos = Flat(Pointer());
     }
@@ -272,6 +273,8 @@ void CameraMovement::Update() {
     }
     if (engine::Input::GetMouseButton(2)) {
         PanCameraWithMouse();
+    } else {
+        mousePanPointer.reset();
     }
     HandleMouseOrbit();
     HandleWheelZoom();
@@ -302,6 +305,7 @@ void CameraMovement::CheckTouchObject() {
     const PlayerController* player = Player();
     if (cube != nullptr && !cube->hasColored && renderer != nullptr && !renderer->Enabled() &&
         player != nullptr && cube->colorIndex == player->currentColorIndex) {
+        holdPending = true;
         StartCoroutine(WaitTouch());
         return;
     }
@@ -311,6 +315,7 @@ void CameraMovement::CheckTouchObject() {
 
 engine::Task CameraMovement::WaitTouch() {
     co_await engine::WaitForSeconds{mouseHoldTime};
+    holdPending = false;
     if (!engine::Input::GetMouseButton(0)) {
         co_return;
     }
@@ -366,10 +371,19 @@ void CameraMovement::HandleTouch() {
     canCheckZoom = true;
     engine::Node* pivot = target.Get();
     engine::Node* root = originalTarget.Get();
-    if (touches >= 1 && glm::length(engine::Input::GetTouch(0).deltaPosition) > kOrbitStartPixels &&
-        pivot != nullptr && root != nullptr) {
+    if (touches >= 1 && OrbitDragStarted(engine::Input::GetTouch(0)) && pivot != nullptr && root != nullptr) {
         RotateByDrag(*pivot, *root, engine::Input::GetMouseButton(0));
     }
+}
+
+bool CameraMovement::OrbitDragStarted(const engine::Touch& touch) {
+    // While the hold test may still make this a painting press, the drag has to leave the
+    // hold's slop first: a press within it paints, and the cubes must not turn under it.
+    const float start = holdPending ? kHoldSlopPixels : kOrbitStartPixels;
+    if (glm::distance(touch.position, engine::Vec2{touchBegin.x, touchBegin.y}) > start) {
+        orbitDrag = true;
+    }
+    return orbitDrag || glm::length(touch.deltaPosition) > kOrbitStartPixels;
 }
 
 void CameraMovement::HandleTwoTouches() {
@@ -482,13 +496,17 @@ void CameraMovement::PanCamera() {
 }
 
 void CameraMovement::PanCameraWithMouse() {
-    if (!Allowed(Step(), TutorialStep::MoveCam)) {
+    const engine::Vec2 pointer = Pointer();
+    const engine::Vec2 from = mousePanPointer.value_or(pointer);
+    mousePanPointer = pointer;
+    const engine::Camera* camera = MainCamera();
+    if (!Allowed(Step(), TutorialStep::MoveCam) || camera == nullptr) {
         return;
     }
-    const engine::Vec2 axis = engine::Input::MouseAxis() * kMouseAxisPerPixel;
-    const float scale = engine::Time::DeltaTime() * kMousePanSpeed;
-    node().SetPosition(node().Position() + node().Right() * (axis.x * scale) +
-                       node().Up() * (axis.y * scale));
+    // The world point that was under the pointer stays under it.
+    const engine::Vec3 before = camera->ScreenToWorldPoint({from, kTouchDepth});
+    const engine::Vec3 now = camera->ScreenToWorldPoint({pointer, kTouchDepth});
+    node().SetPosition(node().Position() + before - now);
     isPaning = true;
 }
 
@@ -505,6 +523,7 @@ bool CameraMovement::CheckResetTouch() const {
 
 void CameraMovement::ResetTouch() {
     checkTouchPhase = false;
+    orbitDrag = false;
     isZoom = false;
     firstDoubleTouch = true;
     canCheckZoom = true;
@@ -563,6 +582,8 @@ void CameraMovement::HandleDoubleTap() {
         camera->orthographicSize = GameManager::Instance->orignalOrthographicSize;
         ZoomOutCamera();
     }
+    // A model panned out of the view comes back: the pan is undone.
+    node().SetLocalPosition(engine::Vec3{0.0f});
     tapCount = 0;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The main camera's controller: one finger orbits around the model, two fingers pinch to zoom
-// or drag to pan, the middle mouse button pans, a double tap toggles the near and far views.
+// The main camera's controller: one finger orbits around the model (once the drag has moved
+// a few pixels since the press, however slowly it goes on), two fingers pinch to zoom or drag
+// to pan, the middle mouse button pans (the point under the pointer stays under it), a double
+// tap toggles the near and far views and undoes any pan.
 // Each press is tested at its start: resting on a paintable cube makes it a painting press,
 // which the camera then leaves alone. Crossing the near-view size raises ZoomIn / ZoomOut.
 // On a desktop the right mouse button also orbits and the wheel zooms (docs/controls.md).
@@ -13,6 +15,7 @@
 // One press: idle -> press start (paint-or-camera test) -> camera press, or after the hold
 // time a painting press -> orbit / pinch / pan steps -> fingers lifted -> ResetTouch -> idle.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -22,7 +25,8 @@
 
 namespace engine {
 class Camera;
-}
+struct Touch;
+}  // namespace engine
 
 namespace Kelvane {
 
@@ -102,6 +106,7 @@ private:
     engine::Task WaitTouch();
     void GetTouch();
     void HandleTouch();
+    bool OrbitDragStarted(const engine::Touch& touch);
     void HandleTwoTouches();
     bool CheckZoom();
     void HandleMultiTouch();
@@ -139,6 +144,12 @@ private:
     bool isPaning = false;
     bool isRotating = false;
     bool mouseOrbit = false;  // desktop: the right button went down over the scene
+    // Desktop: the pointer at the last middle-button pan step; empty while the button is up.
+    std::optional<engine::Vec2> mousePanPointer;
+    // The one-finger drag has moved past the orbit threshold since the press began.
+    bool orbitDrag = false;
+    // The hold test of this press is still waiting (it may yet make the press paint).
+    bool holdPending = false;
     int firstFingerID = 0;
     int currentFingerId = 0;
     engine::Vec3 previousFirstTouch{0.0f};

@@ -53,6 +53,11 @@ void TakeScreenShot::StartScreenShot(const std::string& filename) {
 }
 
 void TakeScreenShot::TakeScreenPhoto(const std::string& filename) {
+    // A capture that fails must not leave an earlier model's picture for the catalogue to put
+    // on this model's cell.
+    if (CharacterSelectManager* select = CharacterSelectManager::Instance) {
+        select->currentTexture.reset();
+    }
     engine::Camera* camera = screenShootCam.Get();
     if (camera == nullptr) {
         engine::Log::Warning("No thumbnail is taken: there is no thumbnail camera");

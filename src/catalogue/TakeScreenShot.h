@@ -13,8 +13,9 @@
 // controller's node is active, else application data folder + "/screenshots/". The folder is
 // created on the first name asked for and relied on afterwards.
 //
-// Failures go to the log and the game goes on: without a renderer nothing is captured; a
-// picture that cannot be written loses only that thumbnail.
+// Failures go to the log and the game goes on: without a renderer nothing is captured (and
+// the catalogue is left no latest capture, so no cell takes an older picture); a picture
+// that cannot be written loses only that thumbnail.
 #include <string>
 
 #include "engine/core/Component.h"

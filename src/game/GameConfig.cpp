@@ -208,6 +208,39 @@ void ReadGameManager(const Json& j, const std::string& at, GameManager& gm,
     }
 }
 
+// The account's key is not read from here: a key belongs in the environment
+// (CUBEPAINT_GIPHY_API_KEY), never in a file that ships or is shared.
+void ReadScreenshotSharer(const Json& j, const std::string& at, ScreenshotSharer& s,
+                          std::vector<std::string>& warnings) {
+    ObjectReader(at, warnings)
+        .Bool("disableSharing", s.disableSharing)
+        .String("shareMessage", s.shareMessage)
+        .String("gifFilename", s.gifFilename)
+        .String("pngFilename", s.pngFilename)
+        .Bool("gifAutoHeight", s.gifAutoHeight)
+        .Int("gifWidth", s.gifWidth, 16)
+        .Int("gifHeight", s.gifHeight, 16)
+        .Int("gifFps", s.gifFps, 1)
+        .Float("gifLength", s.gifLength, true)
+        .Int("gifLoop", s.gifLoop, -1)
+        .Int("gifQuality", s.gifQuality, 1)
+        .Bool("showAttribution", s.showAttribution)
+        .String("giphyUsername", s.giphyUsername)
+        .String("giphyUploadTags", s.giphyUploadTags)
+        .String("giphyEndpoint", s.giphyEndpoint)
+        .String("giphyLinkBase", s.giphyLinkBase)
+        .Read(j);
+    for (const std::string* name : {&s.gifFilename, &s.pngFilename}) {
+        if (name->empty() || name->find_first_of("/\\") != std::string::npos || *name == "." ||
+            *name == "..") {
+            Fail(at, "file names are plain names without folders, found \"" + *name + "\"");
+        }
+    }
+    if (s.gifQuality > 100) {
+        Fail(at + ".gifQuality", "runs from 1 to 100, found " + std::to_string(s.gifQuality));
+    }
+}
+
 // A configured screenShot names a picture in the assets; it is loaded when the scene is
 // built, so here only its name is kept.
 ModelInPack ReadModel(const Json& j, const std::string& at, std::vector<std::string>& warnings,
@@ -328,6 +361,10 @@ std::optional<GameConfig> GameConfig::Parse(const std::string& text, const std::
                     ObjectReader(at, config.warnings)
                         .String("loadingContent", config.loadingUI.loadingContent)
                         .Read(j);
+                })
+            .On("screenshotSharer",
+                [&](const Json& j, const std::string& at) {
+                    ReadScreenshotSharer(j, at, config.screenshotSharer, config.warnings);
                 })
             .On("numberMaterials",
                 [&](const Json& j, const std::string& at) {

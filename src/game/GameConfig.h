@@ -18,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/LoadingUIController.h"
 #include "game/NumberMaterials.h"
+#include "sharing/ScreenshotSharer.h"
 
 namespace Kelvane {
 
@@ -35,6 +36,7 @@ public:
     bool showDebug = false;  // the painting controller's debug-log switch
     int maxSimultaneousSounds = 7;
     NumberMaterialStyle numberMaterials;
+    ScreenshotSharer screenshotSharer;
     // [pack][model]: the picture file of each model's screenShot, relative to the application
     // data folder; empty when none is configured. Loaded when the scene is built.
     std::vector<std::vector<std::string>> screenShots;

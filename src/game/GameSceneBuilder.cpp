@@ -22,6 +22,8 @@
 #include "game/UIManager.h"
 #include "palette/ScrollViewController.h"
 #include "persistence/DataController.h"
+#include "sharing/ScreenshotSharer.h"
+#include "sharing/ShareUIController.h"
 #include "sound/SoundManager.h"
 
 namespace Kelvane {
@@ -170,6 +172,17 @@ void AddTemplateServices(engine::Scene& scene) {
     }
 }
 
+// The sharer is kept across reloads like the services above.
+void AddScreenshotSharer(engine::Scene& scene, const GameConfig& config) {
+    if (ScreenshotSharer::Instance != nullptr) {
+        return;
+    }
+    engine::Node* node = scene.CreateNode("ScreenshotSharer");
+    node->SetActive(false);
+    node->AddComponent<ScreenshotSharer>(config.screenshotSharer);
+    node->SetActive(true);
+}
+
 // Binds `button` to one of the screen flow's operations, with the button sound.
 void OnClick(engine::Button* button, engine::Handle<UIManager> flow, void (UIManager::*operation)()) {
     button->onClick.Subscribe([flow, operation] {
@@ -225,6 +238,7 @@ void BindPanels(const PanelsScreen& panels, engine::Handle<UIManager> flow) {
     OnClick(panels.achievementBtn, flow, &UIManager::ShowAchievementsUI);
     OnClick(panels.rateBtn, flow, &UIManager::RateApp);
     OnClick(panels.shareBtn, flow, &UIManager::ShowScreenShot);
+    OnClick(panels.share.exitButton, flow, &UIManager::HideShareUI);
     OnClick(panels.dailyRewardBtn, flow, &UIManager::GrabDailyReward);
     OnClick(panels.watchRewardedAdBtn, flow, &UIManager::WatchRewardedAd);
 }
@@ -269,6 +283,7 @@ void AddScreenFlow(engine::Scene& scene, const PaintingScreen& screen, PlayerCon
     flow->achievementBtn = panels.achievementBtn->GetNode();
     flow->shareBtn = panels.shareBtn->GetNode();
     flow->shareUI = panels.shareUI;
+    flow->shareUIController = panels.share.controller;
     node->SetActive(true);
     player->UIManager = node;
     player->completeUI = panels.completeUI;
@@ -301,6 +316,7 @@ ModelMaterials GameSceneBuilder::Build(engine::Scene& scene, const GameConfig& c
     BindControls(screen, player);
     AddCatalogueScreen(screen);
     AddTemplateServices(scene);
+    AddScreenshotSharer(scene, config);
     AddScreenFlow(scene, screen, player);
     return materials;
 }

@@ -16,6 +16,7 @@
 //   "ScoreManager", "CoinManager", "DailyRewardController", "AdDisplayer"
 //                              the template services and the advertisement rules (kept
 //                              across reloads)
+//   "ScreenshotSharer"         the rebuild's clip and screenshot (kept across reloads)
 //   "CharacterSelectionUI"     the template character screen, on a canvas of its own
 //   "UIManager"                the screen flow, with every panel reference and the buttons
 //                              bound to its operations

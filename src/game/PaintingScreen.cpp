@@ -22,6 +22,11 @@ using engine::Vec2;
 using namespace widgets;
 
 constexpr Color kPanel{1.0f, 1.0f, 1.0f, 0.92f};
+// The palette's bar is opaque and reaches the bottom edge: no strip of the scene shows
+// through or below it. The buttons stay kPaletteLift above the edge.
+constexpr Color kPaletteBar{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kPaletteHeight = 210.0f;
+constexpr float kPaletteLift = 40.0f;
 constexpr Color kOutline{0.78f, 0.79f, 0.82f, 1.0f};
 constexpr float kButtonSize = 150.0f;  // about 14 mm on a 6-inch phone
 
@@ -32,12 +37,15 @@ engine::Image* Disc(Node* parent, const std::string& name, float size, float ins
     return AddImage(node, color, size * 0.5f - inset);
 }
 
-// A round numbered button: a highlight ring in the button's colour, a white gap, a grey
-// outline (so white and pale colours keep an edge) and the colour disc with the number.
+// A round numbered button: a highlight ring in the button's colour (with a grey outline
+// just outside it for light colours), a white gap, a grey outline (so white and pale colours
+// keep an edge) and the colour disc with the number.
 std::shared_ptr<Node> ColorButtonTemplate() {
     auto root = std::make_shared<Node>("ColorButton");
     Rect(root.get())->sizeDelta = {kButtonSize, kButtonSize};
     auto* controller = root->AddComponent<ColorButtonController>();
+    controller->highlightOutline = Disc(root.get(), "HighlightOutline", kButtonSize, -3.0f, kOutline);
+    controller->highlightOutline->GetNode()->SetActive(false);
     controller->highlightImg = Disc(root.get(), "Highlight", kButtonSize, 0.0f, Color::White());
     Disc(root.get(), "Gap", kButtonSize, 9.0f, Color::White());
     Disc(root.get(), "Outline", kButtonSize, 16.0f, kOutline);
@@ -84,6 +92,10 @@ void BuildRemainDisplay(PaintingScreen& screen) {
     Node* node = Panel(screen.gameplayUI, "RemainCubeContainer");
     Rect(node)->SetFixed({0.5f, 1.0f}, {320.0f, 120.0f}, {0.0f, -110.0f});
     AddImage(node, kPanel, 60.0f)->raycastTarget = false;
+    // The swatch sits in a grey rim, so that a light colour still shows its edge.
+    Node* rim = Panel(node, "ImgCubeOutline");
+    Rect(rim)->SetFixed({0.0f, 0.5f}, {86.0f, 86.0f}, {70.0f, 0.0f});
+    AddImage(rim, kOutline, 15.0f)->raycastTarget = false;
     Node* swatch = Panel(node, "ImgCube");
     Rect(swatch)->SetFixed({0.0f, 0.5f}, {80.0f, 80.0f}, {70.0f, 0.0f});
     screen.imgCube = AddImage(swatch, Color::White(), 12.0f);
@@ -100,15 +112,10 @@ void BuildRemainDisplay(PaintingScreen& screen) {
 
 void BuildPalette(PaintingScreen& screen) {
     Node* strip = Panel(screen.gameplayUI, "ColorScroll");
-    RectTransform* rect = Rect(strip);
-    rect->anchorMin = {0.0f, 0.0f};
-    rect->anchorMax = {1.0f, 0.0f};
-    rect->pivot = {0.5f, 0.0f};
-    rect->sizeDelta = {0.0f, 210.0f};
-    rect->anchoredPosition = {0.0f, 40.0f};
-    AddImage(strip, kPanel, 0.0f);
+    EdgeStrip(strip, false, kPaletteHeight + kPaletteLift, 0.0f);
+    AddImage(strip, kPaletteBar, 0.0f);
     Node* listNode = Panel(strip, "List");
-    Rect(listNode)->SetStretch(0.0f);
+    Inset(listNode, 0.0f, 0.0f, 0.0f, kPaletteLift);
     Panel(listNode, "Content");  // the list's first child is its content
     listNode->SetActive(false);
     auto* palette = listNode->AddComponent<ScrollViewController>();

@@ -29,15 +29,6 @@ constexpr Color kBackdrop{0.08f, 0.09f, 0.12f, 0.62f};
 constexpr Color kGold{0.98f, 0.76f, 0.18f, 1.0f};
 constexpr float kCardRadius = 48.0f;
 
-// A rounded button with a centred label.
-Button* TextButton(Node* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position,
-                   const std::string& text, Color fill, Color ink, float fontSize = 52.0f) {
-    Node* node = Fixed(parent, name, anchor, size, position);
-    AddImage(node, fill, size.y * 0.5f);
-    Label(node, "Label", text, fontSize, ink, true);
-    return node->AddComponent<Button>();
-}
-
 // A round button with one glyph.
 Button* IconButton(Node* parent, const std::string& name, Vec2 anchor, float size, Vec2 position,
                    const std::string& glyph, Color fill, float glyphSize) {
@@ -166,6 +157,7 @@ void BuildShareRoot(PanelsScreen& panels, Node* canvas) {
     Rect(panel)->SetStretch();
     panel->SetActive(false);
     panels.shareUI = panel;
+    panels.share = SharePanel::Build(canvas, panel);
 }
 
 Button* HiddenButton(Node* parent, const std::string& name, const std::string& text) {

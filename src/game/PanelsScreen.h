@@ -11,7 +11,8 @@
 //                              sound and music switches (an on and an off button in the same
 //                              place, one shown at a time), a close cross and "DONE"
 //   "RewardUI"                 modal: the daily or earn-coins reward with "COLLECT"
-//   "ShareUI"                  the share panel's root, empty until sharing exists
+//   "ShareUI"                  the share panel, with the toast and the alert it uses
+//                              (sharing/SharePanel.h)
 //   "MenuUI"                   the start and game-over widgets, each hidden: header with the
 //                              best score and coin labels, title, score, play, restart, the
 //                              menu buttons, daily reward, watch-ad and view-mode buttons
@@ -22,6 +23,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/PaintingScreen.h"
+#include "sharing/SharePanel.h"
 
 namespace Kelvane {
 
@@ -47,6 +49,7 @@ struct PanelsScreen {
     engine::Button* rewardCollect = nullptr;
 
     engine::Node* shareUI = nullptr;
+    SharePanel share;
 
     engine::Node* characterSelectionUI = nullptr;
     engine::Button* characterClose = nullptr;

@@ -6,6 +6,9 @@ namespace Kelvane {
 
 class PlatformServices {
 public:
+    // The application's name, as share texts show it.
+    static const char* AppName() { return "Cubepaint"; }
+
     static void RateApp();
     static void OpenTwitterPage();
     static void OpenFacebookPage();

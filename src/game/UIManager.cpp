@@ -20,6 +20,8 @@
 #include "game/PlatformServices.h"
 #include "game/ScoreManager.h"
 #include "painting/PlayerController.h"
+#include "sharing/ScreenshotSharer.h"
+#include "sharing/ShareUIController.h"
 #include "sound/SoundManager.h"
 
 namespace Kelvane {
@@ -146,6 +148,7 @@ void UIManager::RemapReferences(const engine::CloneMap& map) {
     for (auto* button : {&modeButton, &rescanBtn, &retargetBtn}) {
         *button = map.Map(*button);
     }
+    shareUIController = map.Map(shareUIController);
     scoreAnimator = map.Map(scoreAnimator);
     dailyRewardAnimator = map.Map(dailyRewardAnimator);
     for (auto& child : hiddenByRebuild_) {
@@ -296,13 +299,30 @@ void UIManager::ShowScreenShot() {
 }
 
 void UIManager::ShowShareUI() {
-    // The share panel needs the screenshot sharer's picture and clip and a share controller
-    // to hand them to; this build has neither, so the panel stays closed.
-    engine::Log::Info("The share panel is not shown: sharing is not available yet");
+    const ScreenshotSharer* sharer = ScreenshotSharer::Instance;
+    if (sharer == nullptr || sharer->disableSharing) {
+        return;
+    }
+    if (ShareUIController* panel = shareUIController.Get()) {
+        panel->SetImgTex(sharer->CapturedScreenshot());
+        panel->SetAnimClip(sharer->RecordedClip());
+    }
+    SetActive(shareUI, true);
 }
 
 void UIManager::HideShareUI() {
     SetActive(shareUI, false);
+}
+
+bool UIManager::BackOnShareUI() const {
+    if (!IsShown(shareUI) || !shareUI->ActiveInHierarchy()) {
+        return false;
+    }
+    ShareUIController* panel = shareUIController.Get();
+    if (panel == nullptr || !panel->OnBack()) {
+        SetActive(shareUI, false);
+    }
+    return true;
 }
 
 // --- settings and sound ---
@@ -426,8 +446,9 @@ void UIManager::ShowWatchForCoinsBtn() {
     const AdDisplayer* ads = AdDisplayer::Instance;
     const bool offer = ads != nullptr && ads->CanShowRewardedAd() && ads->watchAdToEarnCoins;
     SetActive(watchRewardedAdBtn, offer);
-    if (offer) {
-        if (auto* animator = watchRewardedAdBtn->GetComponent<engine::Animator>()) {
+    engine::Node* button = watchRewardedAdBtn.Get();
+    if (offer && button != nullptr) {
+        if (auto* animator = button->GetComponent<engine::Animator>()) {
             animator->SetTrigger("activate");
         }
     }

@@ -34,6 +34,8 @@ class Text;
 
 namespace Kelvane {
 
+class ShareUIController;
+
 class UIManager final : public engine::ComponentT<UIManager> {
 public:
     static constexpr const char* kColorScrollName = "ColorScroll";
@@ -76,6 +78,7 @@ public:
     engine::Handle<engine::Node> achievementBtn;
     engine::Handle<engine::Node> shareBtn;
     engine::Handle<engine::Node> shareUI;
+    engine::Handle<ShareUIController> shareUIController;
     // Taken on start from the score label and from dailyRewardBtn.
     engine::Handle<engine::Animator> scoreAnimator;
     engine::Handle<engine::Animator> dailyRewardAnimator;
@@ -110,6 +113,9 @@ public:
     void ShowScreenShot();
     void ShowShareUI();
     void HideShareUI();
+    // The back key while the share panel is up: closes its alert, else the panel unless it is
+    // busy. True when the panel was up (the key is taken).
+    bool BackOnShareUI() const;
     void ShowSettingsUI();
     void HideSettingsUI();
     void ToggleSound();

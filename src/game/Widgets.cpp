@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -67,6 +68,15 @@ engine::Text* Label(engine::Node* parent, const std::string& name, const std::st
         label->font = BoldFont();
     }
     return label;
+}
+
+engine::Button* TextButton(engine::Node* parent, const std::string& name, engine::Vec2 anchor,
+                           engine::Vec2 size, engine::Vec2 position, const std::string& text,
+                           engine::Color fill, engine::Color ink, float fontSize) {
+    engine::Node* node = Fixed(parent, name, anchor, size, position);
+    AddImage(node, fill, size.y * 0.5f);
+    Label(node, "Label", text, fontSize, ink, true);
+    return node->AddComponent<engine::Button>();
 }
 
 std::shared_ptr<engine::Font> BoldFont() {

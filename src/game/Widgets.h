@@ -11,6 +11,7 @@
 #include "engine/core/Texture.h"
 
 namespace engine {
+class Button;
 class Font;
 class Image;
 class RectTransform;
@@ -42,6 +43,10 @@ engine::Image* AddImage(engine::Node* node, engine::Color color, float cornerRad
 // A label filling its parent; it never takes the pointer.
 engine::Text* Label(engine::Node* parent, const std::string& name, const std::string& text, float size,
                     engine::Color color, bool bold = false);
+// A fixed-size button with fully rounded ends and a centred bold label.
+engine::Button* TextButton(engine::Node* parent, const std::string& name, engine::Vec2 anchor,
+                           engine::Vec2 size, engine::Vec2 position, const std::string& text,
+                           engine::Color fill, engine::Color ink, float fontSize = 52.0f);
 // The bold face beside the default one, or null (the default face) when not installed.
 std::shared_ptr<engine::Font> BoldFont();
 // A sprite of one colour; the image drawing it rounds its corners.

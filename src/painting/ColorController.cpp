@@ -209,6 +209,10 @@ void ColorController::ChangeColor(bool isOriginal, engine::Color colorChange) {
     if (ColorButtonController* button = thisColorBtnController.Get()) {
         button->SetColor(currentColor);
     }
+    if (PlayerController* player = GameManager::Player();
+        player != nullptr && player->currentColorObject.Get() == GetNode()) {
+        player->TintRemainSwatch();
+    }
 }
 
 void ColorController::ChangeMaterialAndColor(engine::Color colorChange, bool changeMaterial,

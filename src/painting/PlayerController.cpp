@@ -131,6 +131,10 @@ void PlayerController::OpenModel(bool change) {
     }
     if (change) {
         ResetSetting();
+    } else {
+        // The previous model may have gone without ResetSetting (its progress deleted from
+        // the catalogue), leaving its colour's numbers tinted.
+        ResetNumberMaterials();
     }
     if (!InstantiateCurrentModel()) {
         // Nothing opens: the catalogue stays up and takes the next choice.
@@ -167,12 +171,16 @@ bool PlayerController::InstantiateCurrentModel() {
     return true;
 }
 
-void PlayerController::ResetSetting() {
+void PlayerController::ResetNumberMaterials() {
     for (const engine::MaterialPtr& material : numberMaterials) {
         if (material) {
             material->color = engine::Color::White();
         }
     }
+}
+
+void PlayerController::ResetSetting() {
+    ResetNumberMaterials();
     currentColorIndex = 0;
     colorIndexRemain.clear();
     // A replay still waiting to start belongs to the model that goes now.
@@ -256,10 +264,14 @@ void PlayerController::ShowTextCubeRemain(int remain) {
     if (engine::Text* text = numberCube.Get()) {
         text->text = std::to_string(remain);
     }
-    if (const ColorController* group = SelectedGroup()) {
-        if (engine::Image* swatch = imgCube.Get()) {
-            swatch->color = group->currentColor;
-        }
+    TintRemainSwatch();
+}
+
+void PlayerController::TintRemainSwatch() {
+    const ColorController* group = SelectedGroup();
+    engine::Image* swatch = imgCube.Get();
+    if (group != nullptr && swatch != nullptr) {
+        swatch->color = group->currentColor;
     }
 }
 
@@ -490,6 +502,9 @@ void PlayerController::BackAction() {
         FinishActiveBlock();
         model->SetActive(false);
     }
+    // A completion that is still waiting to replay is over with the visit.
+    StopCoroutine(startRebuildTask_);
+    startRebuildTask_ = {};
     ExitPlayingMode.Raise();
     SetActive(gameplayUI, false);
     isPlay = false;
@@ -708,7 +723,10 @@ engine::Task PlayerController::CR_StartRebuildModel() {
         }
     }
     co_await engine::WaitForSeconds{kRebuildStartDelay};
-    if (hasRebuild || model.Get() == nullptr || model != currentModel) {
+    // Leaving in the meantime (play ended, the model hidden or replaced) cancels the replay:
+    // it would put the completion panel over the catalogue.
+    if (hasRebuild || !isPlay || model.Get() == nullptr || model != currentModel ||
+        !model->ActiveInHierarchy()) {
         co_return;
     }
     SetRootRenderersEnabled(false);

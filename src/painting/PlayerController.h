@@ -17,6 +17,7 @@
 // Completion, frame by frame (the last group completed in frame N while isPlay):
 //   N, end of frame             the record and thumbnail are saved
 //   N + 0.1 s                   the remaining count is hidden
+//   back press before N + 0.75 s  the replay is cancelled: the visit is over, nothing replays
 //   N + 0.75 s                  the model vanishes, hasRebuild, RebuildModel; one painted cube
 //                               comes back per pause of timeCreate (at most one per frame)
 //   one frame after the last    CompleteRebuild
@@ -149,6 +150,8 @@ public:
     // Palette buttons pass (i, true, false); a completed group (its index + 1, false, false).
     void ChangeColorIndex(int colorIndex, bool checkPainted, bool checkDie);
     void ShowTextCubeRemain(int remain);
+    // The remaining count's swatch takes the selected group's current colour.
+    void TintRemainSwatch();
     void ShowColorScroll(bool isShow);
     void FindCubeRemain();
     bool FindCubeRemainTutorial();
@@ -208,6 +211,8 @@ private:
     engine::Task CR_LoadSprite(PictureLoad load);
 
     void OpenModel(bool change);
+    // Every number material back to white: no colour shows as selected.
+    void ResetNumberMaterials();
     bool InstantiateCurrentModel();
     void PaintCube(engine::Node& node, CubeController& cube);
     bool CanPaint(const engine::Node& node, const CubeController& cube) const;

@@ -13,13 +13,27 @@ namespace Kelvane {
 
 namespace {
 
-// Dark digits on light colours, white on dark ones (relative luminance of sRGB values).
+// Dark digits on light colours, white on dark ones.
 engine::Color NumberColorOn(engine::Color background) {
-    const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
-    return luminance > 0.55f ? engine::Color(0.12f, 0.12f, 0.14f, 1.0f) : engine::Color::White();
+    return ColorButtonController::IsLight(background) ? engine::Color(0.12f, 0.12f, 0.14f, 1.0f)
+                                                      : engine::Color::White();
 }
 
 }  // namespace
+
+bool ColorButtonController::IsLight(engine::Color color) {
+    // Relative luminance of the sRGB values.
+    return 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b > 0.55f;
+}
+
+void ColorButtonController::RefreshHighlightOutline() {
+    engine::Image* outline = highlightOutline.Get();
+    if (outline == nullptr) {
+        return;
+    }
+    const engine::Image* ring = highlightImg.Get();
+    outline->GetNode()->SetActive(ring != nullptr && ring->GetNode()->ActiveSelf() && IsLight(ring->color));
+}
 
 void ColorButtonController::HighLight() {
     engine::Image* ring = highlightImg.Get();
@@ -30,12 +44,14 @@ void ColorButtonController::HighLight() {
     if (engine::Image* image = btnImg.Get()) {
         ring->color = image->color;
     }
+    RefreshHighlightOutline();
 }
 
 void ColorButtonController::UnHighlight() {
     if (engine::Image* ring = highlightImg.Get()) {
         ring->GetNode()->SetActive(false);
     }
+    RefreshHighlightOutline();
 }
 
 void ColorButtonController::SetColor(engine::Color newColor) {
@@ -48,6 +64,7 @@ void ColorButtonController::SetColor(engine::Color newColor) {
     if (engine::Text* number = indexText.Get()) {
         number->color = NumberColorOn(newColor);
     }
+    RefreshHighlightOutline();
 }
 
 void ColorButtonController::OnChangeCurrentEvent(int current) {
@@ -71,6 +88,7 @@ void ColorButtonController::RemapReferences(const engine::CloneMap& map) {
     btnImg = map.Map(btnImg);
     indexText = map.Map(indexText);
     highlightImg = map.Map(highlightImg);
+    highlightOutline = map.Map(highlightOutline);
     palette_ = map.Map(palette_);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // One numbered colour button of the palette: the group's colour, its number and a highlight
-// ring that is shown only while the button's colour is the selected one.
+// ring that is shown only while the button's colour is the selected one. A light colour's
+// ring (cream, near white) would vanish against the palette's white bar, so it is drawn with
+// a grey outline.
 //
 // The buttons are cells of the palette's recycling scroll list: the list binds a cell to a
 // colour index as it scrolls into view (ScrollCellIndex, through the palette's
@@ -26,10 +28,15 @@ public:
     engine::Handle<engine::Image> btnImg;        // shows the group's colour
     engine::Handle<engine::Text> indexText;      // shows the colour number
     engine::Handle<engine::Image> highlightImg;  // active only while this colour is selected
+    // Around the ring: active while the ring is and its colour is light; may be empty.
+    engine::Handle<engine::Image> highlightOutline;
 
     // The zero-based colour index of the button's group; -1 while unbound.
     int Index() const { return index_; }
     void SetIndex(int index) { index_ = index; }
+
+    // Whether `color` is light enough to need an outline on a white background.
+    static bool IsLight(engine::Color color);
 
     // Activates the highlight in the button's current colour.
     void HighLight();
@@ -49,6 +56,8 @@ public:
     void ScrollCellReset() override;
 
 private:
+    void RefreshHighlightOutline();
+
     int index_ = -1;
     engine::Handle<ScrollViewController> palette_;  // the palette that binds this cell
 };

@@ -24,6 +24,10 @@ std::string Line(int frame, const std::string& command, int id, engine::Vec2 p) 
            " " + std::to_string(p.y) + "\n";
 }
 
+std::string Point(engine::Vec2 p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
 // A finger pressed at `from` and dragged by `step` pixels per frame for `frames` frames.
 std::string Drag(engine::Vec2 from, engine::Vec2 step, int frames) {
     std::string s = Line(1, "down", 0, from);
@@ -143,6 +147,66 @@ TEST_F(CameraMovementTest, DragOrbitsWithFrameTimeSpeedAndClampsThePitch) {
     Play(Drag({270, 900}, {0, -40}, 60));
     EXPECT_DOUBLE_EQ(movement->y, 90.0);
     EXPECT_NEAR(glm::distance(pivot.Forward(), engine::Vec3(0, -1, 0)), 0.0f, 1e-4f);
+}
+
+TEST_F(CameraMovementTest, ADragPastTheStartThresholdOrbitsHoweverSlowlyItGoesOn) {
+    struct Case {
+        const char* name;
+        engine::Vec2 step;  // pixels per frame
+        int frames;
+    };
+    // 7 degrees of yaw per 30 pixels at 30 frames per second, whatever the speed.
+    const std::vector<Case> cases = {
+        {"fast", {30, 0}, 1}, {"2 pixels a frame", {2, 0}, 30}, {"half a pixel a frame", {0.5f, 0}, 60}};
+    for (const Case& c : cases) {
+        const double yaw = movement->x;
+        Play(Drag({270, 300}, c.step, c.frames));
+        const double pixels = static_cast<double>(c.step.x) * c.frames;
+        EXPECT_NEAR(movement->x - yaw, pixels * 7.0 / 30.0, 0.25) << c.name;
+        Run(2);
+    }
+
+    // A resting finger's jitter stays under the threshold and turns nothing.
+    const double yaw = movement->x;
+    std::string jitter = Line(1, "down", 0, {270, 300});
+    for (int i = 1; i <= 20; ++i) {
+        jitter += Line(1 + i, "move", 0, {270.0f + static_cast<float>(i % 2) * 4.0f, 300.0f});
+    }
+    Play(jitter + "22 up 0\n");
+    EXPECT_DOUBLE_EQ(movement->x, yaw);
+
+    // On a paintable cube the drag has to leave the hold's 20 pixels first: a slow drift
+    // within them becomes painting with the cubes standing still.
+    game.player->currentColorIndex = 0;
+    const engine::Node* cube = AddCube(0);
+    rt.Step();
+    Play(Drag(ScreenOf(*cube), {3, 0}, 5));
+    EXPECT_EQ(engine::Vibration::RequestCount(), 1) << "the press painted";
+    EXPECT_DOUBLE_EQ(movement->x, yaw);
+}
+
+TEST_F(CameraMovementTest, MiddleButtonPanKeepsThePointUnderThePointerAndADoubleTapUndoesIt) {
+    struct Case {
+        float size;
+        engine::Vec2 drag;  // pixels
+    };
+    const std::vector<Case> cases = {{2.1f, {30, 0}}, {2.1f, {0, -45}}, {0.5f, {-25, 40}}, {2.75f, {60, 60}}};
+    const engine::Vec2 from{270, 300};
+    for (const Case& c : cases) {
+        camera->orthographicSize = c.size;
+        const engine::Vec2 before = ScreenOf(*model);
+        const engine::Vec2 to = from + c.drag;
+        Play("1 mouse-down middle " + Point(from) + "\n2 mouse-move " + Point(from + c.drag * 0.5f) +
+             "\n3 mouse-move " + Point(to) + "\n4 mouse-up middle\n");
+        const engine::Vec2 moved = ScreenOf(*model) - before;
+        EXPECT_NEAR(moved.x, c.drag.x, 0.05f) << "size " << c.size;
+        EXPECT_NEAR(moved.y, c.drag.y, 0.05f) << "size " << c.size;
+    }
+    ASSERT_GT(glm::length(camera->node().LocalPosition()), 0.1f);
+
+    Play("1 down 0 270 700\n2 up 0\n7 down 0 270 700\n8 up 0\n");
+    EXPECT_EQ(camera->node().LocalPosition(), engine::Vec3(0.0f));
+    EXPECT_NEAR(ScreenOf(*model).x, 270.0f, 0.05f) << "the model is back in the middle";
 }
 
 TEST_F(CameraMovementTest, PlacementFollowsTheStraightViewTable) {

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "catalogue/CharacterManager.h"
+#include "catalogue/CharacterSelectManager.h"
+#include "catalogue/TakeScreenShot.h"
 #include "catalogue/ThumbnailFile.h"
 #include "engine/core/FileSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Png.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -70,6 +73,16 @@ struct CatalogueScene : FreshRun {
         const std::string path = Kelvane::ThumbnailReadPath(pack, model);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(engine::SavePng(*Picture(color), path));
+    }
+    // Without a renderer nothing is captured: the main camera's capture is taken away, and
+    // what a capture leaves behind (the thumbnail file, the catalogue's latest capture)
+    // stands in for it at the next save.
+    static void CapturedAs(int pack, int model, engine::Color color) {
+        if (auto* shot = engine::Camera::Main()->GetNode()->GetComponent<Kelvane::TakeScreenShot>()) {
+            engine::DestroyImmediate(shot);
+        }
+        WriteThumbnail(pack, model, color);
+        Kelvane::CharacterSelectManager::Instance->currentTexture = Picture(color);
     }
     static std::string SavePath(int pack, int model) {
         return *Kelvane::DataController::GetSaveDataFilePath(model + 1, pack + 1);

@@ -182,8 +182,7 @@ TEST_F(CatalogueScene, TheColouredViewSaysHowToFillItExactlyWhileItIsEmpty) {
     // Progress saved on a model lists it, and the message goes.
     CharacterSelectManager::Instance->ShowColoredObject(false);
     Open(CatalogueCell(-1, 1));
-    WriteThumbnail(0, 1, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
-    CharacterSelectManager::Instance->currentTexture = Picture(engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    CapturedAs(0, 1, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
     Leave();
     ShowMyModels();
     runtime->Step();

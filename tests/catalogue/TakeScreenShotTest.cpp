@@ -208,3 +208,28 @@ TEST_F(CaptureWithoutRenderer, AimsWarnsOnceAndWritesNothing) {
     EXPECT_FALSE(fs::exists(GameFolder() + "pack0model0.png"));
     EXPECT_EQ(CharacterSelectManager::Instance->currentTexture, nullptr);
 }
+
+using FailedCapture = CaptureScene;
+
+TEST_F(FailedCapture, LeavesNoEarlierPictureToShowAsThisModels) {
+    struct Case {
+        const char* why;
+        void (*breakCapture)(TakeScreenShot&);
+    };
+    const Case cases[] = {
+        {"no thumbnail camera", [](TakeScreenShot& s) { s.screenShootCam.Reset(); }},
+        {"no picture size", [](TakeScreenShot& s) { s.resolutionWidth = 0; }},
+        {"a size past any picture", [](TakeScreenShot& s) { s.resolutionWidth = engine::kMaxPngSide + 1; }},
+    };
+    for (const Case& c : cases) {
+        TakeScreenShot& broken = *camera->node().AddComponent<TakeScreenShot>(*shot);
+        c.breakCapture(broken);
+        CharacterSelectManager::Instance->currentTexture =
+            std::make_shared<engine::Texture>(4, 4, engine::TextureFormat::RGB8);
+        engine::LogCapture log;
+        broken.StartScreenShot();
+        EXPECT_EQ(CharacterSelectManager::Instance->currentTexture, nullptr) << c.why;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << c.why;
+        engine::DestroyImmediate(&broken);
+    }
+}

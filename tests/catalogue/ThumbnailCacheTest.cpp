@@ -117,9 +117,7 @@ TEST_F(CatalogueScene, SavingOnModelThreeOfPackOneAddsItToTheColouredViewOnceAnd
     CharacterSelectManager& screen = *CharacterSelectManager::Instance;
     for (const engine::Color color : {kRed, kGreen}) {
         Open(CatalogueCell(1, 3));
-        // What the capture leaves behind when progress is saved.
-        WriteThumbnail(1, 3, color);
-        screen.currentTexture = Picture(color);
+        CapturedAs(1, 3, color);
         Leave();
         EXPECT_EQ(Colored(Player()), (Pairs{{1, 3}}));
         EXPECT_EQ(CatalogueList(-2)->totalCount, 1);

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ads/AdDisplayer.h"
+#include "ads/PopUpController.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/BackKey.h"
 #include "game/CoinManager.h"
 #include "game/DailyRewardController.h"
 #include "game/GameScene.h"
@@ -19,6 +22,9 @@
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/ModelTemplate.h"
+#include "sharing/AlertModal.h"
+#include "sharing/ScreenshotSharer.h"
+#include "sharing/ShareUIController.h"
 #include "sound/SoundManager.h"
 
 using namespace Kelvane;
@@ -141,6 +147,58 @@ TEST_F(ScreenFlowWithModel, AFinishedModelEndsOnTheCompletionPanelWithoutItsPale
     Click("Canvas/GameplayUI/BackButton");
     EXPECT_TRUE(Shown(flow->selectionUi));
     EXPECT_FALSE(Shown(flow->gameplayUi));
+}
+
+TEST_F(ScreenFlow, TheBackKeyClosesThePanelOnTopBeforeItQuits) {
+    using Panel = const engine::Handle<engine::Node>*;
+    PopUpController& popup = *PopUpController::Instance;
+    struct Case {
+        const char* name;
+        std::vector<Panel> open;    // in this order
+        std::vector<Panel> closes;  // one per press, top first
+    };
+    const std::vector<Case> cases = {
+        {"settings", {&flow->settingsUI}, {&flow->settingsUI}},
+        {"popup", {&popup.container}, {&popup.container}},
+        {"reward", {&flow->rewardUI}, {&flow->rewardUI}},
+        {"character screen", {&flow->characterSelectionUI}, {&flow->characterSelectionUI}},
+        // The settings panel is drawn above the popup, whichever opened first.
+        {"popup, then settings",
+         {&popup.container, &flow->settingsUI},
+         {&flow->settingsUI, &popup.container}},
+        {"settings, then popup",
+         {&flow->settingsUI, &popup.container},
+         {&flow->settingsUI, &popup.container}},
+    };
+    for (const Case& c : cases) {
+        for (Panel panel : c.open) {
+            if (panel == &flow->characterSelectionUI) {
+                flow->ShowCharacterSelectionScene();
+            } else {
+                (*panel)->SetActive(true);
+            }
+        }
+        for (Panel panel : c.closes) {
+            EXPECT_EQ(BackKey::Press(), BackKey::Outcome::ClosedPanel) << c.name;
+            EXPECT_FALSE(Shown(*panel)) << c.name;
+        }
+        EXPECT_TRUE(Shown(flow->selectionUi)) << c.name;
+        EXPECT_EQ(BackKey::Press(), BackKey::Outcome::Quit) << c.name;
+    }
+}
+
+TEST_F(ScreenFlowWithModel, WhilePaintingTheBackKeyClosesTheColourPickerFirstThenLeaves) {
+    PlayerController& player = *GameManager::Instance->playerController;
+    player.CreateModel();
+    ASSERT_TRUE(runtime->RunUntil([] { return PlayerController::isPlay; }, 40));
+    player.ShowColorScroll(true);
+
+    EXPECT_EQ(BackKey::Press(), BackKey::Outcome::ClosedPanel);
+    EXPECT_FALSE(Hud("ColorPicker").ActiveSelf());
+    EXPECT_TRUE(PlayerController::isPlay);
+    EXPECT_EQ(BackKey::Press(), BackKey::Outcome::LeftModel);
+    EXPECT_TRUE(Shown(flow->selectionUi));
+    EXPECT_FALSE(PlayerController::isPlay);
 }
 
 TEST_F(ScreenFlow, StartsOnTheCatalogueWithEveryOptionalWidgetHidden) {
@@ -315,17 +373,37 @@ TEST_F(ScreenFlow, TheSettingsSwitchesFollowTheSoundService) {
     EXPECT_FALSE(Shown(flow->settingsUI));
 }
 
-TEST_F(ScreenFlow, WithoutSharingTheShareButtonOpensNothing) {
-    flow->CompleteRebuild();
-    engine::LogCapture log;
-    runtime->SetFixedStep(1.0 / 16);
-    Click("Canvas/CompleteUI/Card/ShareButton");
-    Steps(3);
-    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
-    runtime->Step();  // 0.25 s later
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "sharing is not available"));
+TEST_F(ScreenFlow, TheShareButtonOpensTheSharePanelAQuarterSecondLaterUnlessSharingIsDisabled) {
+    for (const bool disabled : {false, true}) {
+        ScreenshotSharer::Instance->disableSharing = disabled;
+        flow->CompleteRebuild();
+        runtime->SetFixedStep(1.0 / 16);
+        Click("Canvas/CompleteUI/Card/ShareButton");
+        Steps(3);
+        EXPECT_FALSE(Shown(flow->shareUI)) << disabled;
+        runtime->Step();  // 0.25 s later
+        EXPECT_EQ(Shown(flow->shareUI), !disabled) << disabled;
+        EXPECT_TRUE(Shown(flow->completeUI));
+        flow->HideShareUI();
+    }
+}
+
+TEST_F(ScreenFlow, TheBackKeyClosesTheSharePanelsAlertThenThePanelButNotWhileItIsBusy) {
+    flow->ShowShareUI();
+    runtime->Step();
+    ShareUIController& panel = *flow->shareUIController;
+    AlertModal& alert = *panel.alert;
+    alert.Show("Upload Failed", "why");
+    EXPECT_TRUE(flow->BackOnShareUI());
+    EXPECT_FALSE(alert.IsShowing());
+    EXPECT_TRUE(Shown(flow->shareUI));
+    panel.isUploadingGif = true;
+    EXPECT_TRUE(flow->BackOnShareUI());
+    EXPECT_TRUE(Shown(flow->shareUI)) << "held while uploading";
+    panel.isUploadingGif = false;
+    EXPECT_TRUE(flow->BackOnShareUI());
     EXPECT_FALSE(Shown(flow->shareUI));
-    EXPECT_TRUE(Shown(flow->completeUI));
+    EXPECT_FALSE(flow->BackOnShareUI()) << "with the panel closed the key goes on";
 }
 
 TEST_F(ScreenFlow, TheDailyRewardCountsDownAndPaysMultiplesOfFiveIntoTheCoins) {
@@ -386,6 +464,52 @@ TEST_F(ScreenFlow, CoinsAreNeverTakenBeyondWhatThePlayerHas) {
     EXPECT_TRUE(coins.RemoveCoins(15));
     coins.AddCoins(std::numeric_limits<int>::max());
     EXPECT_EQ(coins.Coins(), std::numeric_limits<int>::max());
+}
+
+TEST_F(ScreenFlow, TheFreeCoinsButtonIsOfferedOnlyForAReadyAdAndPaysWhenTheAdIsWatched) {
+    // A provider whose ad is ready when asked; its ads end as `watched` says.
+    struct Ads final : RewardedAdProvider {
+        bool ready = true;
+        bool watched = true;
+        bool IsReady() const override { return ready; }
+        void Show(std::function<void(bool)> finished) override { finished(watched); }
+    };
+    auto provider = std::make_shared<Ads>();
+    AdDisplayer& ads = *AdDisplayer::Instance;
+    ads.rewardedAds = provider;
+    const engine::Handle<engine::Node> button = flow->watchRewardedAdBtn;
+    struct Case {
+        bool ready;
+        bool offered;  // watchAdToEarnCoins
+        bool hasButton;
+        bool shown;
+    };
+    const Case cases[] = {{true, true, true, true},
+                          {false, true, true, false},
+                          {true, false, true, false},
+                          {true, true, false, false}};  // a scene without the button
+    for (const Case& c : cases) {
+        provider->ready = c.ready;
+        ads.watchAdToEarnCoins = c.offered;
+        flow->watchRewardedAdBtn = c.hasButton ? button : engine::Handle<engine::Node>{};
+        button->SetActive(false);
+        flow->ShowWatchForCoinsBtn();
+        EXPECT_EQ(button->ActiveSelf(), c.shown) << c.ready << c.offered << c.hasButton;
+    }
+    flow->watchRewardedAdBtn = button;
+
+    struct Watch {
+        bool watched;
+        int coins;
+    };
+    for (const Watch& w : {Watch{false, 0}, Watch{true, ads.rewardedCoins}}) {
+        provider->watched = w.watched;
+        const int before = CoinManager::Instance->Coins();
+        flow->WatchRewardedAd();
+        EXPECT_EQ(CoinManager::Instance->Coins() - before, w.coins) << w.watched;
+        EXPECT_EQ(Shown(flow->rewardUI), w.watched);
+    }
+    ads.rewardedAds.reset();
 }
 
 TEST_F(ScreenFlow, ButtonsWithoutAServiceBehindThemOnlySaySo) {

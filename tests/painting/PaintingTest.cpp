@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "catalogue/ModelCallBack.h"
 #include "painting/PaintingScene.h"
 
 using namespace Kelvane;
@@ -280,4 +281,53 @@ TEST_F(Painting, AModelOpenedWhileTheReplayWaitsToStartIsNotReplayed) {
     EXPECT_EQ(rebuild.count, 0);
     EXPECT_FALSE(game.player->hasRebuild);
     EXPECT_TRUE(Group(0)->cubeRebuilds.empty());
+}
+
+TEST_F(Painting, BackBeforeTheReplayStartsLeavesForTheCatalogueAndNothingReplays) {
+    AddAsset(0, ModelShape({1, 1}));
+    Counter rebuild(PlayerController::RebuildModel);
+    Counter complete(PlayerController::CompleteRebuild);
+    Open(0, false);
+    Drag({{0, 0}});
+    Drag({{1, 0}});
+    ASSERT_TRUE(game.player->colorIndexRemain.empty());
+    game.player->HandleBackBtn();
+
+    rt.Run(60);
+    EXPECT_EQ(rebuild.count, 0);
+    EXPECT_EQ(complete.count, 0);
+    EXPECT_FALSE(game.player->hasRebuild);
+    EXPECT_TRUE(game.player->selectUI->ActiveSelf());
+    EXPECT_FALSE(game.player->gameplayUI->ActiveSelf());
+    EXPECT_FALSE(Root()->ActiveSelf());
+    EXPECT_EQ(JsonData::ReadFromFile(SaveFile(1, 1))->listColoredObjectIndex->size(), 2u);
+
+    // Continuing the finished model shows it as it stands.
+    game.player->ContinuePlaying();
+    rt.Run(60);
+    EXPECT_EQ(rebuild.count, 0);
+    EXPECT_TRUE(Root()->ActiveSelf());
+}
+
+TEST_F(Painting, AModelOpenedAfterTheOpenOnesProgressWasDeletedHighlightsOnlyItsOwnColour) {
+    AddAsset(0, ModelShape({1, 2}));
+    AddAsset(1, ModelShape({2, 2}));
+    game.player->selectColor = engine::Color(1, 0, 0, 1);
+    Open(0, false);
+    Drag({{0, 0}});
+    const auto& numbers = game.player->numberMaterials;
+    ASSERT_EQ(numbers[1]->color, game.player->selectColor);
+
+    // The coloured view's delete confirmation, on the open model's cell.
+    auto* cell = rt.ActiveScene().CreateNode("cell")->AddComponent<ModelCallBack>();
+    cell->thisPackIndex = 0;
+    cell->thisModelIndex = 0;
+    ASSERT_TRUE(cell->Unlock());
+    ASSERT_FALSE(game.player->hasCreateModel);
+
+    Open(1, false);
+    EXPECT_EQ(numbers[0]->color, game.player->selectColor);
+    for (std::size_t i = 1; i < numbers.size(); ++i) {
+        EXPECT_EQ(numbers[i]->color, engine::Color::White()) << "number material " << i;
+    }
 }

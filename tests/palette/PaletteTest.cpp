@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "catalogue/CharacterSelectManager.h"
+#include "catalogue/WithRenderer.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Texture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -197,11 +203,17 @@ TEST_F(PaletteScene, ASwatchRecoloursTheSelectedGroupAndItsButtonAndTheDefaultRe
     entries.GetChild(1)->GetComponent<engine::Button>()->Click();  // pure red
     EXPECT_EQ(Group(1)->currentColor, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(ButtonOf(1)->btnImg->color, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(player->imgCube->color, engine::Color(1.0f, 0.0f, 0.0f, 1.0f)) << "the remaining count's chip";
     EXPECT_NE(Group(0)->currentColor, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
 
     entries.GetChild(0)->GetComponent<engine::Button>()->Click();
     EXPECT_EQ(Group(1)->currentColor, Group(1)->originalColor);
     EXPECT_EQ(ButtonOf(1)->btnImg->color, Group(1)->originalColor);
+    EXPECT_EQ(player->imgCube->color, Group(1)->originalColor);
+
+    // Another group's colour leaves the chip of the selected one alone.
+    Group(2)->ChangeColor(false, engine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(player->imgCube->color, Group(1)->originalColor);
 }
 
 namespace {
@@ -261,3 +273,100 @@ INSTANTIATE_TEST_SUITE_P(Windows, PaletteAtWindowSize,
                              return std::to_string(param.param.width) + "x" +
                                     std::to_string(param.param.height);
                          });
+
+TEST_F(PaletteScene, ALightColoursSelectionRingHasAnOutlineADarkOnesHasNone) {
+    Open(2);
+    ColorButtonController& button = *ButtonOf(0);
+    struct Case {
+        const char* name;
+        engine::Color color;
+        bool outlined;
+    };
+    const Case cases[] = {{"cream", {1.0f, 0.96f, 0.82f, 1.0f}, true},
+                          {"near white", {0.96f, 0.96f, 0.94f, 1.0f}, true},
+                          {"pale blue", {0.70f, 0.85f, 1.0f, 1.0f}, true},
+                          {"red", {0.85f, 0.10f, 0.10f, 1.0f}, false},
+                          {"navy", {0.05f, 0.10f, 0.35f, 1.0f}, false}};
+    const engine::Node& outline = *button.highlightOutline->GetNode();
+    for (const Case& c : cases) {
+        button.SetColor(c.color);
+        button.HighLight();
+        EXPECT_EQ(outline.ActiveSelf(), c.outlined) << c.name;
+        button.UnHighlight();
+        EXPECT_FALSE(outline.ActiveSelf()) << c.name << ": the outline goes with the ring";
+    }
+    // Recoloured while selected, the outline follows the new colour.
+    button.SetColor(engine::Color(0.05f, 0.10f, 0.35f, 1.0f));
+    button.HighLight();
+    button.SetColor(engine::Color(0.96f, 0.96f, 0.94f, 1.0f));
+    EXPECT_TRUE(outline.ActiveSelf());
+}
+
+namespace {
+
+// The painting screen drawn in a 540 x 960 window over a magenta scene.
+struct PaletteDrawn : WithRenderer<PaletteScene, 540, 960> {
+    std::unique_ptr<engine::UiSystem> ui;
+
+    void TearDown() override {
+        ui.reset();
+        PaletteScene::TearDown();
+    }
+    std::shared_ptr<engine::Texture> Draw() {
+        engine::Screen::SetSize(540, 960);
+        ui = std::make_unique<engine::UiSystem>(*runtime);
+        engine::Camera::Main()->backgroundColor = engine::Color(1.0f, 0.0f, 1.0f, 1.0f);
+        const int hook = renderer->AttachTo(*runtime, false);
+        runtime->Step();
+        auto screen = std::make_shared<engine::Texture>(540, 960, engine::TextureFormat::RGB8);
+        EXPECT_TRUE(renderer->ReadScreenPixels(*screen));
+        runtime->RemoveHook(hook);
+        return screen;
+    }
+    // The centre of `node`'s rect, in pixels.
+    static engine::Vec2 CentreOf(const engine::Node& node) {
+        return node.GetComponent<engine::RectTransform>()->PixelRect().Center();
+    }
+};
+
+// The largest channel difference between two colours, in 0..255 steps.
+int Contrast(engine::Color a, engine::Color b) {
+    return std::max({std::abs(a.R8() - b.R8()), std::abs(a.G8() - b.G8()), std::abs(a.B8() - b.B8())});
+}
+
+// The strongest contrast with `background` on the pixels `from` to `to` pixels from `centre`
+// along `direction`.
+int EdgeContrast(const engine::Texture& screen, engine::Vec2 centre, engine::Vec2 direction, float from,
+                 float to, engine::Color background) {
+    int best = 0;
+    for (float r = from; r <= to; r += 0.5f) {
+        const engine::Vec2 p = centre + direction * r;
+        best = std::max(best,
+                        Contrast(screen.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), background));
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(PaletteDrawn, TheBarHidesTheSceneDownToTheEdgeAndANearWhiteColourKeepsVisibleEdges) {
+    Open(2);
+    const engine::Color nearWhite(0.96f, 0.96f, 0.94f, 1.0f);
+    Group(0)->ChangeColor(false, nearWhite);
+    player->ChangeColorIndex(0, true, false);
+    const auto screen = Draw();
+    constexpr int kVisible = 40;  // levels of contrast an edge needs to be seen
+
+    // Below the buttons, at the bottom edge, and in the bar beside the first button: the bar.
+    const engine::Color bar = screen->GetPixel(270, 2);
+    EXPECT_EQ(Contrast(bar, engine::Color::White()), 0) << "the bar at the bottom edge";
+    EXPECT_EQ(Contrast(screen->GetPixel(5, 60), engine::Color::White()), 0) << "the bar beside the buttons";
+
+    // The selected button's ring: an edge just outside it, against the bar.
+    const engine::Vec2 button = CentreOf(*ButtonOf(0)->highlightImg->GetNode());
+    EXPECT_GE(EdgeContrast(*screen, button, {0, 1}, 36.0f, 41.0f, bar), kVisible) << "the ring's edge";
+    // The remaining count's chip: its rim, against the panel around it.
+    const engine::Vec2 chip = CentreOf(*player->imgCube->GetNode());
+    const engine::Color panel = screen->GetPixel(static_cast<int>(chip.x + 30.0f), static_cast<int>(chip.y));
+    EXPECT_GE(EdgeContrast(*screen, chip, {1, 0}, 19.0f, 23.0f, panel), kVisible) << "the chip's rim";
+}

@@ -135,6 +135,10 @@ void Autoplay::Poll(engine::InputFrame& frame, std::int64_t frameIndex, double t
     }
     now_ = time;
     touches_.BeginFrame();
+    if (controls_.Running()) {
+        controls_.Poll(frame);
+        return;
+    }
     if (steps_.empty() && phase_ != Phase::Done && phase_ != Phase::Failed) {
         Decide();
     }
@@ -224,6 +228,9 @@ void Autoplay::Decide() {
             DecideWait();
             break;
         case Phase::Far:
+            if (PlayControls(AutoplayControls::Round::Playing)) {
+                break;
+            }
             // The far view, then a double tap into the near view.
             Shoot("far.png");
             Wait(3);
@@ -257,7 +264,12 @@ void Autoplay::Decide() {
             // The completion panel has been up for a moment.
             Shoot("complete.png");
             Wait(2);
-            phase_ = Phase::LeaveRebuild;
+            phase_ = Phase::Share;
+            break;
+        case Phase::Share:
+            if (sharing_.Decide(*this) && phase_ == Phase::Share) {
+                phase_ = Phase::LeaveRebuild;
+            }
             break;
         case Phase::LeaveModel:
         case Phase::LeaveAgain:
@@ -340,6 +352,9 @@ void Autoplay::DecideCatalogue(bool reopen) {
         catalogueFrame_ = engine::Time::FrameCount();
         // A few frames for the cells' pictures, which load one a frame.
         Wait(12);
+        return;
+    }
+    if (!reopen && PlayControls(AutoplayControls::Round::Catalogue)) {
         return;
     }
     if (pack_ < 0) {
@@ -425,6 +440,17 @@ void Autoplay::DecideContinued() {
     Wait(10);
     attempts_ = 0;
     phase_ = Phase::LeaveAgain;
+}
+
+bool Autoplay::PlayControls(AutoplayControls::Round round) {
+    if (controls_.Play(round)) {
+        return true;
+    }
+    if (!controls_.Failure().empty()) {
+        Fail(controls_.Failure());
+        return true;
+    }
+    return false;
 }
 
 void Autoplay::Fail(const std::string& why) {
@@ -853,13 +879,15 @@ std::string Autoplay::Summary() const {
         << "  cubes painted: " << report_.painted << " in " << report_.strokes << " strokes, "
         << report_.views << " camera turns\n"
         << "  frames: " << report_.frames << " (" << report_.simulatedSeconds << " s on the game clock)\n"
-        << "  real seconds: " << report_.realSeconds << "\n";
+        << "  real seconds: " << report_.realSeconds << "\n"
+        << controls_.Summary();
     if (!report_.saveFile.empty()) {
         out << "  save file: " << report_.saveFile << "\n";
     }
     if (!report_.thumbnail.empty()) {
         out << "  thumbnail: " << report_.thumbnail << "\n";
     }
+    out << sharing_.Summary();
     return out.str();
 }
 

@@ -2,9 +2,11 @@
 // The game playing itself: an input source that opens a model from the catalogue and plays
 // it to the end through the input a player gives, for demos, tests and CI.
 //
-//   catalogue   until the catalogue shows its model list; the list is dragged until the
-//               model's cell is in view, then the cell is tapped
+//   catalogue   until the catalogue shows its model list; the controls round of the
+//               catalogue (AutoplayControls.h); the list is dragged until the model's cell
+//               is in view, then the cell is tapped
 //   wait        until the model is ready and the game is playing
+//   controls    the controls round of play (AutoplayControls.h)
 //   zoom        a double tap into the near view (numbers shown), a double tap back out
 //   per colour  a tap on its palette button (dragging the palette first when the button is
 //               out of view), then strokes until the colour is done: the camera turns so
@@ -12,6 +14,8 @@
 //               towards the cube's visible side), a press on the cube held past the hold
 //               test, a drag over every cube of the colour the view shows, a release
 //   rebuild     waits for the completion rebuild to play to its end (screenshot at 3/4)
+//   share       the share panel: the clip, a GIF exported and uploaded, its link and the
+//               picture shared (AutoplaySharing.h)
 //   leave       the back button twice: out of the rebuild, then out of the model (saved)
 //   returned    back on the catalogue: the thumbnail file is checked, and the model's cell
 //               must show it
@@ -28,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayControls.h"
+#include "AutoplaySharing.h"
 #include "CubeViews.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -75,6 +81,8 @@ public:
     std::string Summary() const;
 
 private:
+    friend class AutoplaySharing;
+
     enum class Phase {
         Catalogue,
         Wait,
@@ -86,6 +94,7 @@ private:
         Rebuild,
         LeaveRebuild,
         Completed,
+        Share,
         LeaveModel,
         Returned,
         Reopen,
@@ -178,8 +187,12 @@ private:
     std::string pendingShot_;
     bool quit_ = false;
 
+    AutoplaySharing sharing_;
     AutoplayReport report_;
     std::chrono::steady_clock::time_point started_;
+    AutoplayControls controls_{[this](const std::string& name) { Shoot(name); }};
+    // Plays the controls round; true while it runs (or it failed, ending the run).
+    bool PlayControls(AutoplayControls::Round round);
 };
 
 }  // namespace Kelvane

@@ -14,7 +14,13 @@
 // prints what it did and exits; status 1 when it could not finish. --autoplay-shots DIR also
 // writes its screenshots (catalogue, far, zoomed, half painted, rebuild, completion).
 //
-// Escape (the back key) acts as the back button while a model is open and quits otherwise.
+// Escape (the back key) closes the panel or popup on top (the share panel's alert before the
+// panel, and not while a GIF is being made or uploaded); with none open it acts as the back
+// button while a model is open and quits otherwise (game/BackKey.h).
+//
+// --share-endpoint URL: where shared GIFs are uploaded (CUBEPAINT_SHARE_ENDPOINT otherwise,
+// then the configuration); the account's user name and key come from CUBEPAINT_GIPHY_USERNAME
+// and CUBEPAINT_GIPHY_API_KEY.
 //
 // --model PACK:MODEL (with --autoplay): the model whose cell the autoplay opens, counted from
 // 1 as in the save files; without it, the current selection's.
@@ -35,8 +41,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "game/BackKey.h"
 #include "game/GameConfig.h"
-#include "game/GameManager.h"
 #include "game/GameSceneBuilder.h"
 #include "painting/PlayerController.h"
 #include "voxelizer/ModelLibrary.h"
@@ -60,6 +66,7 @@ struct GameOptions {
     int pack = 0;  // --model PACK:MODEL, counted from 1; 0: the current selection
     int model = 0;
     std::string autoplayShots;
+    std::string shareEndpoint;            // --share-endpoint URL: where shared GIFs are uploaded
     std::vector<const char*> engineArgs;  // everything else, for engine::Application
     std::string error;
 };
@@ -83,6 +90,12 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                 options.error = "--model needs PACK:MODEL, both counted from 1";
             }
             ++i;
+        } else if (arg == "--share-endpoint") {
+            if (i + 1 >= argc) {
+                options.error = "--share-endpoint needs a URL";
+            } else {
+                options.shareEndpoint = argv[++i];
+            }
         } else if (arg.starts_with("--autoplay-shots=")) {
             options.autoplayShots = std::string(arg.substr(arg.find('=') + 1));
         } else {
@@ -92,7 +105,9 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                        "  --autoplay              play the open model to the end, then exit\n"
                        "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
                        "  --model PACK:MODEL      with --autoplay: the model (counted from 1) whose cell\n"
-                       "                          it opens, instead of the current selection's\n\n";
+                       "                          it opens, instead of the current selection's\n"
+                       "  --share-endpoint URL    upload shared GIFs there (https, or http on this\n"
+                       "                          machine's loopback address)\n\n";
             }
             options.engineArgs.push_back(argv[i]);
         }
@@ -120,6 +135,11 @@ int main(int argc, char** argv) {
         std::cerr << "cubepaint: " << error << "\n";
         return engine::kExitFailure;
     }
+    // The upload account: the environment over the file, the command line over both.
+    config->screenshotSharer.ApplyEnvironment();
+    if (!options.shareEndpoint.empty()) {
+        config->screenshotSharer.giphyEndpoint = options.shareEndpoint;
+    }
     auto shared = std::make_shared<const GameConfig>(std::move(*config));
     auto catalogueShown = std::make_shared<bool>(false);
     std::shared_ptr<Autoplay> autoplay;
@@ -133,16 +153,9 @@ int main(int argc, char** argv) {
             engine::Input::SetSource(autoplay);
         }
         GameSceneBuilder::Register(runtime, shared, ConvertedModels());
-        // Escape (or the platform's back key) is the back button while a model is open; with
-        // none open it leaves the game.
         runtime.AddHook(engine::FramePhase::EndOfFrame, [&runtime] {
-            if (!engine::Input::BackPressed() || runtime.HasQuit()) {
-                return;
-            }
-            PlayerController* player = GameManager::Player();
-            if (player != nullptr && (PlayerController::isPlay || player->hasRebuild)) {
-                player->HandleBackBtn();
-            } else {
+            if (engine::Input::BackPressed() && !runtime.HasQuit() &&
+                BackKey::Press() == BackKey::Outcome::Quit) {
                 runtime.Quit();
             }
         });

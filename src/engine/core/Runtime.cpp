@@ -6,6 +6,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -45,10 +46,23 @@ Runtime::Runtime(double fixedStep) : fixedStep_(fixedStep), scene_(std::make_uni
 }
 
 Runtime::~Runtime() {
-    // Components may stop tasks while they are destroyed, so the scene goes first.
+    // Components may stop tasks while they are destroyed, so the scene goes first, with this
+    // runtime's scheduler current whichever runtime was.
+    Scheduler::SetCurrent(&scheduler_);
     scene_.reset();
-    gRuntime = previous_;
-    Scheduler::SetCurrent(previous_ ? &previous_->scheduler_ : nullptr);
+    // Runtimes nest like a stack, but one may go before those made after it: it leaves the
+    // chain wherever it stands, and the newest runtime still alive stays current.
+    if (gRuntime == this) {
+        gRuntime = previous_;
+    } else {
+        for (Runtime* later = gRuntime; later != nullptr; later = later->previous_) {
+            if (later->previous_ == this) {
+                later->previous_ = previous_;
+                break;
+            }
+        }
+    }
+    Scheduler::SetCurrent(gRuntime != nullptr ? &gRuntime->scheduler_ : nullptr);
 }
 
 void Runtime::Step() {
@@ -69,6 +83,7 @@ void Runtime::Step() {
     scheduler_.frame = frame;
     scheduler_.time = Time::Now();
     Input::BeginFrame(frame, Time::Now());
+    MainThread::RunPending();
 
     RunHooks(FramePhase::BeforeUpdate);
     scene_->RunStart();

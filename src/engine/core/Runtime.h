@@ -2,7 +2,8 @@
 // The engine's main object: the active scene, the task scheduler, the clock and the frame.
 //
 // One frame (Step):
-//   1. time advances (fixed step or real time); input is polled
+//   1. time advances (fixed step or real time); input is polled; work posted to the main
+//      thread by other threads runs (MainThread.h)
 //   2. hooks of phase BeforeUpdate (interface events, physics sync)
 //   3. Start of every component enabled since the last frame
 //   4. Update of every enabled component that has one, in the order they were enabled

@@ -10,9 +10,11 @@
 namespace engine {
 namespace {
 
+// Never destroyed: a scene torn down during the process's exit (a runtime kept in a static)
+// still unregisters its colliders here, whichever static goes first.
 std::unordered_map<const Scene*, std::unique_ptr<PhysicsScene>>& Registry() {
-    static std::unordered_map<const Scene*, std::unique_ptr<PhysicsScene>> registry;
-    return registry;
+    static auto* registry = new std::unordered_map<const Scene*, std::unique_ptr<PhysicsScene>>();
+    return *registry;
 }
 
 }  // namespace

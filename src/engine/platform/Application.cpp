@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/platform/MobileServices.h"
 #include "engine/platform/ScriptInputSource.h"
 #include "engine/platform/SdlInputSource.h"
 #include "engine/render/GlContext.h"
@@ -35,6 +36,8 @@ Application::Application(AppOptions options, AppConfig config)
 
 Application::~Application() {
     Input::SetSource(nullptr);
+    // Jobs and transfers call back into the game; they end before anything else does.
+    MobileServices::Clear();
     // The interface hooks into the runtime; the scene's GPU objects belong to the context.
     ui_.reset();
     runtime_.reset();
@@ -129,6 +132,7 @@ bool Application::StartEngine() {
     // The interface paints its list in the Render phase before the renderer draws it.
     ui_ = std::make_unique<UiSystem>(*runtime_);
     renderer_->AttachTo(*runtime_, false);
+    MobileServices::InstallDesktop(*runtime_);
     Input::SetSource(input_);
     return true;
 }

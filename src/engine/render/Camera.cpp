@@ -14,9 +14,11 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: a scene torn down during the process's exit (a runtime kept in a static)
+// still unregisters its cameras here, whichever static goes first.
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    static auto* cameras = new std::vector<Camera*>();
+    return *cameras;
 }
 
 void Unregister(Camera* camera) {

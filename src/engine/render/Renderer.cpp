@@ -87,6 +87,13 @@ bool Renderer::Render(Camera& camera) {
     if (const Scene* scene = camera.GetScene()) {
         scenePass_.Draw(*scene, camera, gpu_, stats_);
     }
+    if (!cameraHooks_.empty()) {
+        // A copy: a hook may remove itself.
+        const auto hooks = cameraHooks_;
+        for (const auto& [id, hook] : hooks) {
+            hook(camera, camera.PixelWidth(), camera.PixelHeight());
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     CheckErrors("Render");
     return true;
@@ -138,6 +145,16 @@ int Renderer::AttachTo(Runtime& runtime, bool swapBuffers) {
             context_.SwapBuffers();
         }
     });
+}
+
+int Renderer::AddCameraHook(CameraHook hook) {
+    const int id = nextCameraHook_++;
+    cameraHooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Renderer::RemoveCameraHook(int id) {
+    std::erase_if(cameraHooks_, [id](const auto& entry) { return entry.first == id; });
 }
 
 bool Renderer::ReadScreenPixels(Texture& into, int x, int y) {

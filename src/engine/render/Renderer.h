@@ -6,8 +6,10 @@
 //   every enabled camera without a target texture, in increasing depth order, draws the
 //   active scene on the screen (the first one clears it; with no camera the screen is
 //   cleared to black); then UiDrawList::Current() is drawn over it and emptied.
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -53,6 +55,13 @@ public:
 
     GpuResources& Resources() { return gpu_; }
 
+    // Called after a camera has drawn, while what it drew is still bound for reading, with
+    // the drawn size in pixels (a clip recorder reads it back here, before the interface is
+    // drawn over it). Returns an id for RemoveCameraHook.
+    using CameraHook = std::function<void(Camera&, int width, int height)>;
+    int AddCameraHook(CameraHook hook);
+    void RemoveCameraHook(int id);
+
 private:
     explicit Renderer(GlContext& context) : context_(context) {}
     bool Init(std::string& error);
@@ -65,6 +74,8 @@ private:
     UiPass uiPass_;
     RenderStats stats_;
     std::vector<Camera*> frameCameras_;
+    std::vector<std::pair<int, CameraHook>> cameraHooks_;
+    int nextCameraHook_ = 1;
     std::int64_t frames_ = 0;
     Renderer* previous_ = nullptr;
 };

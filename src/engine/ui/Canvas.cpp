@@ -8,9 +8,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: a scene torn down during the process's exit (a runtime kept in a static)
+// still unregisters its canvases here, whichever static goes first.
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    static auto* canvases = new std::vector<Canvas*>();
+    return *canvases;
 }
 }  // namespace
 

@@ -165,6 +165,13 @@ void EventSystem::Process() {
             EndPress(over, e);
         }
     }
+    // The wheel goes to the nearest scroll handler under the pointer, pressed or not.
+    if (const Vec2 notches = Input::MouseScrollDelta(); notches != Vec2{0.0f}) {
+        if (auto* scroll =
+                dynamic_cast<PointerScrollHandler*>(NearestHandler<PointerScrollHandler>(hitNode))) {
+            scroll->OnScroll(e, notches);
+        }
+    }
     s.lastPosition = e.position;
 }
 

@@ -10,6 +10,8 @@
 //                   whenever the pointer moves
 //   release frame:  OnPointerUp; OnPointerClick when the pointer is still over the handler
 //                   that took the press; OnEndDrag
+//   any frame:      a turn of the mouse wheel goes to the nearest scroll handler under the
+//                   pointer (OnScroll)
 #include <vector>
 
 #include "engine/core/Math.h"

@@ -34,4 +34,12 @@ public:
     virtual void OnEndDrag(const PointerEventData&) {}
 };
 
+// The mouse wheel (or a touchpad's scroll) over the handler: `notches` is this frame's
+// scroll, positive y away from the user, positive x to the right.
+class PointerScrollHandler {
+public:
+    virtual ~PointerScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData&, Vec2 notches) = 0;
+};
+
 }  // namespace engine

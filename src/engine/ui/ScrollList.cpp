@@ -348,6 +348,16 @@ void ScrollList::OnEndDrag(const PointerEventData&) {
     }
 }
 
+void ScrollList::OnScroll(const PointerEventData&, Vec2 notches) {
+    const float along = axis == ScrollAxis::Vertical ? -notches.y : notches.x - notches.y;
+    if (along == 0.0f) {
+        return;
+    }
+    velocity_ = 0.0f;
+    position_ += along * wheelStep;
+    Recycle();
+}
+
 void ScrollList::Update() {
     const float dt = Time::DeltaTime();
     if (dragging_) {

@@ -13,8 +13,9 @@
 //   - emptyView, when set, is active exactly while totalCount is 0, from the next refill,
 //     scroll or frame of the list on.
 //
-// Per frame: drag events (before Update) move the content; Update applies inertia, clamps
-// the position to the content, returns cells that left the view and binds those that came in.
+// Per frame: drag and wheel events (before Update) move the content; Update applies inertia,
+// clamps the position to the content, returns cells that left the view and binds those that
+// came in.
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,10 @@ namespace engine {
 
 enum class ScrollAxis { Horizontal, Vertical };
 
-class ScrollList final : public ComponentT<ScrollList>, public PointerDragHandler, public ChildClipper {
+class ScrollList final : public ComponentT<ScrollList>,
+                         public PointerDragHandler,
+                         public PointerScrollHandler,
+                         public ChildClipper {
 public:
     ScrollAxis axis = ScrollAxis::Vertical;
     int totalCount = 0;
@@ -37,6 +41,9 @@ public:
     int cellsPerLine = 1;  // cells side by side across the axis (a grid)
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of the fling speed kept after one second
+    // Units scrolled per notch of the mouse wheel: turning it away from the user moves
+    // towards the start (either wheel axis scrolls a horizontal list).
+    float wheelStep = 160.0f;
     // What the list shows instead of cells, such as a message; usually a child of this node
     // after the content, so the viewport clips it and it hides with the list.
     Handle<Node> emptyView;
@@ -64,6 +71,7 @@ public:
     void OnBeginDrag(const PointerEventData&) override;
     void OnDrag(const PointerEventData& e) override;
     void OnEndDrag(const PointerEventData&) override;
+    void OnScroll(const PointerEventData&, Vec2 notches) override;
 
 private:
     struct Cell {

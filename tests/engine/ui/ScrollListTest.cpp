@@ -227,6 +227,49 @@ TEST_P(ScrollListTest, DragScrollsFlingCoastsAndDraggingACellDoesNotClickIt) {
     EXPECT_EQ(list->ScrollPosition(), 0.0f);
 }
 
+TEST_P(ScrollListTest, TheMouseWheelScrollsTheListUnderThePointer) {
+    // One frame of wheel at `at`, as a mouse reports it.
+    struct Wheel final : InputSource {
+        Vec2 at{0.0f};
+        Vec2 notches{0.0f};
+        void Poll(InputFrame& frame, std::int64_t, double) override {
+            frame.mousePosition = at;
+            frame.scroll = notches;
+            notches = Vec2{0.0f};
+        }
+    };
+    struct Case {
+        Vec2 at;
+        Vec2 notches;
+        float vertical;  // the scroll position after it, per axis
+        float horizontal;
+    };
+    const Vec2 over{270, 480};
+    const Vec2 outside{270, 900};
+    const std::vector<Case> cases = {
+        {over, {0, -2}, 320, 320},     // towards the user: on towards the end
+        {over, {0, 1}, 160, 160},      // away: back towards the start
+        {outside, {0, -3}, 160, 160},  // not over the list: nothing
+        {over, {2, 0}, 160, 480},      // sideways: only a horizontal list
+        {over, {0, 9}, 0, 0},          // never before the start
+        {over, {0, -99}, -1, -1},      // nor past the end (-1: the end)
+    };
+    list->RefillCells(0);
+    auto wheel = std::make_shared<Wheel>();
+    Input::SetSource(wheel);
+    const bool vertical = list->axis == ScrollAxis::Vertical;
+    for (const Case& c : cases) {
+        wheel->at = c.at;
+        wheel->notches = c.notches;
+        runtime.Step();
+        const float expected = vertical ? c.vertical : c.horizontal;
+        EXPECT_EQ(list->ScrollPosition(), expected < 0 ? list->MaxScroll() : expected)
+            << c.notches.x << ", " << c.notches.y;
+    }
+    Input::SetSource(nullptr);
+    EXPECT_EQ(FirstBindings(), Range(list->HighestBoundIndex() + 1));
+}
+
 TEST_P(ScrollListTest, ADragHeldPastTheEndStaysAtTheEndWhenReleased) {
     list->RefillCells(0);
     const Vec2 start{270, 480};

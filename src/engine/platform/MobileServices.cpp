@@ -1,0 +1,53 @@
+#include "engine/platform/MobileServices.h"
+
+#include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/CurlHttpClient.h"
+#include "engine/platform/DesktopShare.h"
+
+namespace engine {
+
+void MobileServices::Install(std::shared_ptr<JobRunner> jobs, std::shared_ptr<HttpClient> http,
+                             std::shared_ptr<SharePlatform> share) {
+    jobs_ = std::move(jobs);
+    http_ = std::move(http);
+    share_ = std::move(share);
+}
+
+void MobileServices::InstallDesktop(Runtime& runtime, bool threads) {
+    Clear();
+    std::shared_ptr<JobRunner> jobs;
+    FrameJobRunner* stepped = nullptr;
+    if (threads) {
+        jobs = std::make_shared<ThreadJobRunner>();
+    } else {
+        auto frames = std::make_shared<FrameJobRunner>();
+        stepped = frames.get();
+        jobs = std::move(frames);
+    }
+    Install(std::move(jobs), std::make_shared<CurlHttpClient>(), std::make_shared<DesktopShare>());
+    runtime_ = &runtime;
+    hook_ = runtime.AddHook(FramePhase::BeforeUpdate, [stepped] {
+        if (stepped != nullptr) {
+            stepped->StepAll();
+        }
+        if (HttpClient* http = Http()) {
+            http->Poll();
+        }
+    });
+}
+
+void MobileServices::Clear() {
+    if (runtime_ != nullptr && hook_ != 0) {
+        runtime_->RemoveHook(hook_);
+    }
+    runtime_ = nullptr;
+    hook_ = 0;
+    jobs_.reset();
+    http_.reset();
+    share_.reset();
+    // What the stopped jobs posted has nobody left to hear it.
+    MainThread::Discard();
+}
+
+}  // namespace engine
