@@ -6,7 +6,8 @@
 # record reader), game_config (the game configuration), preferences (the preferences file),
 # png (the PNG decoder). Each starts from the seeds the build writes (build/fuzz/fuzz/seeds/)
 # and grows its corpus in build/fuzz/fuzz/corpus/TARGET. A crash, a sanitizer report, a broken
-# invariant, an input taking over 10 s or 2 GB is a finding: the input is kept in
+# invariant, an input taking over 10 s or 2 GB, or a single allocation over 512 MB (no input of
+# a few kilobytes needs one) is a finding: the input is kept in
 # build/fuzz/fuzz/findings/TARGET/ and the run fails. FUZZ_JOBS caps the parallel work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +41,7 @@ run() {
   local target=$1 log="$dir/logs/$1.log"
   mkdir -p "$dir/corpus/$target" "$dir/findings/$target"
   if ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$dir/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      "$dir/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -dict="$dir/seeds/$target.dict" -print_final_stats=1 -artifact_prefix="$dir/findings/$target/" \
       "$dir/corpus/$target" "$dir/seeds/$target" >"$log" 2>&1; then
     local runs corpus

@@ -85,6 +85,9 @@ std::shared_ptr<engine::Texture> ImageDecoder::Decode(const unsigned char* data,
 
 std::shared_ptr<engine::Texture> ImageDecoder::DecodePng(const unsigned char* data, std::size_t size,
                                                          std::string& error) {
+    if (!engine::CheckPngHeader(std::span<const std::uint8_t>(data, size), engine::kMaxPngSide, &error)) {
+        return nullptr;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -93,10 +96,6 @@ std::shared_ptr<engine::Texture> ImageDecoder::DecodePng(const unsigned char* da
         return nullptr;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (!engine::CheckPngHeader(std::span<const std::uint8_t>(data, size), engine::kMaxPngSide, &error)) {
-        png_image_free(&image);
-        return nullptr;
-    }
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
         error = image.message;

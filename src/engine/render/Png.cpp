@@ -122,6 +122,22 @@ bool CheckPngHeader(std::span<const std::uint8_t> data, int maxSide, std::string
                             std::to_string(width) + "x" + std::to_string(height) + " picture");
         return false;
     }
+    // libpng allocates what a chunk claims before it reads the chunk, so a chunk that claims
+    // more than the file has left would cost up to 2 GiB for nothing.
+    for (std::size_t at = 8; at < data.size();) {
+        const std::size_t left = data.size() - at;
+        const std::uint64_t length = left < 12 ? 0 : BigEndian32(data.data() + at);
+        if (left < 12 || length > left - 12) {
+            SetError(error, "PNG decode failed: the chunk at byte " + std::to_string(at) + " claims " +
+                                std::to_string(length) + " bytes, the file has " + std::to_string(left) +
+                                " left");
+            return false;
+        }
+        if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
     return true;
 }
 
@@ -158,15 +174,14 @@ TexturePtr DecodePng(std::span<const std::uint8_t> data, std::string* error, int
         SetError(error, "PNG decode failed: no data");
         return nullptr;
     }
+    if (!CheckPngHeader(data, maxSide, error)) {
+        return nullptr;
+    }
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, data.data(), data.size()) == 0) {
         SetError(error, std::string("PNG decode failed: ") + image.message);
-        return nullptr;
-    }
-    if (!CheckPngHeader(data, maxSide, error)) {
-        png_image_free(&image);
         return nullptr;
     }
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;

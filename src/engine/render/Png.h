@@ -19,12 +19,13 @@ inline constexpr int kMaxPngSide = 16384;
 std::vector<std::uint8_t> EncodePng(const Texture& texture, std::string* error = nullptr);
 // Decodes any PNG (palette, grey, 16-bit, interlaced): RGBA8 when the file has alpha
 // (an alpha channel or transparency chunk), RGB8 otherwise. nullptr on failure, and on a
-// picture wider or taller than `maxSide` (see CheckPngHeader: refused before allocating).
+// picture wider or taller than `maxSide` (CheckPngHeader, before anything is allocated).
 TexturePtr DecodePng(std::span<const std::uint8_t> data, std::string* error = nullptr,
                      int maxSide = kMaxPngSide);
-// Whether a PNG's header may be decoded: false, with the reason, when it claims more than
-// `maxSide` pixels on a side, or more pixel data than deflate could pack into the file's
-// bytes (a tiny file claiming a huge picture). Needs only the header; nothing is allocated.
+// Whether a PNG may be decoded: false, with the reason, when it has no PNG header, when it
+// claims more than `maxSide` pixels on a side or more pixel data than deflate could pack into
+// the file's bytes (a tiny file claiming a huge picture), or when a chunk claims more bytes
+// than the file has left. Reads only the chunk headers; nothing is allocated.
 bool CheckPngHeader(std::span<const std::uint8_t> data, int maxSide, std::string* error = nullptr);
 
 // Writes atomically: an older file is replaced only by a complete new one.

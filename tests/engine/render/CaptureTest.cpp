@@ -107,6 +107,8 @@ TEST(PngTest, PicturesTooLargeForTheirLimitOrTheirFileAreRefusedFromTheHeader) {
         {ClaimingSize(nine, 16384, 16384), kMaxPngSide, "cannot hold a 16384x16384 picture"},
         {ClaimingSize(nine, 2000, 2000), kMaxPngSide, "cannot hold a 2000x2000 picture"},
         {nine, 8, "9x9 pixels is out of range (at most 8 a side)"},
+        // Found by fuzzing: libpng allocated the 256 MiB such a chunk claims before reading it.
+        {WithChunk(nine, "sPLT", 0x10000001), kMaxPngSide, "claims 268435457 bytes, the file has 24 left"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -21,4 +21,18 @@ inline std::vector<std::uint8_t> ClaimingSize(std::vector<std::uint8_t> png, std
     return png;
 }
 
+// An encoded picture with a chunk of four zero bytes put in before its end chunk, the chunk's
+// length field claiming `claimed` bytes.
+inline std::vector<std::uint8_t> WithChunk(std::vector<std::uint8_t> png, const char* type,
+                                           std::uint32_t claimed) {
+    std::vector<std::uint8_t> chunk;
+    for (int i = 0; i < 4; ++i) {
+        chunk.push_back(static_cast<std::uint8_t>(claimed >> (24 - 8 * i)));
+    }
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), 4, 0);
+    png.insert(png.end() - 12, chunk.begin(), chunk.end());
+    return png;
+}
+
 }  // namespace engine::testing
