@@ -1,9 +1,7 @@
 #include "FuzzSupport.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
+#include <cstdlib>  // mkdtemp
 #include <filesystem>
 #include <fstream>
 
