@@ -1,14 +1,13 @@
-// Conversion costs, end to end from the file: a 100,000-triangle textured UV sphere at 128
-// cubes across (load, sampling, grouping and blocks, writing), the same with a linear scan
-// for duplicates, a .vox sphere 256 voxels across, and reading a 20,000-cube asset.
-// Counters split each run by stage (seconds per conversion) and give rays per second.
+// Conversion costs of the engine-free builder, end to end from the file: a 100,000-triangle
+// textured UV sphere at 128 and 512 cubes across (load, sampling, grouping and blocks,
+// writing), the same with a linear scan for duplicates, a .vox sphere 256 voxels across, and
+// reading a 20,000-cube asset. Counters split each run by stage (seconds per conversion) and
+// give rays per second. What the convert command runs (the engine-side timeline) is
+// ConvertCommandBench.
 #include <benchmark/benchmark.h>
-#include <png.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -16,6 +15,7 @@
 #include "voxelizer/Converter.h"
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
+#include "voxelizer/SphereMesh.h"
 #include "voxelizer/VoxWriter.h"
 
 using namespace Kelvane;
@@ -29,54 +29,8 @@ fs::path Folder() {
     return dir;
 }
 
-// 250 segments x 200 rings, two triangles per quad: 100,000 triangles, radius 1, with a
-// 256 x 256 texture of eight colour bands and a checker.
 fs::path Sphere() {
-    const fs::path obj = Folder() / "sphere.obj";
-    if (fs::exists(obj)) {
-        return obj;
-    }
-    std::vector<std::uint8_t> pixels(256 * 256 * 3);
-    const std::uint8_t bands[8][3] = {{230, 60, 50},  {240, 200, 40},  {60, 170, 80}, {40, 120, 220},
-                                      {150, 70, 200}, {250, 250, 250}, {30, 30, 30},  {250, 140, 20}};
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            const int band = ((y / 32) + ((x / 64) % 2)) % 8;
-            for (int c = 0; c < 3; ++c) {
-                pixels[static_cast<std::size_t>((y * 256 + x) * 3 + c)] = bands[band][c];
-            }
-        }
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 256;
-    image.height = 256;
-    image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, (Folder() / "sphere.png").c_str(), 0, pixels.data(), 0, nullptr);
-    std::ofstream(Folder() / "sphere.mtl") << "newmtl skin\nmap_Kd sphere.png\n";
-    std::ofstream out(obj);
-    out << "mtllib sphere.mtl\nusemtl skin\n";
-    constexpr int kSegments = 250, kRings = 200;
-    constexpr double kPi = 3.14159265358979323846;
-    for (int r = 0; r <= kRings; ++r) {
-        const double theta = kPi * r / kRings;
-        for (int s = 0; s <= kSegments; ++s) {
-            const double phi = 2 * kPi * s / kSegments;
-            out << "v " << std::sin(theta) * std::cos(phi) << ' ' << std::cos(theta) << ' '
-                << std::sin(theta) * std::sin(phi) << '\n';
-            out << "vt " << static_cast<double>(s) / kSegments << ' ' << 1.0 - static_cast<double>(r) / kRings
-                << '\n';
-        }
-    }
-    auto id = [](int r, int s) { return r * (kSegments + 1) + s + 1; };
-    for (int r = 0; r < kRings; ++r) {
-        for (int s = 0; s < kSegments; ++s) {
-            const int a = id(r, s), b = id(r + 1, s), c = id(r + 1, s + 1), d = id(r, s + 1);
-            out << "f " << a << '/' << a << ' ' << d << '/' << d << ' ' << c << '/' << c << '\n';
-            out << "f " << a << '/' << a << ' ' << c << '/' << c << ' ' << b << '/' << b << '\n';
-        }
-    }
-    return obj;
+    return SphereMesh(Folder());
 }
 
 // A sphere shell of voxels 256 across in eight colours.
@@ -138,9 +92,9 @@ void Convert(benchmark::State& state, const fs::path& input, ConvertSettings set
     }
 }
 
-ConvertSettings SphereSettings(int threads, bool linear) {
+ConvertSettings SphereSettings(int threads, bool linear, int across = 128) {
     ConvertSettings s;
-    s.sampler.modelVoxelSize = 2.0f / 128.0f;  // radius 1 normalises to a diameter of 1
+    s.sampler.modelVoxelSize = 2.0f / static_cast<float>(across);  // radius 1: a diameter of 2
     s.sampler.threads = threads;
     s.sampler.linearDuplicateScan = linear;
     return s;
@@ -148,6 +102,9 @@ ConvertSettings SphereSettings(int threads, bool linear) {
 
 void BM_SphereOneCore(benchmark::State& state) {
     Convert(state, Sphere(), SphereSettings(1, false));
+}
+void BM_Sphere512OneCore(benchmark::State& state) {
+    Convert(state, Sphere(), SphereSettings(1, false, 512));
 }
 void BM_SphereAllCores(benchmark::State& state) {
     Convert(state, Sphere(), SphereSettings(0, false));
@@ -179,6 +136,7 @@ void BM_Read20000CubeAsset(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SphereOneCore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Sphere512OneCore)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SphereAllCores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SphereOneCoreLinearDuplicateScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Vox256)->Unit(benchmark::kMillisecond)->MinTime(2.0);

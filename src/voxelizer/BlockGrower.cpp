@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
+#include <utility>
+
+#include "voxelizer/SpatialHash.h"
 
 namespace Kelvane {
 
@@ -13,36 +15,29 @@ using engine::Vec3;
 
 class Neighbourhood {
 public:
-    Neighbourhood(const std::vector<AssetCube>& cubes, float cubeSize) : cubes_(cubes), size_(cubeSize) {
+    Neighbourhood(const std::vector<AssetCube>& cubes, float cubeSize)
+        // Cells three cubes wide: a query reaches 1.5 cubes each way, so it looks at two
+        // cells along each axis instead of up to four.
+        : cubes_(cubes), size_(cubeSize), cells_(cubeSize * 3.0f) {
+        cells_.Reserve(cubes.size());
         for (std::size_t i = 0; i < cubes.size(); ++i) {
-            const Vec3& p = cubes[i].position;
-            cells_[Key(Cell(p.x), Cell(p.y), Cell(p.z))].push_back(static_cast<int>(i));
+            cells_.Add(static_cast<int>(i), cubes[i].position);
         }
     }
 
-    // Cubes whose box (edge = cube size) overlaps the sphere of radius cube size around cube i.
-    std::vector<int> Overlapping(int i) const {
+    // Cubes whose box (edge = cube size) overlaps the sphere of radius cube size around cube
+    // i, in child order, into `out`.
+    void Overlapping(int i, std::vector<int>& out) const {
         const Vec3& p = cubes_[static_cast<std::size_t>(i)].position;
-        const float reach = size_ * 1.5f;
-        std::vector<int> out;
-        for (std::int64_t x = Cell(p.x - reach); x <= Cell(p.x + reach); ++x) {
-            for (std::int64_t y = Cell(p.y - reach); y <= Cell(p.y + reach); ++y) {
-                for (std::int64_t z = Cell(p.z - reach); z <= Cell(p.z + reach); ++z) {
-                    auto found = cells_.find(Key(x, y, z));
-                    if (found == cells_.end()) {
-                        continue;
-                    }
-                    for (int j : found->second) {
-                        if (Touches(p, cubes_[static_cast<std::size_t>(j)].position)) {
-                            out.push_back(j);
-                        }
-                    }
-                }
+        const Vec3 reach(size_ * 1.5f);
+        out.clear();
+        cells_.ForEachIn(p - reach, p + reach, [&](int j, Vec3 position) {
+            if (Touches(p, position)) {
+                out.push_back(j);
             }
-        }
+        });
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
     }
 
 private:
@@ -55,74 +50,137 @@ private:
         }
         return d2 <= size_ * size_;
     }
-    std::int64_t Cell(float v) const { return static_cast<std::int64_t>(std::floor(v / size_)); }
-    static std::int64_t Key(std::int64_t x, std::int64_t y, std::int64_t z) {
-        constexpr std::int64_t kMask = (std::int64_t{1} << 21) - 1;
-        return (x & kMask) | (y & kMask) << 21 | (z & kMask) << 42;
-    }
 
     const std::vector<AssetCube>& cubes_;
     float size_;
-    std::unordered_map<std::int64_t, std::vector<int>> cells_;
+    SpatialHash cells_;
+};
+
+// The blocks while they grow. A merge appends the merged block's cubes to the current one's,
+// in their order: member lists are chained through the cubes so that costs no copy, and a
+// merged block forwards to the block it went into, so no cube needs relabelling.
+class Blocks {
+public:
+    explicit Blocks(std::size_t cubes) : next_(cubes, -1) {}
+
+    int Open(int number) {
+        blocks_.push_back({number, -1, -1, -1});
+        return static_cast<int>(blocks_.size() - 1);
+    }
+    // The block that `block` ended up in.
+    int Resolve(int block) {
+        int root = block;
+        while (blocks_[static_cast<std::size_t>(root)].into >= 0) {
+            root = blocks_[static_cast<std::size_t>(root)].into;
+        }
+        while (blocks_[static_cast<std::size_t>(block)].into >= 0) {
+            block = std::exchange(blocks_[static_cast<std::size_t>(block)].into, root);
+        }
+        return root;
+    }
+    void Append(int block, int cube) {
+        Block& b = blocks_[static_cast<std::size_t>(block)];
+        (b.tail < 0 ? b.head : next_[static_cast<std::size_t>(b.tail)]) = cube;
+        b.tail = cube;
+    }
+    // Moves every cube of `from` to the end of `to`.
+    void Merge(int from, int to) {
+        Block& f = blocks_[static_cast<std::size_t>(from)];
+        Block& t = blocks_[static_cast<std::size_t>(to)];
+        if (f.head >= 0) {
+            (t.tail < 0 ? t.head : next_[static_cast<std::size_t>(t.tail)]) = f.head;
+            t.tail = f.tail;
+        }
+        f.head = f.tail = -1;
+        f.into = to;
+    }
+    bool Merged(int block) const { return blocks_[static_cast<std::size_t>(block)].into >= 0; }
+    std::size_t Count() const { return blocks_.size(); }
+    AssetBlock Take(int block) const {
+        const Block& b = blocks_[static_cast<std::size_t>(block)];
+        AssetBlock out{"block" + std::to_string(b.number), {}};
+        for (int c = b.head; c >= 0; c = next_[static_cast<std::size_t>(c)]) {
+            out.cubeInBlock.push_back(c);
+        }
+        return out;
+    }
+
+private:
+    struct Block {
+        int number;  // the running block number when it opened
+        int head;
+        int tail;
+        int into;  // the block it was merged into, -1 while it stands
+    };
+    std::vector<Block> blocks_;
+    std::vector<int> next_;  // per cube: the next cube of its block
 };
 
 }  // namespace
 
-void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
-    std::vector<AssetCube>& cubes = group.cubes;
-    const Neighbourhood near(cubes, cubeSize);
-    std::vector<AssetBlock> made;
-    std::vector<int> live;  // the group's block list, by index into `made`
-    for (AssetCube& c : cubes) {
-        c.block = -1;
-    }
+std::vector<AssetBlock> BlockGrower::Grow(std::size_t count, const Overlaps& overlapping, int& blockCount,
+                                          std::vector<int>& blockOfCube) {
+    Blocks blocks(count);
+    std::vector<int> blockOf(count, -1);  // as opened; Resolve() gives the current one
     auto join = [&](int cube, int block) {
-        AssetCube& c = cubes[static_cast<std::size_t>(cube)];
-        if (c.block != block) {
-            c.block = block;
-            made[static_cast<std::size_t>(block)].cubeInBlock.push_back(cube);
+        int& of = blockOf[static_cast<std::size_t>(cube)];
+        if (of < 0 || blocks.Resolve(of) != block) {
+            of = block;
+            blocks.Append(block, cube);
         }
     };
-    for (std::size_t i = 0; i < cubes.size(); ++i) {
-        if (cubes[i].block >= 0) {
+    std::vector<int> around;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (blockOf[i] >= 0) {
             continue;
         }
-        const std::vector<int> around = near.Overlapping(static_cast<int>(i));
+        overlapping(static_cast<int>(i), around);
         int current = -1;
         for (int j : around) {
-            const int other = cubes[static_cast<std::size_t>(j)].block;
-            if (other < 0) {
+            const int of = blockOf[static_cast<std::size_t>(j)];
+            if (of < 0) {
                 continue;
             }
+            const int other = blocks.Resolve(of);
             if (current < 0) {
                 current = other;
             } else if (other != current) {
                 --blockCount;
-                live.erase(std::find(live.begin(), live.end(), other));
-                for (int moved : made[static_cast<std::size_t>(other)].cubeInBlock) {
-                    join(moved, current);
-                }
-                made[static_cast<std::size_t>(other)].cubeInBlock.clear();
+                blocks.Merge(other, current);
             }
         }
         if (current < 0) {
             ++blockCount;
-            current = static_cast<int>(made.size());
-            made.push_back({"block" + std::to_string(blockCount), {}});
-            live.push_back(current);
+            current = blocks.Open(blockCount);
         }
         for (int j : around) {
             join(j, current);
         }
     }
-    std::vector<int> renumber(made.size(), -1);
-    group.blocks.clear();
-    for (int b : live) {
-        renumber[static_cast<std::size_t>(b)] = static_cast<int>(group.blocks.size());
-        group.blocks.push_back(std::move(made[static_cast<std::size_t>(b)]));
+    // The blocks are those still standing, in the order they opened.
+    std::vector<int> renumber(blocks.Count(), -1);
+    std::vector<AssetBlock> out;
+    for (std::size_t b = 0; b < blocks.Count(); ++b) {
+        if (!blocks.Merged(static_cast<int>(b))) {
+            renumber[b] = static_cast<int>(out.size());
+            out.push_back(blocks.Take(static_cast<int>(b)));
+        }
     }
-    for (AssetCube& c : cubes) {
-        c.block = renumber[static_cast<std::size_t>(c.block)];
+    blockOfCube.resize(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        blockOfCube[c] = renumber[static_cast<std::size_t>(blocks.Resolve(blockOf[c]))];
+    }
+    return out;
+}
+
+void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
+    const Neighbourhood near(group.cubes, cubeSize);
+    std::vector<int> blockOf;
+    group.blocks = Grow(
+        group.cubes.size(), [&near](int cube, std::vector<int>& out) { near.Overlapping(cube, out); },
+        blockCount, blockOf);
+    for (std::size_t c = 0; c < group.cubes.size(); ++c) {
+        group.cubes[c].block = blockOf[c];
     }
 }
 

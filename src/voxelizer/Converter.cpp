@@ -19,6 +19,15 @@ double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+void WarnOfSize(std::size_t cubes, const char* how) {
+    if (cubes > Converter::kCubesThatPlayWell) {
+        engine::Log::Warning(engine::Format(
+            "{0} {1} cubes: models above {2} play poorly on a phone and take long to convert (a larger "
+            "voxel size or --max-size helps)",
+            how, cubes, Converter::kCubesThatPlayWell));
+    }
+}
+
 std::optional<SampledModel> SampleVox(const std::string& input, const ConvertSettings& settings,
                                       std::string& error, ConvertReport& r) {
     auto start = std::chrono::steady_clock::now();
@@ -33,9 +42,14 @@ std::optional<SampledModel> SampleVox(const std::string& input, const ConvertSet
         return std::nullopt;
     }
     r.loadSeconds = Since(start);
+    r.phases.Add("reading the file", r.loadSeconds);
     start = std::chrono::steady_clock::now();
     auto sampled = VoxelSampler::Sample(*scene, settings.voxels, error);
     r.sampleSeconds = Since(start);
+    r.phases.Add("finding the exterior voxels", r.sampleSeconds);
+    if (sampled) {
+        WarnOfSize(sampled->cubes.size(), "the model will have");
+    }
     return sampled;
 }
 
@@ -47,9 +61,16 @@ std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSe
         return std::nullopt;
     }
     r.loadSeconds = Since(start);
+    r.phases.Add("reading the mesh", r.loadSeconds);
     start = std::chrono::steady_clock::now();
-    auto sampled = SurfaceSampler::Sample(*mesh, settings.sampler, error, &r.rays);
+    WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, settings.sampler), "about");
+    SamplerSettings sampler = settings.sampler;
+    if (settings.progress && !sampler.progress) {
+        sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
+    }
+    auto sampled = SurfaceSampler::Sample(*mesh, sampler, error, &r.rays);
     r.sampleSeconds = Since(start);
+    r.phases.Add("sampling", r.sampleSeconds);
     return sampled;
 }
 
@@ -76,15 +97,16 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
         return std::nullopt;
     }
     const auto start = std::chrono::steady_clock::now();
-    ModelAsset model = settings.onEngine ? VoxelizationTest::Run(*sampled, settings.build, &r.build)
-                                         : ModelBuilder::Build(*sampled, settings.build, &r.build);
-    r.buildSeconds = Since(start);
-    r.cubes = model.CubeCount();
-    if (r.cubes > kCubesThatPlayWell) {
-        engine::Log::Warning(engine::Format(
-            "{0} cubes: models above {1} play poorly on a phone (a larger voxel size or --max-size helps)",
-            r.cubes, kCubesThatPlayWell));
+    std::optional<ModelAsset> model;
+    if (settings.onEngine) {
+        model = VoxelizationTest::Run(std::move(*sampled), settings.build, &r.build, settings.progress,
+                                      &r.phases);
+    } else {
+        model = ModelBuilder::Build(*sampled, settings.build, &r.build);
+        r.phases.Add("building", Since(start));
     }
+    r.buildSeconds = Since(start);
+    r.cubes = model->CubeCount();
     return model;
 }
 

@@ -7,6 +7,7 @@
 
 #include "voxelizer/ModelAsset.h"
 #include "voxelizer/ModelBuilder.h"
+#include "voxelizer/Progress.h"
 #include "voxelizer/SurfaceSampler.h"
 #include "voxelizer/VoxelSampler.h"
 
@@ -19,6 +20,8 @@ struct ConvertSettings {
     // Build the model as the converter component does it, over the engine's clock
     // (VoxelizationTest), instead of the engine-free ModelBuilder; both give the same model.
     bool onEngine = false;
+    // Told how far each long step is (sampling, and the steps of the build).
+    Progress progress;
 };
 
 struct ConvertReport {
@@ -28,11 +31,14 @@ struct ConvertReport {
     SamplerStats rays;
     BuildReport build;
     std::size_t cubes = 0;
+    // Every phase of the conversion in order, with its seconds.
+    PhaseTimes phases;
 };
 
 class Converter {
 public:
-    // Above this many cubes a model plays poorly on a phone; the conversion warns.
+    // Above this many cubes a model plays poorly on a phone; the conversion warns before it
+    // builds the model (for a mesh, before sampling, from the expected count).
     static constexpr std::size_t kCubesThatPlayWell = 40000;
 
     static std::optional<ModelAsset> Convert(const std::string& input, const ConvertSettings& settings,

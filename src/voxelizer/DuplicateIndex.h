@@ -3,10 +3,10 @@
 // below 1e-10), as a scan of every earlier cube in creation order would, but through a hash
 // of grid cells so each query looks at a handful of cubes.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "voxelizer/SpatialHash.h"
 
 namespace Kelvane {
 
@@ -27,13 +27,10 @@ private:
         int id;
         engine::Vec3 position;
     };
-    std::int64_t Key(std::int64_t x, std::int64_t y, std::int64_t z) const;
-    std::int64_t CellOf(float v) const;
 
-    float cellSize_;
     bool linearScan_;
     std::vector<Entry> all_;
-    std::unordered_map<std::int64_t, std::vector<Entry>> cells_;
+    SpatialHash cells_;
 };
 
 }  // namespace Kelvane

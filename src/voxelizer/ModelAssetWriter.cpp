@@ -12,9 +12,9 @@ class Out {
 public:
     void U8(std::uint8_t v) { bytes.push_back(v); }
     void U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
+        const std::uint8_t le[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                    static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+        bytes.insert(bytes.end(), le, le + 4);
     }
     void I32(int v) { U32(static_cast<std::uint32_t>(v)); }
     void Count(std::size_t n) { U32(static_cast<std::uint32_t>(n)); }
@@ -87,6 +87,8 @@ void WriteGroup(Out& out, const AssetGroup& g) {
 
 std::vector<std::uint8_t> ModelAssetWriter::Write(const ModelAsset& m) {
     Out out;
+    // A cube takes about 80 bytes; one allocation instead of a doubling series of copies.
+    out.bytes.reserve(256 + 96 * m.CubeCount());
     out.Raw(kSignature, 8);
     out.U32(kVersion);
     out.Text(m.name);

@@ -27,7 +27,9 @@ bool Contains(const std::vector<Vec3>& faces, Vec3 direction) {
     });
 }
 
-std::uint8_t KeptFaces(const std::vector<Vec3>& faces) {
+}  // namespace
+
+std::uint8_t ModelBuilder::KeptFaces(const std::vector<Vec3>& faces) {
     std::uint8_t mask = 0;
     for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
         if (Contains(faces, kFaceQuads[i].direction)) {
@@ -36,8 +38,6 @@ std::uint8_t KeptFaces(const std::vector<Vec3>& faces) {
     }
     return mask;
 }
-
-}  // namespace
 
 std::vector<Rgba8> ModelBuilder::FitColors(const SampledModel& sampled, const BuildSettings& settings,
                                            BuildReport& report) {
@@ -88,7 +88,7 @@ AssetCube MakeCube(const SampledCube& s, Rgba8 color, int colorIndex) {
     c.colorIndex = colorIndex;
     c.visibleFace = NormalisedOrZero(s.visibleFace);
     c.visibleFaces = s.visibleFaces;
-    c.keptFaces = KeptFaces(s.visibleFaces);
+    c.keptFaces = ModelBuilder::KeptFaces(s.visibleFaces);
     return c;
 }
 

@@ -47,6 +47,8 @@ public:
     // The colour each sampled cube ends up with once the colours fit the settings' limit.
     static std::vector<Rgba8> FitColors(const SampledModel& sampled, const BuildSettings& settings,
                                         BuildReport& report);
+    // Bit i set: face quad kFaceQuads[i] shows one of the sides a cube was found from.
+    static std::uint8_t KeptFaces(const std::vector<engine::Vec3>& visibleFaces);
 };
 
 }  // namespace Kelvane

@@ -72,21 +72,29 @@ private:
             }
         }
         std::vector<int> listed(g.cubes.size(), 0);
-        for (const AssetBlock& b : g.blocks) {
+        // Whether the block a cube names lists it: one pass over the lists, not a search of
+        // its block's list per cube (a block can hold most of a large model).
+        std::vector<bool> inOwnBlock(g.cubes.size(), false);
+        for (std::size_t bi = 0; bi < g.blocks.size(); ++bi) {
+            const AssetBlock& b = g.blocks[bi];
             for (int c : b.cubeInBlock) {
                 if (c >= 0 && c < static_cast<int>(g.cubes.size())) {
-                    ++listed[static_cast<std::size_t>(c)];
+                    const auto ci = static_cast<std::size_t>(c);
+                    ++listed[ci];
+                    if (g.cubes[ci].block == static_cast<int>(bi)) {
+                        inOwnBlock[ci] = true;
+                    }
                 } else {
                     Fail("group {0} block {1} lists cube {2}, out of range", gi, b.name, c);
                 }
             }
         }
         for (std::size_t ci = 0; ci < g.cubes.size(); ++ci) {
-            Cube(gi, ci, remains[ci], listed[ci]);
+            Cube(gi, ci, remains[ci], listed[ci], inOwnBlock[ci]);
         }
     }
 
-    void Cube(std::size_t gi, std::size_t ci, int remains, int listed) {
+    void Cube(std::size_t gi, std::size_t ci, int remains, int listed, bool inOwnBlock) {
         const AssetGroup& g = m_.groups[gi];
         const AssetCube& c = g.cubes[ci];
         if (c.colorIndex != static_cast<int>(gi)) {
@@ -111,8 +119,7 @@ private:
             Fail("group {0} cube {1} names block {2}, out of range", gi, ci, c.block);
             return;
         }
-        const std::vector<int>& members = g.blocks[static_cast<std::size_t>(c.block)].cubeInBlock;
-        if (std::find(members.begin(), members.end(), static_cast<int>(ci)) == members.end()) {
+        if (!inOwnBlock) {
             Fail("group {0} cube {1} names block {2}, which does not list it", gi, ci,
                  g.blocks[static_cast<std::size_t>(c.block)].name);
         }

@@ -1,5 +1,7 @@
 #include "voxelizer/ModelInfo.h"
 
+#include <map>
+#include <ostream>
 #include <sstream>
 
 #include "engine/core/Format.h"
@@ -60,6 +62,52 @@ std::string ModelInfo::Summary(const ModelAsset& m) {
     return out.str();
 }
 
+namespace {
+
+nlohmann::json LodJson(const AssetGroup& group) {
+    return {{"LODObjectOrg", {{"material", group.numberMaterial}}},
+            {"LODObject", {{"material", group.lodMaterial}}},
+            {"levelHeights", {group.lodHeights[0], group.lodHeights[1], group.lodHeights[2]}}};
+}
+
+nlohmann::json BlockJson(std::size_t group, const AssetBlock& b) {
+    return {{"group", group}, {"name", b.name}, {"cubeInBlock", b.cubeInBlock}};
+}
+
+nlohmann::json BottomJson(const ModelAsset& m) {
+    nlohmann::json bottom = nlohmann::json::array();
+    for (const CubeAddress& a : m.coloredBotCubeIndex) {
+        bottom.push_back({a.colorIndex, a.cubeIndex});
+    }
+    return bottom;
+}
+
+// The members of the model object that are not lists of groups or blocks, by key.
+std::map<std::string, nlohmann::json> SmallMembers(const ModelAsset& m) {
+    return {{"name", m.name},
+            {"cubeSize", m.cubeSize},
+            {"numberOfCubeEachSetting", m.numberOfCubeEachSetting},
+            {"delayTime", m.delayTime},
+            {"bounds", {{"min", Vec(m.boundsMin)}, {"max", Vec(m.boundsMax)}}},
+            {"footprint", {m.sizeX, m.sizeZ}},
+            {"bottomCubes", BottomJson(m)},
+            {"groundQuad", {{"position", Vec(m.ground.position)}, {"scale", Vec(m.ground.scale)}}}};
+}
+
+void WriteGroup(std::ostream& out, const AssetGroup& group) {
+    // Keys in the order a JSON object keeps them: sorted.
+    out << "{\"colorIndex\":" << nlohmann::json(group.colorIndex).dump() << ",\"cubes\":[";
+    for (std::size_t c = 0; c < group.cubes.size(); ++c) {
+        out << (c > 0 ? "," : "") << CubeJson(group.cubes[c]).dump();
+    }
+    out << "],\"listCubeRemains\":" << nlohmann::json(group.listCubeRemains).dump()
+        << ",\"lod\":" << LodJson(group).dump() << ",\"name\":" << nlohmann::json(group.name).dump()
+        << ",\"numberMaterial\":" << nlohmann::json(group.numberMaterial).dump()
+        << ",\"originalColor\":" << Colour(group.originalColor).dump() << "}";
+}
+
+}  // namespace
+
 nlohmann::json ModelInfo::Json(const ModelAsset& m) {
     nlohmann::json groups = nlohmann::json::array();
     nlohmann::json blocks = nlohmann::json::array();
@@ -69,35 +117,56 @@ nlohmann::json ModelInfo::Json(const ModelAsset& m) {
         for (const AssetCube& c : group.cubes) {
             cubes.push_back(CubeJson(c));
         }
-        nlohmann::json lod = {
-            {"LODObjectOrg", {{"material", group.numberMaterial}}},
-            {"LODObject", {{"material", group.lodMaterial}}},
-            {"levelHeights", {group.lodHeights[0], group.lodHeights[1], group.lodHeights[2]}}};
         groups.push_back({{"name", group.name},
                           {"colorIndex", group.colorIndex},
                           {"originalColor", Colour(group.originalColor)},
                           {"numberMaterial", group.numberMaterial},
-                          {"lod", lod},
+                          {"lod", LodJson(group)},
                           {"listCubeRemains", group.listCubeRemains},
                           {"cubes", cubes}});
         for (const AssetBlock& b : group.blocks) {
-            blocks.push_back({{"group", g}, {"name", b.name}, {"cubeInBlock", b.cubeInBlock}});
+            blocks.push_back(BlockJson(g, b));
         }
     }
-    nlohmann::json bottom = nlohmann::json::array();
-    for (const CubeAddress& a : m.coloredBotCubeIndex) {
-        bottom.push_back({a.colorIndex, a.cubeIndex});
+    nlohmann::json model(SmallMembers(m));
+    model["groups"] = std::move(groups);
+    model["blocks"] = std::move(blocks);
+    return model;
+}
+
+void ModelInfo::WriteJson(const ModelAsset& m, std::ostream& out) {
+    // Json(m).dump() piece by piece, keys sorted as a JSON object keeps them, so that no tree
+    // of the whole model is held: a million cubes made gigabytes of it.
+    std::map<std::string, nlohmann::json> members = SmallMembers(m);
+    members.emplace("blocks", nullptr);
+    members.emplace("groups", nullptr);
+    out << "{";
+    bool first = true;
+    for (const auto& [key, value] : members) {
+        out << (first ? "" : ",") << nlohmann::json(key).dump() << ":";
+        first = false;
+        if (key == "blocks") {
+            out << "[";
+            bool firstBlock = true;
+            for (std::size_t g = 0; g < m.groups.size(); ++g) {
+                for (const AssetBlock& b : m.groups[g].blocks) {
+                    out << (firstBlock ? "" : ",") << BlockJson(g, b).dump();
+                    firstBlock = false;
+                }
+            }
+            out << "]";
+        } else if (key == "groups") {
+            out << "[";
+            for (std::size_t g = 0; g < m.groups.size(); ++g) {
+                out << (g > 0 ? "," : "");
+                WriteGroup(out, m.groups[g]);
+            }
+            out << "]";
+        } else {
+            out << value.dump();
+        }
     }
-    return {{"name", m.name},
-            {"cubeSize", m.cubeSize},
-            {"numberOfCubeEachSetting", m.numberOfCubeEachSetting},
-            {"delayTime", m.delayTime},
-            {"bounds", {{"min", Vec(m.boundsMin)}, {"max", Vec(m.boundsMax)}}},
-            {"footprint", {m.sizeX, m.sizeZ}},
-            {"groups", groups},
-            {"blocks", blocks},
-            {"bottomCubes", bottom},
-            {"groundQuad", {{"position", Vec(m.ground.position)}, {"scale", Vec(m.ground.scale)}}}};
+    out << "}";
 }
 
 }  // namespace Kelvane

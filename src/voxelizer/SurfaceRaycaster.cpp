@@ -1,19 +1,23 @@
 #include "voxelizer/SurfaceRaycaster.h"
 
+#include "engine/physics/EmbreeDevice.h"
+
 namespace Kelvane {
 
-SurfaceRaycaster::SurfaceRaycaster(engine::MeshPtr mesh) : mesh_(std::move(mesh)) {
-    world_.AddMesh(engine::Mat4{1.0f}, mesh_, 0);
-    world_.Commit();
-}
+SurfaceRaycaster::SurfaceRaycaster(engine::MeshPtr mesh) : mesh_(std::move(mesh)), rays_(*mesh_) {}
 
 std::optional<SurfaceHit> SurfaceRaycaster::Cast(engine::Vec3 origin, engine::Vec3 direction,
                                                  float maxDistance) const {
-    engine::PhysicsHit hit;
-    if (!world_.Raycast(engine::Ray{origin, direction}, hit, maxDistance)) {
+    engine::MeshRaycaster::Hit hit;
+    if (!rays_.Nearest(origin, direction, maxDistance, hit)) {
         return std::nullopt;
     }
-    return SurfaceHit{hit.point, hit.triangleIndex, hit.textureCoord};
+    return SurfaceHit{origin + direction * hit.distance, hit.triangle,
+                      engine::InterpolateUv(*mesh_, hit.triangle, hit.barycentric.x, hit.barycentric.y)};
+}
+
+bool SurfaceRaycaster::Hits(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const {
+    return rays_.Any(origin, direction, maxDistance);
 }
 
 engine::Vec2 SurfaceRaycaster::Barycentric(std::uint32_t triangle, engine::Vec3 point) const {

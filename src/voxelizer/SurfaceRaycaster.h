@@ -8,7 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/MeshRaycaster.h"
 
 namespace Kelvane {
 
@@ -24,12 +24,14 @@ public:
 
     // `direction` must be unit length; maxDistance may be infinity.
     std::optional<SurfaceHit> Cast(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
+    // Whether Cast() would hit, without finding the nearest surface.
+    bool Hits(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
     // Weights of the triangle's vertices 1 and 2 at a point on it.
     engine::Vec2 Barycentric(std::uint32_t triangle, engine::Vec3 point) const;
 
 private:
     engine::MeshPtr mesh_;
-    engine::PhysicsWorld world_;
+    engine::MeshRaycaster rays_;
 };
 
 }  // namespace Kelvane

@@ -182,9 +182,15 @@ private:
         return rays_.Cast(origin, direction, length);
     }
 
+    // Whether any surface lies along the ray; cheaper than finding the nearest one.
+    bool Hits(Vec3 origin, Vec3 direction, float length, std::uint64_t& rays) const {
+        ++rays;
+        return rays_.Hits(origin, direction, length);
+    }
+
     bool AllDirectionsHit(Vec3 from, std::uint64_t& rays) const {
         for (const Vec3& d : kSixDirections) {
-            if (!Cast(from, d, kUnlimited, rays)) {
+            if (!Hits(from, d, kUnlimited, rays)) {
                 return false;
             }
         }
@@ -216,9 +222,9 @@ private:
         const Vec3 x{cubeSize_, 0, 0};
         const Vec3 y{0, cubeSize_, 0};
         const Vec3 z{0, 0, cubeSize_};
-        return !Cast(c + x, {-1, 0, 0}, cubeSize_, rays) && !Cast(c - x, {1, 0, 0}, cubeSize_, rays) &&
-               !Cast(c - z, {0, 0, 1}, cubeSize_, rays) && !Cast(c + z, {0, 0, -1}, cubeSize_, rays) &&
-               !Cast(c + y, {0, -1, 0}, cubeSize_, rays);
+        return !Hits(c + x, {-1, 0, 0}, cubeSize_, rays) && !Hits(c - x, {1, 0, 0}, cubeSize_, rays) &&
+               !Hits(c - z, {0, 0, 1}, cubeSize_, rays) && !Hits(c + z, {0, 0, -1}, cubeSize_, rays) &&
+               !Hits(c + y, {0, -1, 0}, cubeSize_, rays);
     }
 
     std::vector<Candidate> March(Vec3 origin, const Sweep& sweep, std::uint64_t& rays) const {
@@ -272,6 +278,19 @@ float ScaleFactor(const engine::Bounds& b) {
 }
 
 }  // namespace
+
+std::size_t SurfaceSampler::ExpectedCubes(const SourceMesh& source, const SamplerSettings& settings) {
+    const std::vector<Vec3>& p = source.mesh.positions;
+    const std::vector<std::uint32_t>& index = source.mesh.indices;
+    double seen = 0;  // twice the projected areas; normalising scales them and the cube alike
+    for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
+        const Vec3 n = glm::cross(p[index[t + 1]] - p[index[t]], p[index[t + 2]] - p[index[t]]);
+        seen += static_cast<double>(std::abs(n.x) + std::abs(n.y) + std::abs(n.z));
+    }
+    const auto edge = static_cast<double>(settings.modelVoxelSize);
+    const double face = edge * edge;
+    return face > 0 ? static_cast<std::size_t>(seen / 2 / face) : 0;
+}
 
 std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, const SamplerSettings& settings,
                                                    std::string& error, SamplerStats* stats) {

@@ -37,6 +37,10 @@ public:
     // Empty (and a reason) when the mesh has no extent to normalise.
     static std::optional<SampledModel> Sample(const SourceMesh& source, const SamplerSettings& settings,
                                               std::string& error, SamplerStats* stats = nullptr);
+    // About how many cubes Sample() will make, from the surface each sweep meets: every
+    // triangle's area seen along each axis, over the area of one cube face. Exact hits of
+    // earlier cubes (voxel-shaped meshes) and inner surfaces make it an upper estimate.
+    static std::size_t ExpectedCubes(const SourceMesh& source, const SamplerSettings& settings);
 };
 
 }  // namespace Kelvane

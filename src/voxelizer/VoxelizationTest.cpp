@@ -13,6 +13,7 @@
 #include "painting/ColorController.h"
 #include "painting/CubeController.h"
 #include "painting/Model.h"
+#include "voxelizer/BlockGrower.h"
 #include "voxelizer/ModelTreeBuilder.h"
 
 namespace Kelvane {
@@ -46,14 +47,6 @@ template <class T>
 int IndexOf(const std::vector<T>& list, const T& item) {
     const auto at = std::find(list.begin(), list.end(), item);
     return at == list.end() ? -1 : static_cast<int>(at - list.begin());
-}
-
-void SetCurrentBlock(Node& cube, Node& block) {
-    cube.GetComponent<CubeController>()->currentBlockObject = &block;
-    auto& list = block.GetComponent<BlockOfCube>()->cubeInBlock;
-    if (std::find(list.begin(), list.end(), engine::Handle<Node>(&cube)) == list.end()) {
-        list.emplace_back(&cube);
-    }
 }
 
 // The block's mesh from every face quad of its cubes, in the block's own space.
@@ -95,11 +88,19 @@ void VoxelizationTest::Start() {
     sizeX = sampled.sizeX;
     sizeZ = sampled.sizeZ;
     const std::vector<Rgba8> fitted = ModelBuilder::FitColors(sampled, settings, report);
+    sampledOf_.reserve(sampled.cubes.size());
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
         Node* cube = CreateCube(sampled.cubes[i], fitted[i]);
-        sampledOf_[cube] = i;
+        sampledOf_.emplace_back(cube, i);
         HandOver(cube, fitted[i], sampled.cubes[i].bottom);
+        if (progress && ((i + 1) % kProgressStep == 0 || i + 1 == sampled.cubes.size())) {
+            progress("making cubes", i + 1, sampled.cubes.size());
+        }
     }
+    std::sort(sampledOf_.begin(), sampledOf_.end());
+    StartCoroutine(SetParentInViCubes());
+    StartCoroutine(SetParents());
+    phases.Lap("making cubes");
     for (const ColorList& list : colors) {
         StartCoroutine(WaitCombine(list.objectInstance.Get(), list.thisMaterial, 0.2f));
     }
@@ -113,8 +114,12 @@ Node* VoxelizationTest::CreateCube(const SampledCube& s, Rgba8 color) {
     cube->SetPosition(s.position);
     AddRenderer(*cube, engine::Mesh::Cube(), nullptr);
     Node* faces = cube->CreateChild("faces");
+    const std::uint8_t kept = ModelBuilder::KeptFaces(s.visibleFaces);
     for (int f = 0; f < 6; ++f) {
         const FaceQuad& spec = kFaceQuads[static_cast<std::size_t>(f)];
+        if ((kept & (1u << f)) == 0) {
+            continue;  // a quad FindVisibleFace would remove: never made
+        }
         Node* quad = faces->CreateChild(spec.name);
         quad->SetLocalPosition(spec.direction * 0.5f);
         quad->SetLocalRotation(ModelTreeBuilder::FaceRotation(f));
@@ -134,9 +139,7 @@ void VoxelizationTest::HandOver(Node* cube, Rgba8 color, bool bottom) {
     for (std::size_t k = 0; k < colors.size(); ++k) {
         if (SameColor(colors[k].thisColor, c)) {
             colors[k].AddNewObject(cube);
-            Node* group = colors[k].objectInstance.Get();
-            StartCoroutine(bottom ? SetParentInViCube(group, static_cast<int>(k), cube)
-                                  : SetParent(group, cube));
+            QueueMove(colors[k].objectInstance.Get(), static_cast<int>(k), cube, bottom);
             return;
         }
     }
@@ -160,25 +163,51 @@ void VoxelizationTest::CreateNewColorList(Node* cube, engine::Color currentColor
     list.thisMaterial =
         numberMaterial.empty() ? nullptr : numberMaterial[static_cast<std::size_t>(colorCount)];
     list.AddNewObject(cube);
-    StartCoroutine(bottom ? SetParentInViCube(group, colorIndex, cube) : SetParent(group, cube));
+    QueueMove(group, colorIndex, cube, bottom);
     ++colorCount;
     colors.push_back(std::move(list));
 }
 
-engine::Task VoxelizationTest::SetParent(Node* group, Node* child) {
-    co_await engine::WaitForSeconds{0.01};
+void VoxelizationTest::QueueMove(Node* group, int colorIndex, Node* cube, bool bottom) {
+    (bottom ? bottomMoves_ : moves_).push_back({group, colorIndex, cube});
+}
+
+void VoxelizationTest::SetParent(Node* group, Node* child) {
     child->SetParent(group, true);
 }
 
-engine::Task VoxelizationTest::SetParentInViCube(Node* group, int colorIndex, Node* child) {
-    co_await engine::EndOfFrame{};
+void VoxelizationTest::SetParentInViCube(Node* group, int colorIndex, Node* child) {
     child->SetParent(group, true);
     coloredBotCubeIndex.emplace_back(colorIndex, child->GetSiblingIndex());
+}
+
+engine::Task VoxelizationTest::SetParents() {
+    co_await engine::WaitForSeconds{0.01};
+    for (const Move& m : moves_) {
+        SetParent(m.group, m.cube);
+    }
+    moves_ = {};
+    phases.Lap("moving cubes into groups");
+}
+
+engine::Task VoxelizationTest::SetParentInViCubes() {
+    co_await engine::EndOfFrame{};
+    for (const Move& m : bottomMoves_) {
+        SetParentInViCube(m.group, m.colorIndex, m.cube);
+    }
+    bottomMoves_ = {};
 }
 
 engine::Task VoxelizationTest::WaitCombine(Node* group, engine::MaterialPtr material, float timeDelay) {
     co_await engine::WaitForSeconds{timeDelay};
     CombineMesh(*group, material);
+    ++groupsMeshed_;
+    if (progress) {
+        progress("meshing groups", groupsMeshed_, colors.size());
+    }
+    if (groupsMeshed_ == colors.size()) {
+        phases.Lap("meshing groups");
+    }
 }
 
 void VoxelizationTest::CombineMesh(Node& group, const engine::MaterialPtr& material) {
@@ -248,66 +277,68 @@ engine::Task VoxelizationTest::WaitCreateBlock() {
     Node* root = parent.Get();
     for (std::size_t g = 0; g < root->ChildCount(); ++g) {
         Node& group = *root->GetChild(g);
-        if (group.GetComponent<ColorController>() == nullptr) {
-            continue;
+        if (group.GetComponent<ColorController>() != nullptr) {
+            CreateBlocks(group, plain);
         }
-        std::vector<Node*> blocks;
-        for (std::size_t i = 0; i < group.ChildCount(); ++i) {
-            Node* cube = group.GetChild(i);
-            const auto* controller = cube->GetComponent<CubeController>();
-            if (controller != nullptr && !controller->currentBlockObject) {
-                AddToBlock(cube, blocks);
-            }
-        }
-        for (Node* block : blocks) {
-            CombineBlockMesh(*block, plain);
-            block->SetParent(&group, true);
-            block->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+        if (progress) {
+            progress("growing blocks", g + 1, root->ChildCount());
         }
     }
     root->GetComponent<Model>()->SaveDataBottomCube(coloredBotCubeIndex);
     finished = true;
+    phases.Lap("ground and blocks");
 }
 
-void VoxelizationTest::AddToBlock(Node* cube, std::vector<Node*>& blocks) {
-    const int colorIndex = cube->GetComponent<CubeController>()->colorIndex;
-    std::vector<Node*> around;
-    for (engine::Collider* c :
-         engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(), sampled.cubeSize)) {
-        const auto* other = c->GetNode()->GetComponent<CubeController>();
-        if (other != nullptr && other->colorIndex == colorIndex) {
-            around.push_back(c->GetNode());
+void VoxelizationTest::CreateBlocks(Node& group, const engine::MaterialPtr& material) {
+    // The group's cubes are its first children, so a cube's sibling index is its index here.
+    std::vector<Node*> cubes;
+    for (std::size_t i = 0; i < group.ChildCount(); ++i) {
+        Node* child = group.GetChild(i);
+        if (child->GetComponent<CubeController>() == nullptr) {
+            break;
         }
+        cubes.push_back(child);
     }
-    // The overlap query promises no order; the cubes' child order makes the blocks repeatable.
-    std::sort(around.begin(), around.end(),
-              [](const Node* a, const Node* b) { return a->GetSiblingIndex() < b->GetSiblingIndex(); });
-    Node* current = nullptr;
-    for (Node* other : around) {
-        Node* block = other->GetComponent<CubeController>()->currentBlockObject.Get();
-        if (block == nullptr) {
-            continue;
-        }
-        if (current == nullptr) {
-            current = block;
-        } else if (block != current) {
-            --blockCount;
-            blocks.erase(std::find(blocks.begin(), blocks.end(), block));
-            for (const auto& moved : std::vector(block->GetComponent<BlockOfCube>()->cubeInBlock)) {
-                SetCurrentBlock(*moved, *current);
+    // Blocks grow as connected regions of the cubes' colliders; a merge moves a block's
+    // cubes into another, which on the nodes would relabel them one by one (a block can be
+    // most of a group), so the regions grow as indices and the surviving blocks are made.
+    auto overlapping = [&](int i, std::vector<int>& out) {
+        out.clear();
+        Node* cube = cubes[static_cast<std::size_t>(i)];
+        for (engine::Collider* c :
+             engine::Physics::OverlapSphere(*GetNode()->GetScene(), cube->Position(), sampled.cubeSize)) {
+            // Of the group's children only its cubes, which come first, have colliders.
+            const Node* other = c->GetNode();
+            if (other->Parent() == &group) {
+                const auto index = static_cast<std::size_t>(other->GetSiblingIndex());
+                if (index < cubes.size()) {
+                    out.push_back(static_cast<int>(index));
+                }
             }
-            engine::DestroyImmediate(block);
         }
+        // The overlap query promises no order; the cubes' child order makes the blocks repeatable.
+        std::sort(out.begin(), out.end());
+    };
+    std::vector<int> blockOf;
+    for (const AssetBlock& b : BlockGrower::Grow(cubes.size(), overlapping, blockCount, blockOf)) {
+        Node* block = GetNode()->GetScene()->CreateNode(b.name);
+        auto* members = block->AddComponent<BlockOfCube>();
+        members->cubeInBlock.reserve(b.cubeInBlock.size());
+        for (int c : b.cubeInBlock) {  // each cube once, in joining order
+            Node* cube = cubes[static_cast<std::size_t>(c)];
+            cube->GetComponent<CubeController>()->currentBlockObject = block;
+            members->cubeInBlock.emplace_back(cube);
+        }
+        CombineBlockMesh(*block, material);
+        block->SetParent(&group, true);
+        block->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
     }
-    if (current == nullptr) {
-        ++blockCount;
-        current = GetNode()->GetScene()->CreateNode("block" + std::to_string(blockCount));
-        current->AddComponent<BlockOfCube>();
-        blocks.push_back(current);
-    }
-    for (Node* other : around) {
-        SetCurrentBlock(*other, *current);
-    }
+}
+
+std::size_t VoxelizationTest::SampledIndexOf(const Node& cube) const {
+    const auto it =
+        std::lower_bound(sampledOf_.begin(), sampledOf_.end(), std::make_pair(&cube, std::size_t{0}));
+    return it->second;
 }
 
 ModelAsset VoxelizationTest::ToAsset() const {
@@ -344,11 +375,18 @@ ModelAsset VoxelizationTest::ToAsset() const {
             out.lodHeights[l] = lods[l].screenRelativeTransitionHeight;
         }
         std::vector<const Node*> blocks;
+        std::vector<std::pair<const Node*, int>> blockIndex;  // sorted: a group can hold thousands
         for (std::size_t i = 0; i < group.ChildCount(); ++i) {
             if (group.GetChild(i)->GetComponent<BlockOfCube>() != nullptr) {
+                blockIndex.emplace_back(group.GetChild(i), static_cast<int>(blocks.size()));
                 blocks.push_back(group.GetChild(i));
             }
         }
+        std::sort(blockIndex.begin(), blockIndex.end());
+        const auto indexOfBlock = [&blockIndex](const Node* block) {
+            const auto it = std::lower_bound(blockIndex.begin(), blockIndex.end(), std::make_pair(block, -1));
+            return it != blockIndex.end() && it->first == block ? it->second : -1;
+        };
         for (std::size_t i = 0; i < group.ChildCount(); ++i) {
             const Node& cube = *group.GetChild(i);
             const auto* cc = cube.GetComponent<CubeController>();
@@ -360,7 +398,7 @@ ModelAsset VoxelizationTest::ToAsset() const {
             c.color = cc->color;
             c.colorIndex = cc->colorIndex;
             c.visibleFace = cc->visibleFace;
-            c.visibleFaces = sampled.cubes[sampledOf_.at(&cube)].visibleFaces;
+            c.visibleFaces = sampled.cubes[SampledIndexOf(cube)].visibleFaces;
             const Node& faces = *cube.GetChild(0);
             for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
                 for (std::size_t q = 0; q < kFaceQuads.size(); ++q) {
@@ -369,7 +407,7 @@ ModelAsset VoxelizationTest::ToAsset() const {
                     }
                 }
             }
-            c.block = IndexOf(blocks, static_cast<const Node*>(cc->currentBlockObject.Get()));
+            c.block = indexOfBlock(cc->currentBlockObject.Get());
             out.cubes.push_back(std::move(c));
         }
         for (const auto& cube : controller->listCubeRemains) {
@@ -384,6 +422,9 @@ ModelAsset VoxelizationTest::ToAsset() const {
             out.blocks.push_back(std::move(b));
         }
         asset.groups.push_back(std::move(out));
+        if (progress) {
+            progress("reading the tree back", asset.groups.size(), colors.size());
+        }
     }
     const Node& ground = *root.GetChild(root.ChildCount() - 1);
     asset.ground.position = ground.LocalPosition();
@@ -391,13 +432,14 @@ ModelAsset VoxelizationTest::ToAsset() const {
     return asset;
 }
 
-ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSettings& settings,
-                                 BuildReport* report) {
-    engine::Runtime runtime(1.0 / 30.0);
-    Node* node = runtime.ActiveScene().CreateNode("VoxelizationTest");
+ModelAsset VoxelizationTest::Run(SampledModel sampled, const BuildSettings& settings, BuildReport* report,
+                                 Progress progress, PhaseTimes* phases) {
+    auto runtime = std::make_unique<engine::Runtime>(1.0 / 30.0);
+    Node* node = runtime->ActiveScene().CreateNode("VoxelizationTest");
     auto* converter = node->AddComponent<VoxelizationTest>();
-    converter->sampled = sampled;
+    converter->sampled = std::move(sampled);
     converter->settings = settings;
+    converter->progress = std::move(progress);
     for (int i = 0; i < std::max(1, settings.numberMaterials); ++i) {
         converter->numberMaterial.push_back(engine::Material::Create("number" + std::to_string(i + 1)));
     }
@@ -405,12 +447,30 @@ ModelAsset VoxelizationTest::Run(const SampledModel& sampled, const BuildSetting
         converter->lODMaterial.push_back(engine::Material::Create("farView" + std::to_string(i + 1)));
     }
     // One second of timeline at 30 frames a second, and a frame for deferred destruction.
-    runtime.RunUntil([&] { return converter->finished; }, 120);
-    runtime.Step();
+    runtime->RunUntil([&] { return converter->finished; }, 120);
+    runtime->Step();
     ModelAsset asset = converter->ToAsset();
+    converter->phases.Lap("reading the tree back");
     converter->report.groups = asset.groups.size();
     if (report != nullptr) {
         *report = converter->report;
+    }
+    PhaseTimes times = std::move(converter->phases);
+    // Group by group, so that a watcher sees how far it is; then the rest of the scene.
+    Node* root = converter->parent.Get();
+    const std::size_t groups = root->ChildCount();
+    for (std::size_t g = 0; g < groups; ++g) {
+        engine::DestroyImmediate(root->GetChild(root->ChildCount() - 1));
+        if (converter->progress) {
+            converter->progress("tearing the scene down", g + 1, groups);
+        }
+    }
+    runtime.reset();
+    times.Lap("tearing the scene down");
+    if (phases != nullptr) {
+        for (const auto& [name, seconds] : times.Phases()) {
+            phases->Add("timeline: " + name, seconds);
+        }
     }
     return asset;
 }

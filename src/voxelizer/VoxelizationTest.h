@@ -5,8 +5,9 @@
 //   sampling frame (Start)   every cube made under the model root and handed to the bucket
 //                            of its colour; a new colour opens the next group ("color",
 //                            "color1", ...)
-//   end of that frame        bottom cubes join their groups; each records (group, child index)
-//   + 0.01 s                 every other cube joins its group
+//   end of that frame        bottom cubes join their groups, in hand-over order; each records
+//                            (group, child index)
+//   + 0.01 s                 every other cube joins its group, in hand-over order
 //   + 0.2 s                  per group: hidden face quads destroyed, the surface mesh, the
 //                            level-of-detail group with "LODObject" and "LODObjectOrg", a box
 //                            collider per cube
@@ -14,11 +15,17 @@
 //                            each group, grown through sphere overlaps of the cubes' colliders,
 //                            and the bottom pairs stored on the model; `finished` is raised
 //
+// The hand-over queues each cube's move; one task per kind of move makes them all, in the
+// order one task per cube would (all of them wake in the same frame, in start order), so a
+// conversion of a million cubes keeps a million coroutines off the scheduler. A cube is made
+// with only the face quads of the sides it was found from, the quads the +0.2 s step would
+// keep; the others would only be made to be destroyed.
+//
 // Child order, and with it every cube index, comes from this timeline. ModelBuilder gives
 // the same model without the engine; Run() converts on a headless runtime and reads the
 // finished tree back as an asset.
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -29,6 +36,7 @@
 #include "persistence/ColoredObjectIndex.h"
 #include "voxelizer/ModelAsset.h"
 #include "voxelizer/ModelBuilder.h"
+#include "voxelizer/Progress.h"
 #include "voxelizer/SampledModel.h"
 
 namespace Kelvane {
@@ -63,30 +71,50 @@ public:
     engine::Handle<engine::Node> parent;  // the model root
     bool finished = false;
     BuildReport report;  // of the colour fitting
+    // Told how far each long step of the timeline is: making the cubes, meshing the groups,
+    // growing the blocks.
+    Progress progress;
+    static constexpr std::size_t kProgressStep = 4096;
+    PhaseTimes phases;
 
     void Start() override;
     // The finished tree as an asset (call once `finished` holds).
     ModelAsset ToAsset() const;
 
     // Converts `sampled` on a headless runtime stepping a simulated clock.
-    static ModelAsset Run(const SampledModel& sampled, const BuildSettings& settings,
-                          BuildReport* report = nullptr);
+    // `phases` gets the time of each step of the timeline.
+    static ModelAsset Run(SampledModel sampled, const BuildSettings& settings, BuildReport* report = nullptr,
+                          Progress progress = {}, PhaseTimes* phases = nullptr);
 
 private:
     engine::Node* CreateCube(const SampledCube& cube, Rgba8 color);
     void HandOver(engine::Node* cube, Rgba8 color, bool bottom);
     void CreateNewColorList(engine::Node* cube, engine::Color currentColor, bool bottom, int colorIndex);
-    engine::Task SetParent(engine::Node* group, engine::Node* child);
-    engine::Task SetParentInViCube(engine::Node* group, int colorIndex, engine::Node* child);
+    void QueueMove(engine::Node* group, int colorIndex, engine::Node* cube, bool bottom);
+    void SetParent(engine::Node* group, engine::Node* child);
+    void SetParentInViCube(engine::Node* group, int colorIndex, engine::Node* child);
+    engine::Task SetParents();
+    engine::Task SetParentInViCubes();
     engine::Task WaitCombine(engine::Node* group, engine::MaterialPtr material, float timeDelay);
     void CombineMesh(engine::Node& group, const engine::MaterialPtr& material);
     void CreateLodGroup(engine::Node& group, const engine::MeshPtr& mesh);
     engine::Task DisableOriginalMesh();
     engine::Task WaitCreateBlock();
-    void AddToBlock(engine::Node* cube, std::vector<engine::Node*>& blocks);
+    void CreateBlocks(engine::Node& group, const engine::MaterialPtr& material);
 
-    // The sweeps' order of each cube's visible faces, which the cube's own set does not keep.
-    std::unordered_map<const engine::Node*, std::size_t> sampledOf_;
+    std::size_t SampledIndexOf(const engine::Node& cube) const;
+
+    struct Move {
+        engine::Node* group;
+        int colorIndex;
+        engine::Node* cube;
+    };
+    std::size_t groupsMeshed_ = 0;
+    std::vector<Move> bottomMoves_;  // hand-over order
+    std::vector<Move> moves_;
+    // The sweeps' order of each cube's visible faces, which the cube's own set does not keep:
+    // (cube, sampled index), sorted by cube.
+    std::vector<std::pair<const engine::Node*, std::size_t>> sampledOf_;
 };
 
 }  // namespace Kelvane

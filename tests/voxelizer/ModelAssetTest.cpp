@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
@@ -209,6 +210,13 @@ TEST(ModelAsset, InfoJsonHoldsTheWholeTree) {
     EXPECT_EQ(j["blocks"].size(), model.BlockCount());
     EXPECT_EQ(j["bottomCubes"].size(), model.coloredBotCubeIndex.size());
     EXPECT_EQ(j["groups"][0]["name"], "color");
+}
+
+TEST(ModelAsset, StreamedInfoJsonIsTheTreesOwnText) {
+    const ModelAsset model = Sample();
+    std::ostringstream streamed;
+    ModelInfo::WriteJson(model, streamed);
+    EXPECT_EQ(streamed.str(), ModelInfo::Json(model).dump());
 }
 
 }  // namespace

@@ -82,6 +82,27 @@ TEST(ModelBuilder, BlocksAreSameColourRegionsTouchingEvenAtCorners) {
     EXPECT_TRUE(ModelChecker::Check(m).empty());
 }
 
+TEST(ModelBuilder, ABlockMergedIntoAMergedBlockKeepsEveryCubeInJoiningOrder) {
+    // Cubes at x = 0, 4 and 8 open blocks 1 to 3 with their neighbours at 1, 3 and 5, and 7.
+    // The cube at 6 meets blocks 2 and 3: block3 goes into block2. The cube at 2 meets blocks
+    // 1 and 2: block2, holding block3's cubes, goes into block1. One block is left, each
+    // merged list appended in its order.
+    const Rgba8 a{1, 2, 3, 255};
+    const ModelAsset m =
+        ModelBuilder::Build(Model({Cube({0, 0, 0}, a), Cube({4, 0, 0}, a), Cube({8, 0, 0}, a),
+                                   Cube({1, 0, 0}, a), Cube({3, 0, 0}, a), Cube({5, 0, 0}, a),
+                                   Cube({7, 0, 0}, a), Cube({6, 0, 0}, a), Cube({2, 0, 0}, a)}),
+                            BuildSettings{});
+    const AssetGroup& g = m.groups[0];
+    ASSERT_EQ(g.blocks.size(), 1u);
+    EXPECT_EQ(g.blocks[0].name, "block1");
+    EXPECT_EQ(g.blocks[0].cubeInBlock, (std::vector<int>{0, 3, 1, 4, 5, 2, 6, 7, 8}));
+    for (const AssetCube& c : g.cubes) {
+        EXPECT_EQ(c.block, 0);
+    }
+    EXPECT_TRUE(ModelChecker::Check(m).empty());
+}
+
 TEST(ModelBuilder, GroundQuadCoversTheFootprintAndAHalfMore) {
     const ModelAsset m = ModelBuilder::Build(Model({Cube({0, 0, 0}, {1, 1, 1, 255})}), BuildSettings{});
     EXPECT_FLOAT_EQ(m.ground.scale.x, 24.0f);

@@ -167,3 +167,28 @@ TEST(SurfaceSampler, RejectsWhatCannotBeNormalised) {
 
 }  // namespace
 }  // namespace Kelvane
+
+namespace Kelvane {
+namespace {
+
+// The size warning comes before sampling, from the expected count: each face of a voxel
+// mesh counts once (an upper estimate where sweeps meet one cube from several sides), and a
+// smooth mesh gives about the count sampling makes.
+TEST(SurfaceSampler, ExpectedCubesBoundsAVoxelMeshAndMatchesASmoothOne) {
+    SamplerSettings voxel;
+    EXPECT_EQ(SurfaceSampler::ExpectedCubes(SingleCube(), voxel), 6u);  // 0.1 edge, 0.1 voxels
+
+    std::string error;
+    const std::optional<SourceMesh> mesh = MeshImporter::Load(ASSIMP_TEST_MODELS "/OBJ/WusonOBJ.obj", error);
+    ASSERT_TRUE(mesh) << error;
+    SamplerSettings smooth;
+    smooth.modelVoxelSize = 0.05f;
+    smooth.isNormalMesh = true;
+    const auto made = static_cast<double>(SampleOrFail(*mesh, smooth).cubes.size());
+    const auto expected = static_cast<double>(SurfaceSampler::ExpectedCubes(*mesh, smooth));
+    EXPECT_GT(made, 1000.0);
+    EXPECT_NEAR(expected / made, 1.0, 0.2) << expected << " expected, " << made << " made";
+}
+
+}  // namespace
+}  // namespace Kelvane

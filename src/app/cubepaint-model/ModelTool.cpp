@@ -44,7 +44,8 @@ constexpr const char* kConvertHelp =
     "  --lod-materials N        far-view materials (default 1)\n"
     "  --max-size N             resample .vox models to at most N voxels across\n"
     "  --threads N              ray casting threads (default: all cores)\n"
-    "  --resources DIR          OUTPUT is a resource path inside DIR\n";
+    "  --resources DIR          OUTPUT is a resource path inside DIR\n"
+    "  --timings                print the seconds each phase took, on standard error\n";
 
 constexpr const char* kInfoHelp =
     "usage: cubepaint-model info ASSET [--json] [--resources DIR]\n"
@@ -137,6 +138,16 @@ std::optional<ModelAsset> LoadAsset(const Parsed& p, int& exitCode) {
     return model;
 }
 
+// One line per phase: "NAME: SECONDS s (SHARE %)", then the total.
+void PrintTimings(const PhaseTimes& phases) {
+    const double total = phases.Total();
+    for (const auto& [name, seconds] : phases.Phases()) {
+        std::cerr << engine::Format("{0}: {1} s ({2} %)\n", name, seconds,
+                                    total > 0 ? 100.0 * seconds / total : 0.0);
+    }
+    std::cerr << engine::Format("total: {0} s\n", total);
+}
+
 }  // namespace
 
 int ModelTool::Run(const std::vector<std::string>& args) {
@@ -173,7 +184,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     const Parsed p = Parse(args,
                            {"--output", "--name", "--voxel-size", "--number-materials", "--max-colors",
                             "--lod-materials", "--max-size", "--threads", "--resources"},
-                           {"--normal-mesh"});
+                           {"--normal-mesh", "--timings"});
     if (!p.error.empty()) {
         return Usage(p.error, kConvertHelp);
     }
@@ -203,21 +214,30 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     std::string error;
     std::optional<ModelAsset> model;
     {
-        ProgressBar bar("sampling");
-        s.sampler.progress = [&bar](int done) { bar.Show(done, 6); };
+        ProgressBar bar;
+        s.progress = [&bar](std::string_view step, std::size_t done, std::size_t total) {
+            bar.Show(step, done, total);
+        };
         model = Converter::Convert(p.positional.front(), s, error, &report);
     }
     if (!model) {
         std::cerr << "cubepaint-model: " << error << "\n";
         return kIoError;
     }
+    PhaseTimes& phases = report.phases;
+    phases.Restart();
     const std::vector<std::string> problems = ModelChecker::Check(*model);
+    phases.Lap("checking");
     for (const std::string& problem : problems) {
         std::cerr << "cubepaint-model: " << problem << "\n";
     }
     if (!ModelAssetWriter::Save(*model, *output)) {
         std::cerr << "cubepaint-model: cannot write '" << *output << "'\n";
         return kIoError;
+    }
+    phases.Lap("writing");
+    if (p.flags.count("--timings")) {
+        PrintTimings(phases);
     }
     const std::string merged =
         report.build.sampledColors > model->groups.size() ? ", closest colours merged to fit" : "";
@@ -243,7 +263,8 @@ int ModelTool::Info(const std::vector<std::string>& args) {
         return code;
     }
     if (p.flags.count("--json")) {
-        std::cout << ModelInfo::Json(*model).dump() << "\n";
+        ModelInfo::WriteJson(*model, std::cout);
+        std::cout << "\n";
     } else {
         std::cout << ModelInfo::Summary(*model);
     }

@@ -40,7 +40,7 @@ void Node::SetName(std::string name) {
 Node::~Node() {
     // Children and components go with the node; their hooks ran in Scene::DestroyNodeNow
     // when the node was in a scene.
-    children_.clear();
+    children_.Clear();
     components_.clear();
 }
 
@@ -58,37 +58,26 @@ void Node::SetTag(std::string_view tag) {
     tag_ = static_cast<std::uint16_t>(it - tags.begin());
 }
 
+NodeList* Node::SiblingList() const {
+    return parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+}
+
 int Node::GetSiblingIndex() const {
-    if (parent_ != nullptr) {
-        for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
-            if (parent_->children_[i].get() == this) {
-                return static_cast<int>(i);
-            }
-        }
-    } else if (scene_ != nullptr) {
-        for (std::size_t i = 0; i < scene_->roots_.size(); ++i) {
-            if (scene_->roots_[i].get() == this) {
-                return static_cast<int>(i);
-            }
-        }
-    }
-    return 0;
+    const NodeList* list = SiblingList();
+    return list != nullptr ? static_cast<int>(list->IndexOf(*this)) : 0;
 }
 
 void Node::SetSiblingIndex(int index) {
-    std::vector<std::unique_ptr<Node>>* list =
-        parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    NodeList* list = SiblingList();
     if (list == nullptr) {
         return;
     }
-    const auto from = static_cast<std::size_t>(GetSiblingIndex());
-    const std::size_t to = std::min(static_cast<std::size_t>(std::max(index, 0)), list->size() - 1);
+    const auto from = list->IndexOf(*this);
+    const std::size_t to = std::min(static_cast<std::size_t>(std::max(index, 0)), list->Size() - 1);
     if (from == to) {
         return;
     }
-    std::unique_ptr<Node> self = std::move((*list)[from]);
-    list->erase(list->begin() + static_cast<std::ptrdiff_t>(from));
-    list->insert(list->begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
+    list->Insert(to, list->Remove(*this));
     if (scene_ != nullptr) {
         scene_->Reposition(*this);
     }
@@ -102,26 +91,22 @@ void Node::SetAsFirstSibling() {
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
-    std::vector<std::unique_ptr<Node>>* list =
-        parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+    NodeList* list = SiblingList();
     assert(list != nullptr && "a node outside any scene must have a parent to be moved");
-    auto it = std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
-    std::unique_ptr<Node> self = std::move(*it);
-    list->erase(it);
+    std::unique_ptr<Node> self = list->Remove(*this);
     parent_ = nullptr;
     return self;
 }
 
 void Node::AdoptChild(std::unique_ptr<Node> child, std::size_t index) {
     child->parent_ = this;
-    index = std::min(index, children_.size());
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    children_.Insert(index, std::move(child));
 }
 
 void Node::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
-    for (auto& c : children_) {
-        c->SetSceneRecursive(scene);
+    for (std::size_t i = 0; i < children_.Size(); ++i) {
+        children_.At(i)->SetSceneRecursive(scene);
     }
 }
 
@@ -141,9 +126,9 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
 
     std::unique_ptr<Node> self = DetachFromParent();
     if (parent != nullptr) {
-        parent->AdoptChild(std::move(self), parent->children_.size());
+        parent->AdoptChild(std::move(self), parent->children_.Size());
     } else {
-        targetScene->InsertRoot(std::move(self), targetScene->roots_.size());
+        targetScene->InsertRoot(std::move(self), targetScene->roots_.Size());
     }
     if (scene_ != targetScene) {
         SetSceneRecursive(targetScene);
@@ -166,7 +151,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
 Node* Node::CreateChild(std::string name) {
     auto child = std::make_unique<Node>(std::move(name));
     Node* raw = child.get();
-    AdoptChild(std::move(child), children_.size());
+    AdoptChild(std::move(child), children_.Size());
     raw->SetSceneRecursive(scene_);
     return raw;
 }
@@ -174,9 +159,10 @@ Node* Node::CreateChild(std::string name) {
 Node* Node::Find(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    for (const auto& c : children_) {
+    for (std::size_t i = 0; i < children_.Size(); ++i) {
+        Node* c = children_.At(i);
         if (*c->name_ == head) {
-            return slash == std::string_view::npos ? c.get() : c->Find(path.substr(slash + 1));
+            return slash == std::string_view::npos ? c : c->Find(path.substr(slash + 1));
         }
     }
     return nullptr;
@@ -228,8 +214,8 @@ void Node::PropagateActivity(bool wasActive) {
             return;  // destroyed, or a hook changed the activity again and that change propagated
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        Node* child = children_[i].get();
+    for (std::size_t i = 0; i < children_.Size(); ++i) {
+        Node* child = children_.At(i);
         if (child->activeSelf_) {
             child->PropagateActivity(wasActive);
             if (!alive || destroyPending_) {
@@ -253,8 +239,8 @@ void Node::MarkWorldDirty() {
             components_[i]->OnTransformChanged();
         }
     }
-    for (auto& c : children_) {
-        c->MarkWorldDirty();
+    for (std::size_t i = 0; i < children_.Size(); ++i) {
+        children_.At(i)->MarkWorldDirty();
     }
 }
 

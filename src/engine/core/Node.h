@@ -1,6 +1,7 @@
 #pragma once
 // A scene node: name, tag, activity, a place in the hierarchy (parent and ordered children),
 // a transform and its components. A node owns its children and its components.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/NodeList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -44,8 +46,8 @@ public:
     // --- hierarchy ---
     Node* Parent() const { return parent_; }
     Scene* GetScene() const { return scene_; }
-    std::size_t ChildCount() const { return children_.size(); }
-    Node* GetChild(std::size_t index) const { return children_[index].get(); }
+    std::size_t ChildCount() const { return children_.Size(); }
+    Node* GetChild(std::size_t index) const { return children_.At(index); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -95,7 +97,10 @@ public:
     void LookAt(const Vec3& target, const Vec3& up = kUp);
     // Counted requests for OnTransformChanged on this node's components (colliders use it
     // to learn of moves without polling). Each Add needs a matching Remove.
-    void AddTransformListener() { ++transformListeners_; }
+    void AddTransformListener() {
+        assert(transformListeners_ < 255 && "too many transform listeners on one node");
+        ++transformListeners_;
+    }
     void RemoveTransformListener() { --transformListeners_; }
 
     // --- components ---
@@ -132,8 +137,8 @@ public:
         if (T* t = GetComponent<T>()) {
             return t;
         }
-        for (const auto& child : children_) {
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) {
+        for (std::size_t i = 0; i < children_.Size(); ++i) {
+            if (T* t = children_.At(i)->GetComponentInChildren<T>(includeInactive)) {
                 return t;
             }
         }
@@ -149,8 +154,8 @@ public:
                 out.push_back(t);
             }
         }
-        for (const auto& child : children_) {
-            child->GetComponentsInChildren<T>(out, includeInactive);
+        for (std::size_t i = 0; i < children_.Size(); ++i) {
+            children_.At(i)->GetComponentsInChildren<T>(out, includeInactive);
         }
     }
     template <class T>
@@ -175,9 +180,12 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class NodeList;
 
     void MarkWorldDirty();
     void SetSceneRecursive(Scene* scene);
+    // The children of its parent, or the roots of its scene.
+    NodeList* SiblingList() const;
     std::unique_ptr<Node> DetachFromParent();
     void AdoptChild(std::unique_ptr<Node> child, std::size_t index);
     // Runs enable/disable hooks for every component below this node whose state changed.
@@ -190,18 +198,20 @@ private:
     Node(const Node& original, SameName);
 
     const std::string* name_;
-    std::uint16_t tag_ = 0;  // index into the interned tag table; 0 is "Untagged"
-    std::uint16_t transformListeners_ = 0;
-    bool activeSelf_ = true;
-    bool destroyPending_ = false;
-    mutable bool worldDirty_ = true;
+    // Packed into one word: a model has hundreds of thousands of nodes.
+    std::uint32_t listSlot_ = 0;  // kept by the NodeList that holds this node
+    std::uint16_t tag_ = 0;       // index into the interned tag table; 0 is "Untagged"
+    std::uint8_t transformListeners_ = 0;
+    bool activeSelf_ : 1 = true;
+    bool destroyPending_ : 1 = false;
+    mutable bool worldDirty_ : 1 = true;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     mutable Mat4 localToWorld_{1.0f};
-    std::vector<std::unique_ptr<Node>> children_;
+    NodeList children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

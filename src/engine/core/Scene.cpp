@@ -20,8 +20,8 @@ constexpr std::size_t kMaxArrivalGaps = 1024;
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
-    while (!roots_.empty()) {
-        DestroyNodeNow(roots_.back().get());
+    while (!roots_.Empty()) {
+        DestroyNodeNow(roots_.Back());
     }
 }
 
@@ -31,7 +31,7 @@ Node* Scene::CreateNode(std::string name) {
 
 Node* Scene::AddRoot(std::unique_ptr<Node> node) {
     Node* raw = node.get();
-    InsertRoot(std::move(node), roots_.size());
+    InsertRoot(std::move(node), roots_.Size());
     raw->SetSceneRecursive(this);
     const Handle<Node> alive(raw);
     raw->PropagateActivity(false);
@@ -40,16 +40,16 @@ Node* Scene::AddRoot(std::unique_ptr<Node> node) {
 
 void Scene::InsertRoot(std::unique_ptr<Node> node, std::size_t index) {
     node->parent_ = nullptr;
-    index = std::min(index, roots_.size());
-    roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+    roots_.Insert(index, std::move(node));
 }
 
 Node* Scene::Find(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    for (const auto& r : roots_) {
+    for (std::size_t i = 0; i < roots_.Size(); ++i) {
+        Node* r = roots_.At(i);
         if (r->Name() == head) {
-            return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+            return slash == std::string_view::npos ? r : r->Find(path.substr(slash + 1));
         }
     }
     return nullptr;
@@ -79,9 +79,10 @@ std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
             cloned.push_back(added);
         }
     }
-    copy->children_.reserve(original.children_.size());
-    for (const auto& child : original.children_) {
-        copy->AdoptChild(CloneRecursive(*child, map, cloned, scene), copy->children_.size());
+    copy->children_.Reserve(original.children_.Size());
+    for (std::size_t i = 0; i < original.children_.Size(); ++i) {
+        copy->AdoptChild(CloneRecursive(*original.children_.At(i), map, cloned, scene),
+                         copy->children_.Size());
     }
     // Set while copying rather than in a walk of its own: the tree is still in the cache.
     copy->scene_ = scene;
@@ -106,10 +107,10 @@ Node* Scene::Instantiate(const Node& original, Node* parent) {
     std::unique_ptr<Node> copy = CloneInto(original, parent != nullptr ? parent->scene_ : this);
     Node* raw = copy.get();
     if (parent != nullptr) {
-        parent->AdoptChild(std::move(copy), parent->children_.size());
+        parent->AdoptChild(std::move(copy), parent->children_.Size());
         raw->MarkWorldDirty();
     } else {
-        InsertRoot(std::move(copy), roots_.size());
+        InsertRoot(std::move(copy), roots_.Size());
     }
     const Handle<Node> alive(raw);
     raw->PropagateActivity(false);
@@ -224,8 +225,8 @@ void Scene::Reposition(const Node& node) {
             renderers_.push_back(static_cast<MeshRenderer*>(c.get()));
         }
     }
-    for (const auto& child : node.children_) {
-        Reposition(*child);
+    for (std::size_t i = 0; i < node.children_.Size(); ++i) {
+        Reposition(*node.children_.At(i));
     }
 }
 
@@ -303,8 +304,8 @@ void Scene::RebuildRendererOrder() const {
         r->drawSlot_ = kUnplaced;
     }
     renderers_.clear();
-    for (const auto& root : roots_) {
-        CollectRegistered(*root);
+    for (std::size_t i = 0; i < roots_.Size(); ++i) {
+        CollectRegistered(*roots_.At(i));
     }
     // Registered renderers are on active nodes, so the walk found them all; one it missed
     // still gets a place, as its slot must stay valid for its removal.
@@ -331,8 +332,8 @@ void Scene::CollectRegistered(const Node& node) const {
             renderers_.push_back(static_cast<MeshRenderer*>(c.get()));
         }
     }
-    for (const auto& child : node.children_) {
-        CollectRegistered(*child);
+    for (std::size_t i = 0; i < node.children_.Size(); ++i) {
+        CollectRegistered(*node.children_.At(i));
     }
 }
 
@@ -363,13 +364,8 @@ bool Scene::TreeBefore(const MeshRenderer* a, const MeshRenderer* b) const {
     if (depth == pathA_.size() || depth == pathB_.size()) {
         return depth == pathA_.size();  // an ancestor's renderers come before its subtree's
     }
-    const auto& siblings = depth == 0 ? roots_ : pathA_[depth - 1]->children_;
-    for (const auto& sibling : siblings) {
-        if (sibling.get() == pathA_[depth] || sibling.get() == pathB_[depth]) {
-            return sibling.get() == pathA_[depth];
-        }
-    }
-    return false;
+    const NodeList& siblings = depth == 0 ? roots_ : pathA_[depth - 1]->children_;
+    return siblings.IndexOf(*pathA_[depth]) < siblings.IndexOf(*pathB_[depth]);
 }
 
 // --- frame phases ---
@@ -412,8 +408,8 @@ void Scene::RunLateUpdate() {
 
 void Scene::RunApplicationQuit() {
     std::vector<Component*> all;
-    for (const auto& r : roots_) {
-        r->GetComponentsInChildren<Component>(all, true);
+    for (std::size_t i = 0; i < roots_.Size(); ++i) {
+        roots_.At(i)->GetComponentsInChildren<Component>(all, true);
     }
     std::vector<Handle<Component>> handles(all.begin(), all.end());
     for (const auto& h : handles) {
@@ -475,8 +471,8 @@ void Scene::CallOnDestroy(Node* node) {
     for (std::size_t i = 0; i < node->components_.size(); ++i) {
         RetireComponent(node->components_[i].get());
     }
-    for (std::size_t i = 0; i < node->children_.size(); ++i) {
-        CallOnDestroy(node->children_[i].get());
+    for (std::size_t i = 0; i < node->children_.Size(); ++i) {
+        CallOnDestroy(node->children_.At(i));
     }
 }
 
@@ -535,9 +531,10 @@ void Scene::DontDestroyOnLoad(Node* node) {
 
 void Scene::ClearForReload() {
     std::vector<Handle<Node>> doomed;
-    for (const auto& r : roots_) {
-        if (std::find(persistentRoots_.begin(), persistentRoots_.end(), r.get()) == persistentRoots_.end()) {
-            doomed.emplace_back(r.get());
+    for (std::size_t i = 0; i < roots_.Size(); ++i) {
+        Node* r = roots_.At(i);
+        if (std::find(persistentRoots_.begin(), persistentRoots_.end(), r) == persistentRoots_.end()) {
+            doomed.emplace_back(r);
         }
     }
     for (const auto& h : doomed) {

@@ -69,8 +69,8 @@ public:
     Node* CreateNode(std::string name);
     // Takes a node made outside any scene (for example a loaded asset) as a new root.
     Node* AddRoot(std::unique_ptr<Node> node);
-    std::size_t RootCount() const { return roots_.size(); }
-    Node* GetRoot(std::size_t index) const { return roots_[index].get(); }
+    std::size_t RootCount() const { return roots_.Size(); }
+    Node* GetRoot(std::size_t index) const { return roots_.At(index); }
     // A root by name, or a path below it ("Canvas/Panel").
     Node* Find(std::string_view path) const;
 
@@ -96,8 +96,8 @@ public:
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& root : roots_) {
-            if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
+        for (std::size_t i = 0; i < roots_.Size(); ++i) {
+            if (T* t = roots_.At(i)->GetComponentInChildren<T>(includeInactive)) {
                 return t;
             }
         }
@@ -106,8 +106,8 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto& root : roots_) {
-            root->GetComponentsInChildren<T>(out, includeInactive);
+        for (std::size_t i = 0; i < roots_.Size(); ++i) {
+            roots_.At(i)->GetComponentsInChildren<T>(out, includeInactive);
         }
         return out;
     }
@@ -154,7 +154,7 @@ private:
     bool TreeBefore(const MeshRenderer* a, const MeshRenderer* b) const;
 
     std::string name_;
-    std::vector<std::unique_ptr<Node>> roots_;
+    NodeList roots_;
     std::vector<Node*> persistentRoots_;
     std::vector<Component*> updateList_;  // null entries are removed lazily
     std::vector<Component*> lateUpdateList_;

@@ -36,22 +36,40 @@ Coroutine Scheduler::Start(Component* owner, Task task) {
     }
     const std::uint64_t id = nextId_++;
     entries_.push_back(Entry{id, owner, h, false, false});
-    Resume(entries_.size() - 1);
-    const Entry* started = Find(id);
-    const bool finished = started == nullptr || started->stopped;
+    ++live_;
+    if (owner != nullptr) {
+        ++ownerTasks_[owner];
+    }
+    const std::size_t index = entries_.size() - 1;
+    Resume(index);
+    // Entries are only dropped at depth 0, so the index still names this task.
+    const bool finished = entries_[index].stopped;
     if (depth_ == 0) {
-        Compact();
+        Reap();
     }
     return finished ? Coroutine() : Coroutine(id);
 }
 
-Scheduler::Entry* Scheduler::Find(std::uint64_t id) {
-    for (Entry& e : entries_) {
-        if (e.id == id) {
-            return &e;
+const Scheduler::Entry* Scheduler::Find(std::uint64_t id) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                     [](const Entry& e, std::uint64_t wanted) { return e.id < wanted; });
+    return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+void Scheduler::MarkStopped(std::size_t index) {
+    Entry& e = entries_[index];
+    if (e.stopped) {
+        return;
+    }
+    e.stopped = true;
+    --live_;
+    if (e.owner != nullptr) {
+        const auto it = ownerTasks_.find(e.owner);
+        if (--it->second == 0) {
+            ownerTasks_.erase(it);
         }
     }
-    return nullptr;
+    stoppedSince_.push_back(index);
 }
 
 void Scheduler::Resume(std::size_t index) {
@@ -60,7 +78,6 @@ void Scheduler::Resume(std::size_t index) {
         return;
     }
     e.running = true;
-    const std::uint64_t id = e.id;
     const Task::Handle h = e.handle;
     Scheduler* previous = gCurrent;
     gCurrent = this;
@@ -68,15 +85,11 @@ void Scheduler::Resume(std::size_t index) {
     h.resume();
     --depth_;
     gCurrent = previous;
-    // The vector may have grown while the task ran; the entry itself stays until Compact,
-    // which never runs while a task is running.
-    Entry* after = Find(id);
-    if (after == nullptr) {
-        return;
-    }
-    after->running = false;
+    // The vector may have grown while the task ran (so `e` may dangle); the entry itself
+    // stays at its index, as nothing is dropped while a task is running.
+    entries_[index].running = false;
     if (h.done()) {
-        after->stopped = true;
+        MarkStopped(index);
         if (std::exception_ptr error = h.promise().error) {
             h.promise().error = nullptr;
             std::rethrow_exception(error);
@@ -85,50 +98,52 @@ void Scheduler::Resume(std::size_t index) {
 }
 
 void Scheduler::Stop(Coroutine coroutine) {
-    if (Entry* e = Find(coroutine.Id())) {
-        e->stopped = true;
+    if (const Entry* e = Find(coroutine.Id())) {
+        MarkStopped(IndexOf(*e));
     }
     if (depth_ == 0) {
-        Compact();
+        Reap();
     }
 }
 
 void Scheduler::StopAll(const Component* owner) {
-    for (Entry& e : entries_) {
-        if (e.owner == owner) {
-            e.stopped = true;
-            e.owner = nullptr;
+    if (ownerTasks_.count(owner) > 0) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].owner == owner) {
+                MarkStopped(i);
+                entries_[i].owner = nullptr;
+            }
         }
     }
     if (depth_ == 0) {
-        Compact();
+        Reap();
     }
 }
 
 bool Scheduler::IsRunning(Coroutine coroutine) const {
-    for (const Entry& e : entries_) {
-        if (e.id == coroutine.Id()) {
-            return !e.stopped;
-        }
-    }
-    return false;
+    const Entry* e = Find(coroutine.Id());
+    return e != nullptr && !e->stopped;
 }
 
 std::size_t Scheduler::RunningCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+    return live_;
 }
 
-void Scheduler::Compact() {
+void Scheduler::Reap() {
     // A stopped task that is still on the call stack is destroyed once it has returned.
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [](Entry& e) {
-        if (e.stopped && !e.running) {
+    for (std::size_t index : stoppedSince_) {
+        Entry& e = entries_[index];
+        if (e.stopped && !e.running && e.handle) {
             e.handle.destroy();
-            return true;
+            e.handle = {};
+            ++tombstones_;
         }
-        return false;
-    });
-    entries_.erase(it, entries_.end());
+    }
+    stoppedSince_.clear();
+    if (tombstones_ > 16 && 2 * tombstones_ > entries_.size()) {
+        std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+        tombstones_ = 0;
+    }
 }
 
 bool Scheduler::IsDue(const Entry& e, std::int64_t frameNow, double timeNow) const {
@@ -159,7 +174,7 @@ void Scheduler::ResumeAfterUpdate(std::int64_t frameNow, double timeNow) {
             Resume(i);
         }
     }
-    Compact();
+    Reap();
 
     const std::size_t d = delayed_.size();
     for (std::size_t i = 0; i < d && i < delayed_.size(); ++i) {
@@ -181,7 +196,7 @@ void Scheduler::ResumeEndOfFrame(std::int64_t frameNow) {
             Resume(i);
         }
     }
-    Compact();
+    Reap();
 }
 
 void Scheduler::Invoke(Component* owner, std::string key, double fireTime, std::function<void()> fn) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Task.h"
@@ -41,6 +42,10 @@ public:
     double time = 0.0;
 
 private:
+    // Entries stay in start order, so their ids ascend and a task is found by binary search.
+    // A stopped task's frame is destroyed at the next safe point (no task running); its entry
+    // stays behind as a tombstone (null handle) until tombstones are half the list, so a
+    // stop or a start costs no pass over every entry.
     struct Entry {
         std::uint64_t id = 0;
         Component* owner = nullptr;
@@ -58,13 +63,22 @@ private:
 
     void Resume(std::size_t index);
     bool IsDue(const Entry& e, std::int64_t frameNow, double timeNow) const;
-    void Compact();
-    Entry* Find(std::uint64_t id);
+    void MarkStopped(std::size_t index);
+    // At a safe point: destroys the frames of the tasks stopped since, drops tombstones.
+    void Reap();
+    const Entry* Find(std::uint64_t id) const;
+    std::size_t IndexOf(const Entry& e) const { return static_cast<std::size_t>(&e - entries_.data()); }
 
     std::vector<Entry> entries_;
+    std::vector<std::size_t> stoppedSince_;  // entries stopped since the last safe point
+    std::size_t tombstones_ = 0;
+    std::size_t live_ = 0;
+    // Live tasks per owner: most components have none, and StopAll runs for every component
+    // that is disabled or destroyed.
+    std::unordered_map<const Component*, std::size_t> ownerTasks_;
     std::vector<Delayed> delayed_;
     std::uint64_t nextId_ = 1;
-    int depth_ = 0;  // nesting of Resume calls; entries are only erased at depth 0
+    int depth_ = 0;  // nesting of Resume calls; frames are only destroyed at depth 0
 };
 
 }  // namespace engine

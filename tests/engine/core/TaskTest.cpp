@@ -131,3 +131,60 @@ TEST_F(Tasks, TasksStartedBeforeTheSchedulerPhaseCountFromTheirOwnFrame) {
     rt.Step();
     EXPECT_EQ(w->frames, (std::vector<std::int64_t>{1, 1, 2, 2, -2}));
 }
+
+namespace {
+
+// Counts the frames of its tasks that are still alive.
+class Many final : public ComponentT<Many> {
+public:
+    struct Alive {
+        int* count;
+        explicit Alive(int* c) : count(c) { ++*count; }
+        ~Alive() { --*count; }
+    };
+    int alive = 0;
+    std::vector<int> woke;
+    Task Sleep(int id, double seconds) {
+        const Alive guard(&alive);
+        co_await WaitForSeconds{seconds};
+        woke.push_back(id);
+    }
+};
+
+}  // namespace
+
+TEST(ManyTasks, StopsAndWakesKeepStartOrderAndFreeFramesAtOnce) {
+    Runtime rt{0.05};
+    auto* a = rt.ActiveScene().CreateNode("a")->AddComponent<Many>();
+    auto* b = rt.ActiveScene().CreateNode("b")->AddComponent<Many>();
+    std::vector<Coroutine> started;
+    for (int i = 0; i < 300; ++i) {
+        started.push_back(a->StartCoroutine(a->Sleep(i, i % 3 == 0 ? 0.1 : 0.2)));
+        b->StartCoroutine(b->Sleep(i, 0.1));
+    }
+    for (int i = 0; i < 300; i += 2) {
+        a->StopCoroutine(started[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(a->alive, 150);  // stopped outside any task: frames go at once
+    EXPECT_FALSE(rt.Tasks().IsRunning(started[0]));
+    EXPECT_TRUE(rt.Tasks().IsRunning(started[1]));
+    EXPECT_EQ(rt.Tasks().RunningCount(), 450u);
+    b->GetNode()->SetActive(false);
+    EXPECT_EQ(b->alive, 0);
+    rt.Run(6);
+    std::vector<int> expected;
+    for (int i = 1; i < 300; i += 2) {
+        if (i % 3 == 0) {
+            expected.push_back(i);  // the 0.1 s sleepers wake first, in start order
+        }
+    }
+    for (int i = 1; i < 300; i += 2) {
+        if (i % 3 != 0) {
+            expected.push_back(i);
+        }
+    }
+    EXPECT_EQ(a->woke, expected);
+    EXPECT_TRUE(b->woke.empty());
+    EXPECT_EQ(a->alive, 0);
+    EXPECT_EQ(rt.Tasks().RunningCount(), 0u);
+}

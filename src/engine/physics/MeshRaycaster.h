@@ -1,0 +1,38 @@
+#pragma once
+// Rays against one static triangle mesh in its own space, front faces only (front is the
+// side a ray comes from when it meets the triangle against its normal, as in PhysicsWorld;
+// rays pass through triangles seen from behind). A single-level hierarchy without the
+// world's boxes, instances and hit records: for tools that cast millions of rays at one
+// mesh. Queries are const and safe from many threads at once.
+#include <embree3/rtcore.h>
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+#include "engine/core/Mesh.h"
+
+namespace engine {
+
+class MeshRaycaster {
+public:
+    struct Hit {
+        float distance = 0.0f;
+        std::uint32_t triangle = 0;
+        Vec2 barycentric{0.0f};  // weights of the triangle's vertices 1 and 2
+    };
+
+    explicit MeshRaycaster(const Mesh& mesh);
+    ~MeshRaycaster();
+    MeshRaycaster(const MeshRaycaster&) = delete;
+    MeshRaycaster& operator=(const MeshRaycaster&) = delete;
+
+    // The nearest front face along a unit `direction` within maxDistance (may be infinity).
+    bool Nearest(const Vec3& origin, const Vec3& direction, float maxDistance, Hit& hit) const;
+    // Whether any front face lies along a unit `direction` within maxDistance.
+    bool Any(const Vec3& origin, const Vec3& direction, float maxDistance) const;
+
+private:
+    RTCScene scene_ = nullptr;
+};
+
+}  // namespace engine
