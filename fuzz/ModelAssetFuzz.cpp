@@ -1,5 +1,7 @@
 // The model asset reader on any bytes: it reads a model or refuses with a reason; a model it
 // reads goes through the check and the info tool, and writes back to the very same bytes.
+#include <sstream>
+
 #include "FuzzSupport.h"
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (model) {
         Kelvane::ModelChecker::Check(*model);
         Kelvane::ModelInfo::Summary(*model);
-        Kelvane::ModelInfo::Json(*model).dump();
+        std::ostringstream json;
+        Kelvane::ModelInfo::WriteJson(*model, json);
         FUZZ_CHECK(Kelvane::ModelAssetWriter::Write(*model) == bytes);
     }
     return 0;
