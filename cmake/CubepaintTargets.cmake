@@ -2,12 +2,13 @@
 # Each source folder is one library; its sources are the .cpp files in it.
 
 # GCC 12 reports false -Wrestrict and -Wnull-dereference errors inside libstdc++ string and
-# vector code at -O2 and above (GCC bugs 105329 and 105651), so those two stay off.
+# vector code at -O2 and above (GCC bugs 105329 and 105651), so those two stay off (clang,
+# which builds the fuzz targets, has no -Wrestrict).
 set(CUBEPAINT_WARNINGS
   -Wall -Wextra -Wpedantic -Werror
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused
   -Woverloaded-virtual -Wdouble-promotion -Wformat=2
-  -Wimplicit-fallthrough -Wmisleading-indentation -Wno-restrict)
+  -Wimplicit-fallthrough -Wmisleading-indentation $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 add_library(cubepaint_options INTERFACE)
 target_compile_options(cubepaint_options INTERFACE ${CUBEPAINT_WARNINGS})
@@ -16,6 +17,15 @@ target_compile_options(cubepaint_options INTERFACE -UNDEBUG)
 if(CUBEPAINT_SANITIZE)
   target_compile_options(cubepaint_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(cubepaint_options INTERFACE -fsanitize=address,undefined)
+endif()
+# libFuzzer builds (clang): everything is instrumented for coverage and checked by ASan and
+# UBSan; only the fuzz targets themselves link libFuzzer's main (fuzz/CMakeLists.txt). The GCC
+# builds hold the warnings gate; clang's own warnings (it also flags float-to-double
+# promotion in braces) are reported but never stop a fuzz build.
+if(CUBEPAINT_FUZZ)
+  target_compile_options(cubepaint_options INTERFACE -Wno-error -Wno-double-promotion
+    -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(cubepaint_options INTERFACE -fsanitize=address,undefined)
 endif()
 

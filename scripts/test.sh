@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the debug build, the ASan+UBSan build, the format check.
+# Sets up, builds and runs every test: the debug build, the ASan+UBSan build, the format check,
+# the benchmarks' build with the end-to-end check, and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -26,3 +27,8 @@ if [ -x scripts/smoke.sh ]; then
   echo "== end-to-end smoke run"
   bash scripts/smoke.sh build/release
 fi
+
+# Each reader of outside files under libFuzzer for a short while, so a regression shows here;
+# longer runs: scripts/fuzz.sh TARGET SECONDS.
+echo "== fuzz targets (30 s each)"
+bash scripts/fuzz.sh all 30

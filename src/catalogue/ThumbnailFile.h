@@ -5,6 +5,11 @@
 
 namespace Kelvane {
 
+// Thumbnails are ThumbnailCamera::kResolution pixels square. A catalogue picture (thumbnail
+// or shipped picture) larger than this on a side is not one the game made: it is refused
+// unread rather than decoded, so no catalogue picture holds more than 512 x 512 x 4 bytes.
+inline constexpr int kMaxThumbnailSide = 512;
+
 // "pack" + packIndex + "model" + modelIndex.
 std::string ThumbnailBaseName(int packIndex, int modelIndex);
 std::string ThumbnailReadPath(int packIndex, int modelIndex);

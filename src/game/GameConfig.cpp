@@ -1,5 +1,8 @@
 #include "game/GameConfig.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -27,6 +30,13 @@ int ReadInt(const Json& j, const std::string& where) {
     if (!j.is_number_integer()) {
         Fail(where, "expected an integer, found " + j.dump());
     }
+    // Converted unchecked, a larger number would wrap round to another value.
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                          : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+    if (!fits) {
+        Fail(where, "the integer " + j.dump() + " is out of range");
+    }
     return j.get<int>();
 }
 
@@ -34,7 +44,11 @@ float ReadFloat(const Json& j, const std::string& where) {
     if (!j.is_number()) {
         Fail(where, "expected a number, found " + j.dump());
     }
-    return j.get<float>();
+    const auto v = j.get<float>();
+    if (!std::isfinite(v)) {
+        Fail(where, "the number " + j.dump() + " is out of range");
+    }
+    return v;
 }
 
 bool ReadBool(const Json& j, const std::string& where) {

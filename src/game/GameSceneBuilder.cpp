@@ -6,6 +6,7 @@
 #include "catalogue/CharacterManager.h"
 #include "catalogue/TakeScreenShot.h"
 #include "catalogue/ThumbnailCamera.h"
+#include "catalogue/ThumbnailFile.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -79,7 +80,7 @@ void AddCatalogue(engine::Scene& scene, const GameConfig& config) {
             }
         }
     }
-    const std::vector<engine::TexturePtr> pictures = engine::LoadPngs(files);
+    const std::vector<engine::TexturePtr> pictures = engine::LoadPngs(files, kMaxThumbnailSide);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (pictures[i]) {
             owners[i]->screenShot = engine::Sprite::Create(pictures[i]);

@@ -696,7 +696,7 @@ engine::TexturePtr PlayerController::GetTextureByIndex(int packIndex, int modelI
     const std::string path = fromResource ? engine::FileSystem::ApplicationDataPath() + "/screenshots/" +
                                                 ThumbnailBaseName(packIndex, modelIndex) + ".png"
                                           : ThumbnailReadPath(packIndex, modelIndex);
-    return engine::LoadPng(path);
+    return engine::LoadPng(path, kMaxThumbnailSide);
 }
 
 void PlayerController::StartGetSprite(int packIndex, int modelIndex, engine::Node* cell) {

@@ -1,5 +1,7 @@
 #include "persistence/ColoredObject.h"
 
+#include "persistence/JsonInt.h"
+
 namespace Kelvane {
 
 void to_json(nlohmann::ordered_json& j, const ColoredObject& entry) {
@@ -16,7 +18,7 @@ void to_json(nlohmann::ordered_json& j, const ColoredObject& entry) {
 }
 
 void from_json(const nlohmann::ordered_json& j, ColoredObject& entry) {
-    entry.siblingIndex = j.value("siblingIndex", 0);
+    entry.siblingIndex = JsonInt(j, "siblingIndex", 0);
     entry.paintedColor = {};
     if (auto it = j.find("paintedColor"); it != j.end() && !it->is_null()) {
         entry.paintedColor = engine::Color(it->value("r", 0.0f), it->value("g", 0.0f), it->value("b", 0.0f),
@@ -24,7 +26,7 @@ void from_json(const nlohmann::ordered_json& j, ColoredObject& entry) {
     }
     entry.listColored.reset();
     if (auto it = j.find("listColored"); it != j.end() && !it->is_null()) {
-        entry.listColored = it->get<std::vector<int>>();
+        entry.listColored = JsonInts(*it);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "persistence/ColoredObjectIndex.h"
 
+#include "persistence/JsonInt.h"
+
 namespace Kelvane {
 
 void to_json(nlohmann::ordered_json& j, const ColoredObjectIndex& index) {
@@ -8,8 +10,8 @@ void to_json(nlohmann::ordered_json& j, const ColoredObjectIndex& index) {
 }
 
 void from_json(const nlohmann::ordered_json& j, ColoredObjectIndex& index) {
-    index.parentSiblingIndex = j.value("parentSiblingIndex", 0);
-    index.currentSiblingIndex = j.value("currentSiblingIndex", 0);
+    index.parentSiblingIndex = JsonInt(j, "parentSiblingIndex", 0);
+    index.currentSiblingIndex = JsonInt(j, "currentSiblingIndex", 0);
 }
 
 }  // namespace Kelvane

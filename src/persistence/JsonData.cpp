@@ -3,6 +3,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "persistence/JsonInt.h"
 #include "persistence/SaveDebugLog.h"
 
 namespace Kelvane {
@@ -121,8 +122,8 @@ void to_json(nlohmann::ordered_json& j, const JsonData& data) {
 }
 
 void from_json(const nlohmann::ordered_json& j, JsonData& data) {
-    data.modelIndex = j.value("modelIndex", JsonData::DEFAULT_MODELINDEX);
-    data.packModelIndex = j.value("packModelIndex", JsonData::DEFAULT_PACKINDEX);
+    data.modelIndex = JsonInt(j, "modelIndex", JsonData::DEFAULT_MODELINDEX);
+    data.packModelIndex = JsonInt(j, "packModelIndex", JsonData::DEFAULT_PACKINDEX);
     data.listColoredObjectIndex.reset();
     if (auto it = j.find("listColoredObjectIndex"); it != j.end() && !it->is_null()) {
         data.listColoredObjectIndex = it->get<std::vector<ColoredObjectIndex>>();

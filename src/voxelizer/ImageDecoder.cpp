@@ -6,7 +6,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
+
+#include "engine/render/Png.h"
 
 namespace Kelvane {
 
@@ -82,6 +85,9 @@ std::shared_ptr<engine::Texture> ImageDecoder::Decode(const unsigned char* data,
 
 std::shared_ptr<engine::Texture> ImageDecoder::DecodePng(const unsigned char* data, std::size_t size,
                                                          std::string& error) {
+    if (!engine::CheckPngHeader(std::span<const std::uint8_t>(data, size), engine::kMaxPngSide, &error)) {
+        return nullptr;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -90,11 +96,6 @@ std::shared_ptr<engine::Texture> ImageDecoder::DecodePng(const unsigned char* da
         return nullptr;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        png_image_free(&image);
-        error = "picture size out of range";
-        return nullptr;
-    }
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
         error = image.message;

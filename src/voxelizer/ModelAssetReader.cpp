@@ -1,10 +1,12 @@
 #include "voxelizer/ModelAssetReader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "voxelizer/ModelAssetWriter.h"
+#include "voxelizer/ModelChecker.h"
 
 namespace Kelvane {
 
@@ -13,6 +15,34 @@ namespace {
 struct Rejected {
     std::string message;
 };
+
+// Strict UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        std::size_t extra = 0;  // continuation bytes after the lead byte
+        if (lead >= 0x80) {
+            extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
+            if (extra == 0 || extra >= s.size() - i) {
+                return false;
+            }
+        }
+        char32_t code = lead & (0x7F >> extra);
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        constexpr char32_t kShortest[4] = {0, 0x80, 0x800, 0x10000};
+        if (code < kShortest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
 
 class In {
 public:
@@ -65,10 +95,15 @@ public:
         }
         return n;
     }
+    // Every number of an asset is finite: none of its values can work as infinity or NaN.
     float F32(const char* what) {
         const std::uint32_t u = U32(what);
         float v = 0;
         std::memcpy(&v, &u, 4);
+        if (!std::isfinite(v)) {
+            throw Rejected{engine::Format("malformed at byte {0}: {1} is {2}, not a finite number", at_ - 4,
+                                          Describe(what), v)};
+        }
         return v;
     }
     engine::Vec3 Vec(const char* what) {
@@ -82,7 +117,12 @@ public:
     std::string Text(const char* what) {
         const std::size_t n = Count(what, 1);
         const std::uint8_t* p = Take(n, what);
-        return std::string(reinterpret_cast<const char*>(p), n);
+        std::string text(reinterpret_cast<const char*>(p), n);
+        if (!IsUtf8(text)) {
+            throw Rejected{
+                engine::Format("malformed at byte {0}: {1} is not UTF-8 text", at_ - n, Describe(what))};
+        }
+        return text;
     }
 
 private:
@@ -225,6 +265,9 @@ ModelAsset Parse(const std::vector<std::uint8_t>& bytes) {
     m.cubeSize = in.F32("cubeSize");
     m.numberOfCubeEachSetting = in.I32("numberOfCubeEachSetting");
     m.delayTime = in.F32("delayTime");
+    if (const std::vector<std::string> bad = ModelChecker::CheckSettings(m); !bad.empty()) {
+        throw Rejected{"malformed: " + bad.front()};
+    }
     m.boundsMin = in.Vec("the bounds");
     m.boundsMax = in.Vec("the bounds");
     m.sizeX = in.F32("sizeX");

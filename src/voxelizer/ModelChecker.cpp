@@ -24,11 +24,9 @@ public:
     explicit Checker(const ModelAsset& m) : m_(m) {}
 
     std::vector<std::string> Run() {
+        problems_ = ModelChecker::CheckSettings(m_);
         if (m_.groups.empty()) {
             problems_.push_back("the model has no colour group");
-        }
-        if (!(m_.cubeSize > 0.0f) || !std::isfinite(m_.cubeSize)) {
-            Fail("cube size {0} is not a positive number", m_.cubeSize);
         }
         for (std::size_t g = 0; g < m_.groups.size(); ++g) {
             Group(g);
@@ -135,6 +133,25 @@ private:
 
 std::vector<std::string> ModelChecker::Check(const ModelAsset& model) {
     return Checker(model).Run();
+}
+
+std::vector<std::string> ModelChecker::CheckSettings(const ModelAsset& model) {
+    std::vector<std::string> problems;
+    if (model.numberOfCubeEachSetting < 1 || model.numberOfCubeEachSetting > kMaxCubesEachSetting) {
+        problems.push_back(
+            engine::Format("numberOfCubeEachSetting {0} is out of range (cubes are set up in "
+                           "batches of 1 to {1})",
+                           model.numberOfCubeEachSetting, kMaxCubesEachSetting));
+    }
+    if (!(model.delayTime >= 0.0f && model.delayTime <= kMaxDelayTime)) {
+        problems.push_back(engine::Format(
+            "delayTime {0} is out of range (the pause before each set-up batch is 0 to {1} seconds)",
+            model.delayTime, kMaxDelayTime));
+    }
+    if (!(model.cubeSize > 0.0f) || !std::isfinite(model.cubeSize)) {
+        problems.push_back(engine::Format("cubeSize {0} is not a positive number", model.cubeSize));
+    }
+    return problems;
 }
 
 }  // namespace Kelvane

@@ -1,8 +1,11 @@
 #include "voxelizer/VoxReader.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Format.h"
@@ -77,17 +80,39 @@ struct Model {
     std::vector<VoxVoxel> voxels;
 };
 
+// Scene graphs may reuse a node under several parents, so a few hundred bytes of groups that
+// each list the next node twice place a model 2^depth times. The expansion is counted before
+// anything is placed and refused past these limits.
+constexpr int kMaxDepth = 64;
+constexpr std::uint64_t kMaxPlacedNodes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMaxPlacedVoxels = std::uint64_t{1} << 24;
+// Translations are added up in 64 bits; a node or voxel farther than this from the origin on
+// any axis is refused, so every coordinate and every difference of two fits an int.
+constexpr std::int64_t kMaxCoordinate = std::int64_t{1} << 24;
+
+using Point = std::array<std::int64_t, 3>;
+
+void CheckRange(const Point& p, const char* what, std::size_t at) {
+    for (std::int64_t v : p) {
+        if (v < -kMaxCoordinate || v > kMaxCoordinate) {
+            throw ReadFailure{
+                engine::Format("{0} ({1}, {2}, {3}) of the scene node at byte {4} is out of range (at most "
+                               "{5} from the origin)",
+                               what, p[0], p[1], p[2], at, kMaxCoordinate)};
+        }
+    }
+}
+
 // Integer rotation and translation, applied as R * v + t.
 struct Transform {
     std::array<std::array<int, 3>, 3> r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    std::array<int, 3> t{};
+    Point t{};
+    std::size_t at = 0;  // where the node was read, for messages
 
-    std::array<int, 3> Apply(const std::array<int, 3>& v) const {
-        std::array<int, 3> out{};
-        for (int i = 0; i < 3; ++i) {
-            out[static_cast<std::size_t>(i)] =
-                r[static_cast<std::size_t>(i)][0] * v[0] + r[static_cast<std::size_t>(i)][1] * v[1] +
-                r[static_cast<std::size_t>(i)][2] * v[2] + t[static_cast<std::size_t>(i)];
+    Point Apply(const Point& v) const {
+        Point out{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            out[i] = r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2] + t[i];
         }
         return out;
     }
@@ -99,6 +124,8 @@ struct Transform {
             }
         }
         out.t = Apply(child.t);
+        out.at = child.at;
+        CheckRange(out.t, "the translation", out.at);
         return out;
     }
 };
@@ -109,13 +136,31 @@ struct Node {
     std::vector<int> children;  // transform: one child; group: many; shape: model ids
 };
 
+// What a node's subtree becomes when expanded: nodes placed, voxels placed, levels below it.
+// The counts stop growing past their limits, so they cannot overflow.
+struct Expansion {
+    std::uint64_t nodes = 1;
+    std::uint64_t voxels = 0;
+    int height = 0;
+
+    void Add(const Expansion& child) {
+        nodes = std::min(nodes + child.nodes, kMaxPlacedNodes + 1);
+        voxels = std::min(voxels + child.voxels, kMaxPlacedVoxels + 1);
+        height = std::max(height, child.height + 1);
+    }
+};
+
 // Packed rotation: bits 0-1 and 2-3 give the column of the non-zero entry of rows 0 and 1
 // (row 2 takes the remaining column); bits 4, 5, 6 make rows 0, 1, 2 negative.
-std::array<std::array<int, 3>, 3> RotationFromByte(int packed, std::size_t at) {
+std::array<std::array<int, 3>, 3> RotationFromByte(const std::string& text, std::size_t at) {
+    int packed = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failed] = std::from_chars(text.data(), end, packed);
     const int c0 = packed & 3;
     const int c1 = (packed >> 2) & 3;
-    if (c0 > 2 || c1 > 2 || c0 == c1) {
-        throw ReadFailure{engine::Format("invalid rotation {0} in the node ending at byte {1}", packed, at)};
+    if (failed != std::errc{} || stop != end || packed < 0 || packed > 127 || c0 > 2 || c1 > 2 || c0 == c1) {
+        throw ReadFailure{
+            engine::Format("invalid rotation \"{0}\" in the node ending at byte {1}", text, at)};
     }
     const int columns[3] = {c0, c1, 3 - c0 - c1};
     std::array<std::array<int, 3>, 3> r{};
@@ -229,6 +274,7 @@ private:
         c.Int("nTRN layer");
         const std::size_t frames = c.Count("nTRN frames", 4);
         Node& node = Insert(nodeId, Node::Kind::Transform, at);
+        node.transform.at = at;
         node.children.push_back(child);
         for (std::size_t f = 0; f < frames; ++f) {
             std::map<std::string, std::string> attributes = c.Dict();
@@ -236,7 +282,7 @@ private:
                 continue;
             }
             if (auto r = attributes.find("_r"); r != attributes.end()) {
-                node.transform.r = RotationFromByte(std::atoi(r->second.c_str()), c.Offset());
+                node.transform.r = RotationFromByte(r->second, c.Offset());
             }
             if (auto t = attributes.find("_t"); t != attributes.end()) {
                 std::istringstream text(t->second);
@@ -246,6 +292,7 @@ private:
                         engine::Format("unreadable translation \"{0}\" in the node ending at byte {1}",
                                        t->second, c.Offset())};
                 }
+                CheckRange(node.transform.t, "the translation", at);
             }
         }
     }
@@ -274,37 +321,83 @@ private:
             Emit(models_.front(), Transform{}, false);
             return;
         }
-        Visit(0, Transform{}, 0);
+        const Expansion scene = Count(0, 0);
+        if (scene.nodes > kMaxPlacedNodes) {
+            throw ReadFailure{engine::Format(
+                "the scene graph expands to more than {0} placed nodes (its groups reuse nodes)",
+                kMaxPlacedNodes)};
+        }
+        if (scene.voxels > kMaxPlacedVoxels) {
+            throw ReadFailure{engine::Format("the scene places more than {0} voxels", kMaxPlacedVoxels)};
+        }
+        scene_.voxels.reserve(static_cast<std::size_t>(scene.voxels));
+        Visit(0, Transform{});
     }
 
-    void Visit(int id, const Transform& parent, int depth) {
+    const Node& Find(int id) const {
         auto found = nodes_.find(id);
         if (found == nodes_.end()) {
             throw ReadFailure{engine::Format("scene node {0} is referenced but not defined", id)};
         }
-        constexpr int kMaxDepth = 64;
-        if (depth > kMaxDepth) {
-            throw ReadFailure{"the scene graph is nested too deeply or has a cycle"};
+        return found->second;
+    }
+
+    // Walks the graph once, each node's expansion remembered, so a graph that would expand
+    // to billions of placements is measured in as many steps as it has nodes.
+    Expansion Count(int id, int depth) {
+        const Node& node = Find(id);
+        if (onPath_.contains(id)) {
+            throw ReadFailure{engine::Format("the scene graph has a cycle through node {0}", id)};
         }
-        const Node& node = found->second;
+        if (depth > kMaxDepth) {
+            throw ReadFailure{engine::Format("the scene graph is nested deeper than {0} nodes", kMaxDepth)};
+        }
+        Expansion e;
+        if (auto done = counted_.find(id); done != counted_.end()) {
+            e = done->second;
+        } else {
+            onPath_.insert(id);
+            if (node.kind == Node::Kind::Shape) {
+                e.voxels = node.children.empty() ? 0 : ModelOf(id, node).voxels.size();
+            } else {
+                for (int child : node.children) {
+                    e.Add(Count(child, depth + 1));
+                }
+            }
+            onPath_.erase(id);
+            counted_[id] = e;
+        }
+        if (depth + e.height > kMaxDepth) {
+            throw ReadFailure{engine::Format("the scene graph is nested deeper than {0} nodes", kMaxDepth)};
+        }
+        return e;
+    }
+
+    const Model& ModelOf(int id, const Node& shape) const {
+        const int model = shape.children.front();
+        if (model < 0 || static_cast<std::size_t>(model) >= models_.size()) {
+            throw ReadFailure{
+                engine::Format("shape node {0} refers to model {1} of {2}", id, model, models_.size())};
+        }
+        return models_[static_cast<std::size_t>(model)];
+    }
+
+    // Count has checked every reference, the depth and the size of what this places.
+    void Visit(int id, const Transform& parent) {
+        const Node& node = Find(id);
         switch (node.kind) {
             case Node::Kind::Transform:
-                Visit(node.children.front(), parent.Then(node.transform), depth + 1);
+                Visit(node.children.front(), parent.Then(node.transform));
                 break;
             case Node::Kind::Group:
                 for (int child : node.children) {
-                    Visit(child, parent, depth + 1);
+                    Visit(child, parent);
                 }
                 break;
             case Node::Kind::Shape:
                 // A shape with several models is an animation; its first frame is taken.
                 if (!node.children.empty()) {
-                    const int model = node.children.front();
-                    if (model < 0 || static_cast<std::size_t>(model) >= models_.size()) {
-                        throw ReadFailure{engine::Format("shape node {0} refers to model {1} of {2}", id,
-                                                         model, models_.size())};
-                    }
-                    Emit(models_[static_cast<std::size_t>(model)], parent, true);
+                    Emit(ModelOf(id, node), parent, true);
                 }
                 break;
         }
@@ -313,14 +406,16 @@ private:
     // A placed model is centred on its node: voxel v lands at R * (v - size / 2) + t.
     void Emit(const Model& m, const Transform& transform, bool centred) {
         for (const VoxVoxel& v : m.voxels) {
-            std::array<int, 3> p{v.x, v.y, v.z};
+            Point p{v.x, v.y, v.z};
             if (centred) {
                 for (std::size_t i = 0; i < 3; ++i) {
                     p[i] -= m.size[i] / 2;
                 }
             }
-            const std::array<int, 3> w = transform.Apply(p);
-            scene_.voxels.push_back({w[0], w[1], w[2], v.colorIndex});
+            const Point w = transform.Apply(p);
+            CheckRange(w, "a voxel", transform.at);
+            scene_.voxels.push_back(
+                {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]), v.colorIndex});
         }
     }
 
@@ -328,6 +423,8 @@ private:
     VoxScene scene_;
     std::vector<Model> models_;
     std::map<int, Node> nodes_;
+    std::map<int, Expansion> counted_;
+    std::set<int> onPath_;
     std::size_t emptyIndexVoxels_ = 0;
     bool sizeWaiting_ = false;
 };

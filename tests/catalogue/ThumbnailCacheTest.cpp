@@ -5,6 +5,7 @@
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/ModelPackCallBack.h"
 #include "catalogue/WithRenderer.h"
+#include "engine/core/Log.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 
@@ -93,6 +94,17 @@ TEST_F(CatalogueScene, CellsShowTheThumbnailOrElseTheShippedPictureAndNeverDecod
     EXPECT_EQ(Shows(*Cells(-2)[0]), (std::pair{1, 0}));
     EXPECT_TRUE(DeleteShown(*Cells(-2)[0]));
     EXPECT_FALSE(DeleteShown(*Cells(-1)[0]));
+}
+
+TEST_F(CatalogueScene, AThumbnailLargerThanTheBoundIsRefusedAndTheShippedPictureShown) {
+    const std::string path = ThumbnailReadPath(0, 1);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(engine::SavePng(*Picture(kRed, kMaxThumbnailSide + 1), path));
+    engine::LogCapture log;
+    Build({2}, 0);
+    const SpriteObject& entry = Player().modelSprites.at(0).at(1);
+    EXPECT_EQ(entry.thisSprite, ModelAt(0, 1).screenShot);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "pixels is out of range")) << "and the reason logged";
 }
 
 TEST_F(CatalogueScene, SavingOnModelThreeOfPackOneAddsItToTheColouredViewOnceAndUpdatesItsCells) {

@@ -116,6 +116,13 @@ TEST(GameConfig, MalformedFilesFailWithThePathAndTheProblem) {
         {"{\"gameManager\": {\"countCombineMesh\": \"50\"}, " + kOnePack + "}",
          "gameManager.countCombineMesh: expected an integer"},
         {"{\"gameManager\": {\"countCombineMesh\": 2.5}, " + kOnePack + "}", "expected an integer"},
+        // Numbers past the range of an int or a float wrapped round (4294967297 read as 1) or
+        // became infinite.
+        {"{\"gameManager\": {\"countCombineMesh\": 4294967297}, " + kOnePack + "}",
+         "gameManager.countCombineMesh: the integer 4294967297 is out of range"},
+        {"{\"gameManager\": {\"initialBombs\": -9223372036854775807}, " + kOnePack + "}", "is out of range"},
+        {"{\"gameManager\": {\"maxZoom\": 1e300}, " + kOnePack + "}",
+         "gameManager.maxZoom: the number 1e+300 is out of range"},
         {"{\"gameManager\": {\"speedRebuildModel\": 0}, " + kOnePack + "}",
          "gameManager.speedRebuildModel: must be greater than 0"},
         {"{\"gameManager\": {\"minZoom\": 3}, " + kOnePack + "}", "minZoom is larger than maxZoom"},

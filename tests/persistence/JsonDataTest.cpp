@@ -71,6 +71,10 @@ TEST_F(JsonDataFile, InvalidTextIsLoggedKeptAsCorruptAndReadAsEmptyRecord) {
         {"not an object", "[1, 2, 3]"},
         {"wrong type", "{\"modelIndex\": \"one\"}"},
         {"wrong list element", "{\"listColoredObjectIndex\": [3]}"},
+        // Found by fuzzing: numbers outside int's range were converted (undefined behaviour).
+        {"record number out of range", "{\"modelIndex\": 1e10}"},
+        {"pair number out of range", "{\"listColoredObjectIndex\": [{\"parentSiblingIndex\": -2147483649}]}"},
+        {"cube index out of range", "{\"listColorObject\": [{\"listColored\": [18446744073709551615]}]}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

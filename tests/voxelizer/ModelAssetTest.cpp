@@ -36,6 +36,20 @@ std::optional<ModelAsset> ReadBack(const std::vector<std::uint8_t>& bytes, std::
     return ModelAssetReader::Read(bytes, error);
 }
 
+using Edit = std::function<void(ModelAsset&)>;
+
+ModelAsset Edited(const Edit& edit) {
+    ModelAsset m = Sample();
+    edit(m);
+    return m;
+}
+
+// The first problem the check finds; empty when it finds none.
+std::string FirstProblem(const ModelAsset& m) {
+    const std::vector<std::string> problems = ModelChecker::Check(m);
+    return problems.empty() ? std::string() : problems.front();
+}
+
 TEST(ModelAsset, WrittenAndReadBackIdentical) {
     const ModelAsset model = Sample();
     ASSERT_GT(model.groups.size(), 1u);
@@ -62,7 +76,6 @@ TEST(ModelAsset, EveryTruncationIsRejectedAsTruncatedOrMalformed) {
 }
 
 TEST(ModelAsset, InconsistentAssetsAreRejectedWithWhatAndWhere) {
-    using Edit = std::function<void(ModelAsset&)>;
     const std::vector<std::pair<Edit, std::string>> cases{
         {[](ModelAsset& m) { m.groups[1].cubes[2].block = 99; }, "group 1 cube 2: block 99 out of range"},
         {[](ModelAsset& m) {
@@ -101,7 +114,6 @@ TEST(ModelAsset, InconsistentAssetsAreRejectedWithWhatAndWhere) {
 }
 
 TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
-    using Edit = std::function<void(ModelAsset&)>;
     const std::vector<std::pair<Edit, std::string>> cases{
         {[](ModelAsset& m) { m.groups[1].colorIndex = 0; }, "group 1 (color1) has colour index 0"},
         {[](ModelAsset& m) { m.groups[0].cubes[3].colorIndex = 2; }, "group 0 cube 3 has colour index 2"},
@@ -111,15 +123,60 @@ TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
          "in listCubeRemains 2 times"},
         {[](ModelAsset& m) { m.ground.scale.x *= 2; }, "ground quad"},
         {[](ModelAsset& m) { m.groups[0].blocks[0].cubeInBlock.clear(); }, "listed by 0 blocks"},
-        {[](ModelAsset& m) { m.cubeSize = 0; }, "cube size 0 is not a positive number"},
+        {[](ModelAsset& m) { m.cubeSize = 0; }, "cubeSize 0 is not a positive number"},
         {[](ModelAsset& m) { m.groups[1].cubes[0].position.y = std::nanf(""); }, "group 1 cube 0 position"},
     };
     for (const auto& [edit, expected] : cases) {
-        ModelAsset m = Sample();
-        edit(m);
-        const std::vector<std::string> problems = ModelChecker::Check(m);
-        ASSERT_FALSE(problems.empty()) << expected;
-        EXPECT_NE(problems.front().find(expected), std::string::npos) << problems.front();
+        const std::string problem = FirstProblem(Edited(edit));
+        EXPECT_NE(problem.find(expected), std::string::npos) << expected << ": " << problem;
+    }
+}
+
+TEST(ModelAsset, ValuesTheGameCannotWorkWithAreRefusedByTheReaderAndTheCheckNamingTheField) {
+    const std::vector<std::pair<Edit, std::string>> cases{
+        // A batch of no cubes: the model never finishes loading.
+        {[](ModelAsset& m) { m.numberOfCubeEachSetting = 0; }, "numberOfCubeEachSetting 0 is out of range"},
+        {[](ModelAsset& m) { m.numberOfCubeEachSetting = -4; }, "numberOfCubeEachSetting -4 is out of range"},
+        // The set-up adds the batch size to cube indices.
+        {[](ModelAsset& m) { m.numberOfCubeEachSetting = 2147483647; }, "numberOfCubeEachSetting 2147483647"},
+        {[](ModelAsset& m) { m.delayTime = -1.0f; }, "delayTime -1 is out of range"},
+        {[](ModelAsset& m) { m.delayTime = 1e6f; }, "delayTime 1e+06 is out of range"},
+        {[](ModelAsset& m) { m.cubeSize = -0.5f; }, "cubeSize -0.5 is not a positive number"},
+    };
+    for (const auto& [edit, expected] : cases) {
+        const ModelAsset m = Edited(edit);
+        const std::string problem = FirstProblem(m);
+        EXPECT_NE(problem.find(expected), std::string::npos) << expected << ": " << problem;
+        std::string error;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << expected;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+    // No number in an asset can work as infinity or NaN; the reader names the first it meets.
+    const std::vector<std::pair<Edit, std::string>> infinite{
+        {[](ModelAsset& m) { m.delayTime = std::nanf(""); }, "delayTime is nan"},
+        {[](ModelAsset& m) { m.groups[1].cubes[2].position.x = INFINITY; }, "group 1 cube 2 position is inf"},
+        {[](ModelAsset& m) { m.groups[0].lodHeights[1] = std::nanf(""); }, "group 0 level heights is nan"},
+    };
+    for (const auto& [edit, expected] : infinite) {
+        std::string error;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(Edited(edit)), error)) << expected;
+        EXPECT_NE(error.find(expected + ", not a finite number"), std::string::npos) << error;
+    }
+}
+
+// Found by fuzzing: a name that is not UTF-8 was read, and `cubepaint-model info --json` then
+// died on it (the JSON writer throws).
+TEST(ModelAsset, NamesThatAreNotUtf8AreRefused) {
+    ModelAsset m = Sample();
+    m.name = "Cr\xc3\xa8me \xf0\x9f\x8d\xae";
+    std::string error;
+    ASSERT_TRUE(ReadBack(ModelAssetWriter::Write(m), error)) << error;
+    EXPECT_NO_THROW(ModelInfo::Json(m).dump());
+    for (const char* bad : {"\xff", "ab\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82x"}) {
+        m = Sample();
+        m.groups[1].blocks[0].name = bad;
+        EXPECT_FALSE(ReadBack(ModelAssetWriter::Write(m), error)) << bad;
+        EXPECT_NE(error.find("group 1 block 0 name is not UTF-8 text"), std::string::npos) << error;
     }
 }
 

@@ -19,9 +19,11 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun Tool(const std::string& args) {
+// `out` holds what the tool prints, with its error messages when `withErrors` is set.
+ToolRun Tool(const std::string& args, bool withErrors = false) {
     ToolRun r;
-    const std::string command = std::string(CUBEPAINT_MODEL_TOOL) + " " + args + " 2>/dev/null";
+    const std::string command =
+        std::string(CUBEPAINT_MODEL_TOOL) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return r;
@@ -75,6 +77,22 @@ TEST_F(ModelTool, ConvertCheckInfoAndExport) {
     EXPECT_TRUE(j.contains("blocks") && j.contains("bottomCubes"));
     EXPECT_EQ(Tool("export " + asset + " -o " + Path("out.vox")).code, 0);
     EXPECT_TRUE(fs::exists(Path("out.vox")));
+}
+
+TEST_F(ModelTool, CheckRefusesASetUpBatchOfNoCubesNamingTheField) {
+    ASSERT_EQ(
+        Tool("convert " + Path("in.vox") + " -o m.model --resources " + Path("res") + " --name Crate").code,
+        0);
+    auto bytes = engine::FileSystem::ReadBytes(Path("res/m.model"));
+    ASSERT_TRUE(bytes);
+    // numberOfCubeEachSetting follows the signature, the version, the name and cubeSize.
+    const std::size_t at = 8 + 4 + 4 + 5 + 4;
+    ASSERT_EQ((*bytes)[at], 200);
+    (*bytes)[at] = 0;
+    ASSERT_TRUE(engine::FileSystem::WriteAtomic(Path("res/m.model"), bytes->data(), bytes->size()));
+    const ToolRun check = Tool("check " + Path("res/m.model"), true);
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("numberOfCubeEachSetting 0 is out of range"), std::string::npos) << check.out;
 }
 
 TEST_F(ModelTool, ExitCodesTellUsageFromBadInputFromInvalidModels) {

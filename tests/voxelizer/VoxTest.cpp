@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "voxelizer/ModelBuilder.h"
+#include "voxelizer/VoxBytes.h"
 #include "voxelizer/VoxExporter.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxWriter.h"
@@ -12,86 +13,7 @@ namespace Kelvane {
 namespace {
 
 using engine::Vec3;
-using Bytes = std::vector<std::uint8_t>;
-
-void Int(Bytes& b, int v) {
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-    }
-}
-void Text(Bytes& b, const std::string& s) {
-    Int(b, static_cast<int>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-}
-Bytes Chunk(const char* id, const Bytes& content) {
-    Bytes b(id, id + 4);
-    Int(b, static_cast<int>(content.size()));
-    Int(b, 0);
-    b.insert(b.end(), content.begin(), content.end());
-    return b;
-}
-Bytes File(int version, const std::vector<Bytes>& chunks) {
-    Bytes children;
-    for (const Bytes& c : chunks) {
-        children.insert(children.end(), c.begin(), c.end());
-    }
-    Bytes b{'V', 'O', 'X', ' '};
-    Int(b, version);
-    b.insert(b.end(), {'M', 'A', 'I', 'N'});
-    Int(b, 0);
-    Int(b, static_cast<int>(children.size()));
-    b.insert(b.end(), children.begin(), children.end());
-    return b;
-}
-Bytes Size(int x, int y, int z) {
-    Bytes b;
-    Int(b, x);
-    Int(b, y);
-    Int(b, z);
-    return Chunk("SIZE", b);
-}
-Bytes Xyzi(const std::vector<std::array<std::uint8_t, 4>>& voxels) {
-    Bytes b;
-    Int(b, static_cast<int>(voxels.size()));
-    for (const auto& v : voxels) {
-        b.insert(b.end(), v.begin(), v.end());
-    }
-    return Chunk("XYZI", b);
-}
-Bytes Transform(int id, int child, const std::string& rotation, const std::string& translation) {
-    Bytes b;
-    Int(b, id);
-    Int(b, 0);  // no attributes
-    Int(b, child);
-    Int(b, -1);
-    Int(b, 0);
-    Int(b, 1);  // one frame
-    Int(b, 2);
-    Text(b, "_r");
-    Text(b, rotation);
-    Text(b, "_t");
-    Text(b, translation);
-    return Chunk("nTRN", b);
-}
-Bytes Group(int id, const std::vector<int>& children) {
-    Bytes b;
-    Int(b, id);
-    Int(b, 0);
-    Int(b, static_cast<int>(children.size()));
-    for (int c : children) {
-        Int(b, c);
-    }
-    return Chunk("nGRP", b);
-}
-Bytes Shape(int id, int model) {
-    Bytes b;
-    Int(b, id);
-    Int(b, 0);
-    Int(b, 1);
-    Int(b, model);
-    Int(b, 0);
-    return Chunk("nSHP", b);
-}
+using namespace voxbytes;
 
 VoxScene ReadOrFail(const Bytes& bytes) {
     std::string error;
@@ -170,6 +92,65 @@ TEST(Vox, DamagedFilesAreRejectedWithWhatAndWhere) {
         EXPECT_FALSE(VoxReader::Read(bytes, error)) << expected;
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
+}
+
+// Transform 2k -> group 2k+1 -> listing transform 2k+2 `copies` times, `levels` deep, the last
+// transform holding a shape of model 0 (a line of `voxels` voxels, several rows if needed).
+Bytes Nested(int levels, int copies, int voxels) {
+    std::vector<std::array<std::uint8_t, 4>> line;
+    for (int i = 0; i < voxels; ++i) {
+        line.push_back({static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i / 256), 0, 1});
+    }
+    std::vector<Bytes> chunks{Size(256, 256, 1), Xyzi(line)};
+    for (int k = 0; k < levels; ++k) {
+        chunks.push_back(Transform(2 * k, 2 * k + 1, "4", "0 0 0"));
+        chunks.push_back(Group(2 * k + 1, std::vector<int>(static_cast<std::size_t>(copies), 2 * k + 2)));
+    }
+    chunks.push_back(Transform(2 * levels, 2 * levels + 1, "4", "0 0 0"));
+    chunks.push_back(Shape(2 * levels + 1, 0));
+    return File(200, chunks);
+}
+
+TEST(Vox, SceneGraphsAreMeasuredBeforeTheyAreExpanded) {
+    // Reused nodes are placed once per use.
+    EXPECT_EQ(ReadOrFail(Nested(3, 2, 2)).voxels.size(), 16u);
+    struct Case {
+        Bytes bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        // 2^40 placements from a few kilobytes; expanded, it would never end.
+        {Nested(30, 2, 1), "expands to more than 1048576 placed nodes"},
+        {Nested(12, 2, 4097), "places more than 16777216 voxels"},
+        {Nested(40, 1, 1), "nested deeper than 64 nodes"},
+        {File(200, {Size(1, 1, 1), Xyzi({{0, 0, 0, 1}}), Transform(0, 1, "4", "0 0 0"), Group(1, {2}),
+                    Transform(2, 1, "4", "0 0 0")}),
+         "cycle through node 1"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(VoxReader::Read(c.bytes, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(Vox, TranslationsThatLeaveTheRangeAreRefusedNotOverflowed) {
+    auto moved = [](const std::string& outer, const std::string& inner, std::uint8_t x) {
+        return File(200, {Size(1, 1, 1), Xyzi({{x, 0, 0, 1}}), Transform(0, 1, "4", outer), Group(1, {2}),
+                          Transform(2, 3, "4", inner), Shape(3, 0)});
+    };
+    const std::vector<std::pair<Bytes, std::string>> cases{
+        {moved("0 0 0", "2147483647 0 0", 200), "translation (2147483647, 0, 0)"},
+        {moved("0 -16777216 0", "0 -16777216 0", 0), "translation (0, -33554432, 0)"},
+        {moved("16777216 0 0", "0 0 0", 1), "a voxel (16777217, 0, 0)"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(VoxReader::Read(bytes, error)) << reason;
+        EXPECT_NE(error.find(reason + " of the scene node at byte"), std::string::npos) << error;
+        EXPECT_NE(error.find("out of range (at most 16777216 from the origin)"), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadOrFail(moved("16777216 0 0", "0 0 0", 0)).voxels.front().x, 16777216) << "the edge is in";
 }
 
 VoxScene SceneOf(const std::vector<std::array<int, 3>>& cells, std::uint8_t colour = 1) {

@@ -5,6 +5,7 @@
 
 #include "catalogue/CharacterSelectManager.h"
 #include "catalogue/ModelCallBack.h"
+#include "catalogue/ThumbnailFile.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Texture.h"
@@ -91,7 +92,7 @@ std::string ThumbnailPath(int pack, int model) {
 
 std::string CheckThumbnail(const ModelCallBack& cell, int pack, int model, int side) {
     const std::string path = ThumbnailPath(pack, model);
-    const engine::TexturePtr picture = engine::LoadPng(path);
+    const engine::TexturePtr picture = engine::LoadPng(path, kMaxThumbnailSide);
     if (!picture) {
         return "no thumbnail file at " + path;
     }

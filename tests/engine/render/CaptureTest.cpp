@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
+#include "engine/render/PngBytes.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/RenderTexture.h"
 
@@ -90,6 +92,44 @@ TEST(PngTest, BadDataIsRefusedWithAReason) {
         EXPECT_EQ(DecodePng(bytes, &error), nullptr);
         EXPECT_NE(error.find("PNG decode failed"), std::string::npos) << error;
     }
+}
+
+TEST(PngTest, PicturesTooLargeForTheirLimitOrTheirFileAreRefusedFromTheHeader) {
+    const std::vector<std::uint8_t> nine = EncodePng(Texture(9, 9, TextureFormat::RGB8));
+    ASSERT_FALSE(nine.empty());
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        int maxSide;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        // A few dozen bytes cannot hold a gigabyte of pixels, whatever the limit allows.
+        {ClaimingSize(nine, 16384, 16384), kMaxPngSide, "cannot hold a 16384x16384 picture"},
+        {ClaimingSize(nine, 2000, 2000), kMaxPngSide, "cannot hold a 2000x2000 picture"},
+        {nine, 8, "9x9 pixels is out of range (at most 8 a side)"},
+        // Found by fuzzing: libpng allocated the 256 MiB such a chunk claims before reading it.
+        {WithChunk(nine, "sPLT", 0x10000001), kMaxPngSide, "claims 268435457 bytes, the file has 24 left"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(DecodePng(c.bytes, &error, c.maxSide), nullptr) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(CheckPngHeader(c.bytes, c.maxSide), false) << c.reason;
+    }
+    EXPECT_NE(DecodePng(nine, nullptr, 9), nullptr);
+
+    // A file far larger than any picture within the limit is not read at all.
+    const std::string dir = ::testing::TempDir() + "/png_limit_test";
+    std::filesystem::create_directories(dir);
+    std::vector<std::uint8_t> padded = nine;
+    padded.resize(std::size_t{3} << 20);
+    std::ofstream(dir + "/padded.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(padded.data()), static_cast<std::streamsize>(padded.size()));
+    LogCapture log;
+    EXPECT_EQ(LoadPng(dir + "/padded.png", 16), nullptr);
+    EXPECT_EQ(LoadPngs({dir + "/padded.png"}, 16).front(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "larger than any picture of at most 16 pixels a side"));
 }
 
 TEST(PngTest, FilesAreSavedAndLoadedAndFailuresLogged) {
