@@ -107,5 +107,24 @@ TEST_F(AnimatorTest, UnknownStateIsIgnoredWithAWarning) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Nope"));
 }
 
+// Key frames hold the first value before the first key and the last after the last, and run
+// from key to key in between, eased within each stretch.
+TEST(TweenKeys, SampleHoldsOutsideTheKeysAndRunsBetweenThem) {
+    const std::vector<Tween::Key<float>> keys{{0.2f, 0.0f}, {0.4f, 1.0f}, {0.8f, 1.0f}, {1.0f, 0.0f}};
+    const struct {
+        float t;
+        Ease ease;
+        float value;
+    } cases[] = {
+        {0.0f, Ease::Linear, 0.0f}, {0.3f, Ease::Linear, 0.5f}, {0.3f, Ease::InQuad, 0.25f},
+        {0.6f, Ease::Linear, 1.0f}, {0.9f, Ease::Linear, 0.5f}, {1.0f, Ease::Linear, 0.0f},
+        {1.5f, Ease::Linear, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Tween::Sample(keys, c.t, c.ease), c.value, 1e-5f) << c.t;
+    }
+    EXPECT_EQ(Tween::Sample(std::vector<Tween::Key<float>>{}, 0.5f), 0.0f);
+}
+
 }  // namespace
 }  // namespace engine::test
