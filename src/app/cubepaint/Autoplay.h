@@ -26,8 +26,10 @@
 //   ads         the advertisements' round on the catalogue (AutoplayAds.h)
 //
 // Screenshots of the catalogue before and after, the far view, the near view with numbers,
-// the half-painted model, the rebuild and the completion panel are written to a folder when one is given. The
-// window's own input still delivers a quit (closing the window).
+// the half-painted model, the rebuild and the completion panel (and those of the rounds:
+// the tutorial, the boosters, sharing, the unlock popup and the adverts) are written to a
+// folder when one is given. The window's own input still delivers a quit (closing the
+// window).
 #include <chrono>
 #include <cstdint>
 #include <deque>
