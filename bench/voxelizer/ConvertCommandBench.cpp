@@ -15,7 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+// GCC 12 reports a false -Wmaybe-uninitialized inside libstdc++'s regex compiler at -O1 with
+// the sanitizers on (the asan build); the warnings are placed in the header, so they are
+// silenced for it alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 #include <string>
 #include <vector>
