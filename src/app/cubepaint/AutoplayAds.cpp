@@ -13,6 +13,7 @@
 #include "catalogue/ModelCallBack.h"
 #include "engine/core/Format.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HouseAdService.h"
 #include "engine/ui/Button.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/ScrollList.h"
 #include "game/GameManager.h"
 #include "painting/PlayerController.h"
+#include "sharing/Toast.h"
 
 namespace Kelvane {
 
@@ -149,6 +151,15 @@ void AutoplayAds::PlanCell(Pick pick, std::function<void(AutoplayScript&, engine
 
 void AutoplayAds::PlanUnlock(Pick locked) {
     const std::string name = ModelAt(locked.pack, locked.model)->modelName;
+    // A notice left from sharing goes by itself first.
+    script_.WaitUntil(
+        [] {
+            engine::Runtime* runtime = engine::Runtime::Current();
+            const Toast* toast =
+                runtime != nullptr ? runtime->ActiveScene().FindObjectOfType<Toast>() : nullptr;
+            return toast == nullptr || !toast->IsShowing();
+        },
+        static_cast<int>(Toast::kSeconds * kFps) + kFps, "a notice stayed up on the catalogue");
     PlanCell(locked, [this, name](AutoplayScript& s, engine::Vec2 at) {
         s.Tap(at);
         s.WaitUntil(
