@@ -10,18 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-// GCC 12 reports a false -Wmaybe-uninitialized inside libstdc++'s regex compiler at -O1 with
-// the sanitizers on (the asan build); the warnings are placed in the header, so they are
-// silenced for it alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <regex>
-#pragma GCC diagnostic pop
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +80,35 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // One process: forked, pinned to the core it started on, the tool exec'd with --timings.
+// The cube count of the tool's summary line ("...: N cubes ..."); 0 when it has none.
+std::size_t CubeCount(const std::string& printed) {
+    for (std::size_t at = printed.find(" cubes"); at != std::string::npos;
+         at = printed.find(" cubes", at + 1)) {
+        std::size_t digits = at;
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(printed[digits - 1]))) {
+            --digits;
+        }
+        if (digits < at && digits >= 2 && printed.compare(digits - 2, 2, ": ") == 0) {
+            return std::stoul(printed.substr(digits, at - digits));
+        }
+    }
+    return 0;
+}
+
+// A "--timings" line, "<phase>: <seconds> s (<share>)", as its phase and seconds.
+std::optional<std::pair<std::string, double>> PhaseTiming(const std::string& line) {
+    const std::size_t unit = line.find(" s (");
+    const std::size_t colon = unit == std::string::npos ? unit : line.rfind(": ", unit);
+    if (colon == std::string::npos || colon == 0) {
+        return std::nullopt;
+    }
+    try {
+        return std::pair{line.substr(0, colon), std::stod(line.substr(colon + 2, unit - colon - 2))};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 Run Convert(const std::vector<std::string>& arguments) {
     const fs::path out = Folder() / "out.txt";
     const fs::path err = Folder() / "err.txt";
@@ -125,15 +149,11 @@ Run Convert(const std::vector<std::string>& arguments) {
         run.failure = "convert failed: " + timings;
         return run;
     }
-    std::smatch m;
-    if (std::regex_search(printed, m, std::regex(R"(: (\d+) cubes)"))) {
-        run.cubes = std::stoul(m[1]);
-    }
-    const std::regex phase(R"(^(.+): ([0-9.e+-]+) s \()");
+    run.cubes = CubeCount(printed);
     std::istringstream lines(timings);
     for (std::string line; std::getline(lines, line);) {
-        if (std::regex_search(line, m, phase)) {
-            run.phases[m[1]] += std::stod(m[2]);
+        if (auto phase = PhaseTiming(line)) {
+            run.phases[phase->first] += phase->second;
         }
     }
     return run;
