@@ -79,6 +79,17 @@ TEST_F(ModelTool, ConvertCheckInfoAndExport) {
     EXPECT_TRUE(fs::exists(Path("out.vox")));
 }
 
+// The engine-free build is the default; the engine's timeline, still reachable, writes the same bytes.
+TEST_F(ModelTool, ConvertOnTheEngineWritesTheSameAsset) {
+    const std::string convert = "convert " + Path("in.vox") + " --name Crate -o ";
+    ASSERT_EQ(Tool(convert + Path("free.model")).code, 0);
+    ASSERT_EQ(Tool(convert + Path("engine.model") + " --on-engine").code, 0);
+    const auto free = engine::FileSystem::ReadBytes(Path("free.model"));
+    const auto onEngine = engine::FileSystem::ReadBytes(Path("engine.model"));
+    ASSERT_TRUE(free && onEngine);
+    EXPECT_EQ(*free, *onEngine);
+}
+
 TEST_F(ModelTool, CheckRefusesASetUpBatchOfNoCubesNamingTheField) {
     ASSERT_EQ(
         Tool("convert " + Path("in.vox") + " -o m.model --resources " + Path("res") + " --name Crate").code,

@@ -45,7 +45,9 @@ constexpr const char* kConvertHelp =
     "  --max-size N             resample .vox models to at most N voxels across\n"
     "  --threads N              ray casting threads (default: all cores)\n"
     "  --resources DIR          OUTPUT is a resource path inside DIR\n"
-    "  --timings                print the seconds each phase took, on standard error\n";
+    "  --timings                print the seconds each phase took, on standard error\n"
+    "  --on-engine              build the model on the engine's clock, as the game's converter\n"
+    "                           component does (the same asset, far slower and larger)\n";
 
 constexpr const char* kInfoHelp =
     "usage: cubepaint-model info ASSET [--json] [--resources DIR]\n"
@@ -184,7 +186,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     const Parsed p = Parse(args,
                            {"--output", "--name", "--voxel-size", "--number-materials", "--max-colors",
                             "--lod-materials", "--max-size", "--threads", "--resources"},
-                           {"--normal-mesh", "--timings"});
+                           {"--normal-mesh", "--timings", "--on-engine"});
     if (!p.error.empty()) {
         return Usage(p.error, kConvertHelp);
     }
@@ -192,7 +194,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         return Usage("convert needs one INPUT and -o OUTPUT", kConvertHelp);
     }
     ConvertSettings s;
-    s.onEngine = true;
+    s.onEngine = p.flags.count("--on-engine") > 0;
     s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
     if (auto name = p.values.find("--name"); name != p.values.end()) {
         s.build.modelName = name->second;
