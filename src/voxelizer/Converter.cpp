@@ -102,7 +102,7 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
         model = VoxelizationTest::Run(std::move(*sampled), settings.build, &r.build, settings.progress,
                                       &r.phases);
     } else {
-        model = ModelBuilder::Build(*sampled, settings.build, &r.build);
+        model = ModelBuilder::Build(std::move(*sampled), settings.build, &r.build);
         r.phases.Add("building", Since(start));
     }
     r.buildSeconds = Since(start);

@@ -81,14 +81,16 @@ struct Bucket {
     std::vector<std::pair<bool, std::size_t>> handOver;  // (bottom?, position in its list)
 };
 
-AssetCube MakeCube(const SampledCube& s, Rgba8 color, int colorIndex) {
+// Takes the sampled cube's face list: each cube is made once, and a million cubes' lists
+// copied would cost as many allocations again.
+AssetCube MakeCube(SampledCube& s, Rgba8 color, int colorIndex) {
     AssetCube c;
     c.position = s.position;
     c.color = color.ToColor();
     c.colorIndex = colorIndex;
     c.visibleFace = NormalisedOrZero(s.visibleFace);
-    c.visibleFaces = s.visibleFaces;
     c.keptFaces = ModelBuilder::KeptFaces(s.visibleFaces);
+    c.visibleFaces = std::move(s.visibleFaces);
     return c;
 }
 
@@ -96,6 +98,10 @@ AssetCube MakeCube(const SampledCube& s, Rgba8 color, int colorIndex) {
 
 ModelAsset ModelBuilder::Build(const SampledModel& sampled, const BuildSettings& settings,
                                BuildReport* report) {
+    return Build(SampledModel(sampled), settings, report);
+}
+
+ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& settings, BuildReport* report) {
     BuildReport local;
     BuildReport& r = report != nullptr ? *report : local;
     const std::vector<Rgba8> colors = FitColors(sampled, settings, r);
@@ -141,6 +147,8 @@ ModelAsset ModelBuilder::Build(const SampledModel& sampled, const BuildSettings&
     for (std::size_t k = 0; k < buckets.size(); ++k) {
         AssetGroup& g = model.groups[k];
         const Bucket& b = buckets[k];
+        g.cubes.reserve(b.bottom.size() + b.normal.size());
+        g.listCubeRemains.reserve(b.handOver.size());
         for (std::size_t i : b.bottom) {
             g.cubes.push_back(MakeCube(sampled.cubes[i], colors[i], static_cast<int>(k)));
         }

@@ -44,6 +44,9 @@ class ModelBuilder {
 public:
     static ModelAsset Build(const SampledModel& sampled, const BuildSettings& settings,
                             BuildReport* report = nullptr);
+    // The same, taking the cubes' face lists instead of copying them.
+    static ModelAsset Build(SampledModel&& sampled, const BuildSettings& settings,
+                            BuildReport* report = nullptr);
     // The colour each sampled cube ends up with once the colours fit the settings' limit.
     static std::vector<Rgba8> FitColors(const SampledModel& sampled, const BuildSettings& settings,
                                         BuildReport& report);
