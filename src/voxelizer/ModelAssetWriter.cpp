@@ -1,5 +1,6 @@
 #include "voxelizer/ModelAssetWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/FileSystem.h"
@@ -8,13 +9,17 @@ namespace Kelvane {
 
 namespace {
 
+// Appends through a cursor into bytes already sized: a million cubes make some thirty
+// million small appends, and a vector's insert per value was most of the writer's time.
 class Out {
 public:
-    void U8(std::uint8_t v) { bytes.push_back(v); }
+    explicit Out(std::size_t expected) : bytes_(expected) {}
+
+    void U8(std::uint8_t v) { Put(&v, 1); }
     void U32(std::uint32_t v) {
         const std::uint8_t le[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                                     static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-        bytes.insert(bytes.end(), le, le + 4);
+        Put(le, 4);
     }
     void I32(int v) { U32(static_cast<std::uint32_t>(v)); }
     void Count(std::size_t n) { U32(static_cast<std::uint32_t>(n)); }
@@ -36,11 +41,26 @@ public:
     }
     void Text(const std::string& s) {
         Count(s.size());
-        bytes.insert(bytes.end(), s.begin(), s.end());
+        Put(s.data(), s.size());
     }
-    void Raw(const char* s, std::size_t n) { bytes.insert(bytes.end(), s, s + n); }
+    void Raw(const char* s, std::size_t n) { Put(s, n); }
 
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> Take() {
+        bytes_.resize(at_);
+        return std::move(bytes_);
+    }
+
+private:
+    void Put(const void* data, std::size_t n) {
+        if (at_ + n > bytes_.size()) {
+            bytes_.resize(std::max(2 * bytes_.size(), at_ + n));
+        }
+        std::memcpy(bytes_.data() + at_, data, n);
+        at_ += n;
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
 };
 
 void WriteCube(Out& out, const AssetCube& c) {
@@ -86,9 +106,8 @@ void WriteGroup(Out& out, const AssetGroup& g) {
 }  // namespace
 
 std::vector<std::uint8_t> ModelAssetWriter::Write(const ModelAsset& m) {
-    Out out;
     // A cube takes about 80 bytes; one allocation instead of a doubling series of copies.
-    out.bytes.reserve(256 + 96 * m.CubeCount());
+    Out out(256 + 96 * m.CubeCount());
     out.Raw(kSignature, 8);
     out.U32(kVersion);
     out.Text(m.name);
@@ -111,7 +130,7 @@ std::vector<std::uint8_t> ModelAssetWriter::Write(const ModelAsset& m) {
     out.Vec(m.ground.position);
     out.Vec(m.ground.scale);
     out.Raw(kEndMarker, 4);
-    return std::move(out.bytes);
+    return out.Take();
 }
 
 bool ModelAssetWriter::Save(const ModelAsset& model, const std::string& path) {
