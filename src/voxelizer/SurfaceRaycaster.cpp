@@ -1,6 +1,7 @@
 #include "voxelizer/SurfaceRaycaster.h"
 
 #include "engine/physics/EmbreeDevice.h"
+#include "engine/physics/PhysicsBackend.h"
 
 namespace Kelvane {
 
