@@ -33,7 +33,7 @@ int UnpaintedInBlock(const engine::Node& cube) {
         return 0;
     }
     return static_cast<int>(
-        std::ranges::count_if(cubes->cubeInBlock, [](const engine::Handle<engine::Node>& c) {
+        std::count_if(cubes->cubeInBlock.begin(), cubes->cubeInBlock.end(), [](const engine::Handle<engine::Node>& c) {
             return c && !c->GetComponent<CubeController>()->hasColored;
         }));
 }

@@ -20,7 +20,7 @@ constexpr PhysicsBackendKind kBuildDefault = PhysicsBackendKind::Boxes;
 
 std::atomic<PhysicsBackendKind> gDefault{kBuildDefault};
 
-std::unique_ptr<PhysicsBackend> MakeBackend(PhysicsBackendKind kind) {
+std::unique_ptr<PhysicsBackend> MakeBackend([[maybe_unused]] PhysicsBackendKind kind) {
 #ifdef CUBEPAINT_HAS_EMBREE
     if (kind == PhysicsBackendKind::Embree) {
         return MakeEmbreeBackend();

@@ -27,11 +27,19 @@ public:
                         std::shared_ptr<SharePlatform> share);
     // The desktop services, polled from `runtime`'s frames (the HTTP client, and the jobs
     // when `threads` is false).
+#ifndef __EMSCRIPTEN__
     static void InstallDesktop(Runtime& runtime, bool threads = true);
+#endif
+    // The browser's: jobs stepped in `runtime`'s frames (a page needs no cross-origin
+    // isolation that way), and neither uploads nor a share sheet, which the game reports as
+    // not available.
+    static void InstallBrowser(Runtime& runtime);
     // Drops every service (running jobs are stopped and waited for).
     static void Clear();
 
 private:
+    static void PollFrom(Runtime& runtime, FrameJobRunner* stepped);
+
     static inline std::shared_ptr<JobRunner> jobs_;
     static inline std::shared_ptr<HttpClient> http_;
     static inline std::shared_ptr<SharePlatform> share_;
