@@ -18,7 +18,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const options = { dir: '', model: '3:1', shots: '', timeout: 600 };
+const options = { dir: '', model: '1:2', shots: '', timeout: 600 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || i + 1 >= process.argv.length) {
@@ -225,7 +225,16 @@ try {
   check(notBlank(catalogue),
     `the catalogue's screenshot is not blank (${catalogue.colours} colours, the commonest ${(100 * catalogue.top).toFixed(0)} %)`);
 
-  // 2. The autoplay plays a model through to its end.
+  // 2. The autoplay plays a model through to its end, at one pixel per CSS pixel: Chromium
+  // draws WebGL here on the processor (SwiftShader), and its frames would hold the game up.
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const ticker = setInterval(async () => {
+    const last = await page
+      .evaluate(() => (window.Module && window.Module.cubepaintLog || []).map((l) => l.text)
+        .filter((t) => /Autoplay:/.test(t)).slice(-1)[0] || '')
+      .catch(() => '');
+    if (last) console.log(`     ... ${last.replace(/^\[info\] /, '')}`);
+  }, 30000);
   await page.goto(`${origin}/index.html?autoplay&model=${encodeURIComponent(options.model)}`, { waitUntil: 'load' });
   await page.evaluate(() => {
     window.Module.cubepaintFrameTimes = [];
@@ -248,6 +257,7 @@ try {
   check(notBlank(painted),
     `the painted model's screenshot is not blank (${painted.colours} colours, the commonest ${(100 * painted.top).toFixed(0)} %)`);
   const ended = await waitForLog(/the run ended with status/, Number(options.timeout));
+  clearInterval(ticker);
   const summary = await page.evaluate(() => window.Module.cubepaintLog.map((l) => l.text));
   const status = (summary.find((t) => /the run ended with status/.test(t)) || '').match(/status (\d+)/);
   check(ended > 0 && status && status[1] === '0',
@@ -288,12 +298,13 @@ try {
     }
     return files;
   }, Object.keys(before));
-  const progress = Object.keys(before).filter((name) => /progress|save|model/i.test(name));
-  check(Object.keys(before).length > 0, `the autoplay left ${Object.keys(before).length} saved files`);
-  const kept = Object.keys(before).filter((name) => after[name] !== null);
-  check(kept.length === Object.keys(before).length,
-    `every saved file is there after the reload (${kept.length} of ${Object.keys(before).length})`);
-  figures.savedFiles = progress;
+  const saves = Object.keys(before).filter((name) => /savedata/i.test(name));
+  check(saves.length > 0, `the autoplay saved the model's progress (${saves.join(', ') || 'no save file'})`);
+  const kept = saves.filter((name) => after[name] === before[name]);
+  check(saves.length > 0 && kept.length === saves.length,
+    `the progress is unchanged after the reload (${kept.length} of ${saves.length} save files)`);
+  figures.saveFiles = saves;
+  figures.saveExcerpt = saves.length ? before[saves[0]].slice(0, 160) : '';
   const afterCatalogue = await screenshot('reloaded.png');
   check(notBlank(afterCatalogue), 'the reloaded catalogue is not blank');
   global.cubepaintSaved = { before, after };
