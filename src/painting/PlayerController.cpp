@@ -403,8 +403,9 @@ void PlayerController::SelectColor(int colorIndex) {
 
 void PlayerController::ChangeColorIndex(int colorIndex, bool checkPainted, bool /*checkDie*/) {
     const ColorController* requested = Group(colorIndex);
-    const bool available = std::find(colorIndexRemain.begin(), colorIndexRemain.end(), colorIndex) != colorIndexRemain.end() &&
-                           requested != nullptr && !requested->bePainted;
+    const bool available =
+        std::find(colorIndexRemain.begin(), colorIndexRemain.end(), colorIndex) != colorIndexRemain.end() &&
+        requested != nullptr && !requested->bePainted;
     if (available) {
         SelectColor(colorIndex);
     } else if (checkPainted) {

@@ -123,7 +123,8 @@ std::optional<AppOptions> AppOptions::Parse(std::span<const std::string_view> ar
                 return std::nullopt;
             }
             (name == "--headless" ? options.headless
-                                  : (name == "--simulated-clock" ? options.simulatedClock : options.help)) = true;
+                                  : (name == "--simulated-clock" ? options.simulatedClock : options.help)) =
+                true;
             continue;
         }
         if (!TakesValue(name)) {

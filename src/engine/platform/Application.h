@@ -70,15 +70,21 @@ public:
     }
 
     // Valid while Run is running (for setup code and tests).
-    Runtime* GetRuntime() const { return runtime_.get(); }
-    std::int64_t FramesRun() const { return framesRun_; }
+    Runtime* GetRuntime() const {
+        return runtime_.get();
+    }
+    std::int64_t FramesRun() const {
+        return framesRun_;
+    }
 
 private:
     // Opens everything and loads the first scene; false (logged) on a failure.
     bool Start();
     // One pass of the loop; false once the run has ended.
     bool Frame();
-    int ExitCode() const { return ok_ ? kExitOk : kExitFailure; }
+    int ExitCode() const {
+        return ok_ ? kExitOk : kExitFailure;
+    }
     static int RunInBrowser(std::unique_ptr<Application> app);
     // One animation frame of a browser run; deletes the application after its last one.
     static void BrowserFrame(void* application);
