@@ -1,14 +1,16 @@
 // The browser build played in headless Chromium (Debian's, driven by puppeteer-core):
 //   1. a fresh profile opens the page: the catalogue comes up (time from navigation to its
 //      first frame), its screenshot is not blank, and the console has no error;
-//   2. the page with ?autoplay&model=P:M: the game plays the model to the end through the
-//      real input path; the painting frames' main-thread time is measured and a screenshot
-//      of the painted model is taken;
+//   2. the page with ?autoplay&model=1:1: the game plays the first model to its end through
+//      the real input path (as scripts/smoke.sh does on the desktop); a screenshot of the
+//      painted model is taken;
 //   3. a reload without autoplay: the model's progress is still in the data folder, read
-//      back from IndexedDB before the game started.
+//      back from IndexedDB before the game started;
+//   4. ?autoplay&model=1:2 (the 2,030-cube mushroom): the main-thread time of its painting
+//      frames is measured and reported (figures only: speed is judged by benchmarks).
 // It also reports the download: each file of the page gzip-compressed.
 //
-// Usage: node browser-test.mjs --dir PAGE_DIR [--model P:M] [--shots DIR] [--timeout SECONDS]
+// Usage: node browser-test.mjs --dir PAGE_DIR [--shots DIR] [--timeout SECONDS] [--frames N]
 // Exits 0 when every check passed; prints one line per check and the figures.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,7 +20,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const options = { dir: '', model: '1:2', shots: '', timeout: 600 };
+const options = { dir: '', shots: '', timeout: 600, frames: 1500 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || i + 1 >= process.argv.length) {
@@ -235,24 +237,11 @@ try {
       .catch(() => '');
     if (last) console.log(`     ... ${last.replace(/^\[info\] /, '')}`);
   }, 30000);
-  await page.goto(`${origin}/index.html?autoplay&model=${encodeURIComponent(options.model)}`, { waitUntil: 'load' });
-  await page.evaluate(() => {
-    window.Module.cubepaintFrameTimes = [];
-  });
+  await page.goto(`${origin}/index.html?autoplay&model=1:1`, { waitUntil: 'load' });
   const opened = await waitForLog(/Autoplay: \d+ colours, \d+ cubes/, 120);
   check(opened > 0, 'the autoplay opened the model through its catalogue cell');
-  const sizeLine = await page.evaluate(
-    () => window.Module.cubepaintLog.map((l) => l.text).find((t) => /Autoplay: \d+ colours/.test(t)) || '');
-  figures.model = sizeLine.replace(/^\[info\] /, '');
-  // The painting frames: from the model's opening to the completion's rebuild.
-  await page.evaluate(() => {
-    window.Module.cubepaintFrameTimes = [];
-  });
   const rebuilt = await waitForLog(/Autoplay: the rebuild has played/, Number(options.timeout));
-  const paintingFrames = await page.evaluate(() => window.Module.cubepaintFrameTimes.splice(0));
-  check(rebuilt > 0, `the autoplay painted the model to its end (${paintingFrames.length} frames)`);
-  figures.paintingFrameMsMedian = median(paintingFrames);
-  figures.paintingFrameMsP90 = percentile(paintingFrames, 0.9);
+  check(rebuilt > 0, 'the autoplay painted the model to its end');
   const painted = await screenshot('painted.png');
   check(notBlank(painted),
     `the painted model's screenshot is not blank (${painted.colours} colours, the commonest ${(100 * painted.top).toFixed(0)} %)`);
@@ -298,16 +287,33 @@ try {
     }
     return files;
   }, Object.keys(before));
-  const saves = Object.keys(before).filter((name) => /savedata/i.test(name));
-  check(saves.length > 0, `the autoplay saved the model's progress (${saves.join(', ') || 'no save file'})`);
-  const kept = saves.filter((name) => after[name] === before[name]);
-  check(saves.length > 0 && kept.length === saves.length,
-    `the progress is unchanged after the reload (${kept.length} of ${saves.length} save files)`);
-  figures.saveFiles = saves;
-  figures.saveExcerpt = saves.length ? before[saves[0]].slice(0, 160) : '';
+  const saves = Object.keys(before).filter((name) => /savedata1PACK1\.json$/.test(name));
+  const painted1 = saves.length ? (JSON.parse(before[saves[0]]).listColoredObjectIndex || []).length : 0;
+  check(saves.length === 1 && painted1 > 0,
+    `the autoplay saved the model's progress (${saves[0] || 'no save file'}: ${painted1} painted cubes)`);
+  check(saves.length === 1 && after[saves[0]] === before[saves[0]], 'the progress is the same after the reload');
   const afterCatalogue = await screenshot('reloaded.png');
   check(notBlank(afterCatalogue), 'the reloaded catalogue is not blank');
-  global.cubepaintSaved = { before, after };
+
+  // 4. The painting frames of a 2,000-cube model: from its opening, the next frames.
+  await page.goto(`${origin}/index.html?autoplay&model=1:2`, { waitUntil: 'load' });
+  const opened2 = await waitForLog(/Autoplay: \d+ colours, \d+ cubes/, 120);
+  await page.evaluate(() => {
+    window.Module.cubepaintFrameTimes = [];
+  });
+  const wanted = Number(options.frames);
+  await page
+    .waitForFunction((n) => window.Module.cubepaintFrameTimes.length >= n, { timeout: 300000, polling: 500 }, wanted)
+    .catch(() => {});
+  const paintingFrames = await page.evaluate(() => window.Module.cubepaintFrameTimes.splice(0));
+  const sizeLine2 = await page.evaluate(
+    () => window.Module.cubepaintLog.map((l) => l.text).find((t) => /Autoplay: \d+ colours/.test(t)) || '');
+  check(opened2 > 0 && paintingFrames.length >= wanted,
+    `the painting of ${sizeLine2.replace(/^.*Autoplay: /, '')} ran ${paintingFrames.length} frames`);
+  figures.paintingModel = sizeLine2.replace(/^\[info\] /, '');
+  figures.paintingFrameMsMedian = median(paintingFrames);
+  figures.paintingFrameMsP90 = percentile(paintingFrames, 0.9);
+  figures.paintingFrameMsMax = Math.max(...paintingFrames);
 } catch (error) {
   check(false, `the run stopped: ${error.message}`);
 }

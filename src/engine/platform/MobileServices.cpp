@@ -2,7 +2,9 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/core/Runtime.h"
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/BrowserShare.h"
+#else
 #include "engine/net/CurlHttpClient.h"
 #include "engine/platform/DesktopShare.h"
 #endif
@@ -37,7 +39,7 @@ void MobileServices::InstallBrowser(Runtime& runtime) {
     Clear();
     auto frames = std::make_shared<FrameJobRunner>();
     FrameJobRunner* stepped = frames.get();
-    Install(std::move(frames), nullptr, nullptr);
+    Install(std::move(frames), nullptr, std::make_shared<BrowserShare>());
     PollFrom(runtime, stepped);
 }
 

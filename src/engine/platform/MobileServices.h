@@ -5,8 +5,8 @@
 // runtime goes; tests install their own. A service that is not installed is nullptr, and
 // the game then tells the player that the feature is not available.
 //
-// A build without threads (the web) installs a FrameJobRunner, its own HttpClient and
-// SharePlatform instead; nothing in the game changes.
+// The browser build installs a FrameJobRunner, no HttpClient and BrowserShare instead
+// (InstallBrowser); nothing in the game changes.
 #include <memory>
 
 #include "engine/core/Jobs.h"
@@ -31,8 +31,8 @@ public:
     static void InstallDesktop(Runtime& runtime, bool threads = true);
 #endif
     // The browser's: jobs stepped in `runtime`'s frames (a page needs no cross-origin
-    // isolation that way), and neither uploads nor a share sheet, which the game reports as
-    // not available.
+    // isolation that way), sharing through downloads (BrowserShare) and no uploads, which
+    // the game reports as not available.
     static void InstallBrowser(Runtime& runtime);
     // Drops every service (running jobs are stopped and waited for).
     static void Clear();
