@@ -4,9 +4,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "voxelizer/InputFile.h"
 #include "voxelizer/MeshImporter.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxelizationTest.h"
@@ -31,9 +31,8 @@ void WarnOfSize(std::size_t cubes, const char* how) {
 std::optional<SampledModel> SampleVox(const std::string& input, const ConvertSettings& settings,
                                       std::string& error, ConvertReport& r) {
     auto start = std::chrono::steady_clock::now();
-    const auto bytes = engine::FileSystem::ReadBytes(input);
+    const auto bytes = InputFile::Read(input, error);
     if (!bytes) {
-        error = engine::Format("cannot read '{0}'", input);
         return std::nullopt;
     }
     std::optional<VoxScene> scene = VoxReader::Read(*bytes, error);
