@@ -113,7 +113,7 @@ TEST(MeshImporter, BrokenReferencesWarnAndFallBack) {
 TEST(MeshImporter, UnreadableFilesFailWithAReason) {
     std::string error;
     EXPECT_FALSE(MeshImporter::Load("/nonexistent/model.obj", error));
-    EXPECT_NE(error.find("cannot read mesh"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot read '/nonexistent/model.obj'"), std::string::npos) << error;
     EXPECT_FALSE(MeshImporter::Load(ASSIMP_TEST_MODELS "/OBJ/point_cloud.obj", error));
     EXPECT_NE(error.find("point_cloud.obj"), std::string::npos) << error;
 }
