@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -37,7 +40,11 @@ constexpr const char* kConvertHelp =
     "usage: cubepaint-model convert INPUT -o OUTPUT [options]\n"
     "  -o, --output PATH        the model asset to write\n"
     "  --name NAME              model root name (default NewModel)\n"
-    "  --voxel-size F           cube edge in the mesh's own units (default 0.1)\n"
+    "  --size N                 N cubes across the model's largest side, 1 to 1024 (a .vox is\n"
+    "                           resampled to at most N voxels across, never enlarged)\n"
+    "  --voxel-size F           cube edge in the mesh's own units (default 0.1 without --size)\n"
+    "  --up y|z                 the axis pointing up in a mesh file (default y; many OBJ and PLY\n"
+    "                           exports are z-up; .vox files are always read z-up)\n"
     "  --normal-mesh            the mesh is not voxel-shaped: skip the inside test\n"
     "  --number-materials N     colour numbers available (default 32); colours beyond are merged\n"
     "  --max-colors N           merge the closest colours until at most N remain\n"
@@ -100,15 +107,98 @@ int Usage(const std::string& message, const char* help) {
     return ModelTool::kUsage;
 }
 
+// Reads an option's number into `out` when it is given; false and a message naming the option
+// when its value is no number of the kind or outside [min, max].
 template <class T>
-bool Number(const Parsed& p, const std::string& option, T& out) {
+bool Number(const Parsed& p, const std::string& option, T& out, T min, T max, std::string& error) {
     auto found = p.values.find(option);
     if (found == p.values.end()) {
         return true;
     }
     const std::string& text = found->second;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool whole = ec == std::errc() && end == text.data() + text.size();
+    if (whole && value >= min && value <= max) {  // also false for a NaN
+        out = value;
+        return true;
+    }
+    const std::string kind = std::is_integral_v<T> ? "a whole number" : "a number";
+    const std::string range =
+        max == std::numeric_limits<T>::max() ? engine::Format("{0} or more", min)
+                                             : engine::Format("from {0} to {1}", min, max);
+    error = engine::Format("{0} needs {1} {2}, not '{3}'", option, kind, range, text);
+    return false;
+}
+
+bool PositiveNumber(const Parsed& p, const std::string& option, float& out, std::string& error) {
+    auto found = p.values.find(option);
+    if (found == p.values.end()) {
+        return true;
+    }
+    const std::string& text = found->second;
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value > 0.0f) {
+        out = value;
+        return true;
+    }
+    error = engine::Format("{0} needs a positive number, not '{1}'", option, text);
+    return false;
+}
+
+// The options of `convert` into settings; a message naming the first bad option otherwise.
+bool ReadConvertOptions(const Parsed& p, ConvertSettings& s, std::string& error) {
+    constexpr int kAny = std::numeric_limits<int>::max();
+    s.onEngine = p.flags.count("--on-engine") > 0;
+    s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
+    if (auto name = p.values.find("--name"); name != p.values.end()) {
+        s.build.modelName = name->second;
+    }
+    if (p.values.count("--size") && p.values.count("--voxel-size")) {
+        error = "give --size or --voxel-size, not both";
+        return false;
+    }
+    if (auto up = p.values.find("--up"); up != p.values.end()) {
+        if (up->second != "y" && up->second != "z") {
+            error = engine::Format("--up takes y or z, not '{0}'", up->second);
+            return false;
+        }
+        s.import.up = up->second == "z" ? UpAxis::Z : UpAxis::Y;
+    }
+    return PositiveNumber(p, "--voxel-size", s.sampler.modelVoxelSize, error) &&
+           Number(p, "--size", s.cubesAcross, 1, Converter::kMaxCubesAcross, error) &&
+           Number(p, "--number-materials", s.build.numberMaterials, 1, kAny, error) &&
+           Number(p, "--max-colors", s.build.maxColors, 0, kAny, error) &&
+           Number(p, "--lod-materials", s.build.lodMaterials, 1, kAny, error) &&
+           Number(p, "--max-size", s.voxels.maxAcross, 0, kAny, error) &&
+           Number(p, "--threads", s.sampler.threads, 0, 4096, error);
+}
+
+// The output's folder: made when missing, and said so, since a mistyped folder name would
+// otherwise leave a model somewhere nobody looks.
+bool OutputIsFolder(const std::string& path) {
+    if (!engine::FileSystem::IsDirectory(path)) {
+        return false;
+    }
+    std::cerr << "cubepaint-model: cannot write '" << path << "': it is a folder\n";
+    return true;
+}
+
+bool PrepareOutput(const std::string& path) {
+    if (OutputIsFolder(path)) {
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty() || engine::FileSystem::IsDirectory(folder.string())) {
+        return true;
+    }
+    if (!engine::FileSystem::CreateDirectories(folder.string())) {
+        std::cerr << "cubepaint-model: cannot make the folder '" << folder.string() << "' for '" << path << "'\n";
+        return false;
+    }
+    std::cerr << "cubepaint-model: made the folder '" << folder.string() << "', which did not exist\n";
+    return true;
 }
 
 // The asset path: as given, or as a resource path inside --resources.
@@ -184,8 +274,8 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         return kOk;
     }
     const Parsed p = Parse(args,
-                           {"--output", "--name", "--voxel-size", "--number-materials", "--max-colors",
-                            "--lod-materials", "--max-size", "--threads", "--resources"},
+                           {"--output", "--name", "--size", "--voxel-size", "--up", "--number-materials",
+                            "--max-colors", "--lod-materials", "--max-size", "--threads", "--resources"},
                            {"--normal-mesh", "--timings", "--on-engine"});
     if (!p.error.empty()) {
         return Usage(p.error, kConvertHelp);
@@ -194,23 +284,16 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         return Usage("convert needs one INPUT and -o OUTPUT", kConvertHelp);
     }
     ConvertSettings s;
-    s.onEngine = p.flags.count("--on-engine") > 0;
-    s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
-    if (auto name = p.values.find("--name"); name != p.values.end()) {
-        s.build.modelName = name->second;
-    }
-    if (!Number(p, "--voxel-size", s.sampler.modelVoxelSize) ||
-        !Number(p, "--number-materials", s.build.numberMaterials) ||
-        !Number(p, "--max-colors", s.build.maxColors) ||
-        !Number(p, "--lod-materials", s.build.lodMaterials) || !Number(p, "--max-size", s.voxels.maxAcross) ||
-        !Number(p, "--threads", s.sampler.threads) || s.build.numberMaterials < 1 ||
-        s.build.lodMaterials < 1 || s.build.maxColors < 0 || s.voxels.maxAcross < 0 ||
-        s.sampler.threads < 0) {
-        return Usage("an option has a value out of range", kConvertHelp);
+    std::string optionError;
+    if (!ReadConvertOptions(p, s, optionError)) {
+        return Usage(optionError, kConvertHelp);
     }
     auto output = AssetPath(p, p.values.at("--output"));
     if (!output) {
         return kUsage;
+    }
+    if (OutputIsFolder(*output)) {
+        return kIoError;
     }
     ConvertReport report;
     std::string error;
@@ -224,7 +307,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     }
     if (!model) {
         std::cerr << "cubepaint-model: " << error << "\n";
-        return kIoError;
+        return report.badSettings ? kUsage : kIoError;
     }
     PhaseTimes& phases = report.phases;
     phases.Restart();
@@ -232,6 +315,9 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     phases.Lap("checking");
     for (const std::string& problem : problems) {
         std::cerr << "cubepaint-model: " << problem << "\n";
+    }
+    if (!PrepareOutput(*output)) {
+        return kIoError;
     }
     if (!ModelAssetWriter::Save(*model, *output)) {
         std::cerr << "cubepaint-model: cannot write '" << *output << "'\n";
@@ -319,6 +405,9 @@ int ModelTool::Export(const std::vector<std::string>& args) {
         return kInvalid;
     }
     const std::string& out = p.values.at("--output");
+    if (!PrepareOutput(out)) {
+        return kIoError;
+    }
     if (!engine::FileSystem::WriteAtomic(out, bytes->data(), bytes->size())) {
         std::cerr << "cubepaint-model: cannot write '" << out << "'\n";
         return kIoError;
