@@ -69,8 +69,8 @@ std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSe
     r.phases.Add("reading the mesh", r.loadSeconds);
     start = std::chrono::steady_clock::now();
     SamplerSettings sampler = settings.sampler;
-    const std::optional<float> edge = CubeSizing::CubeEdge(*mesh, settings.cubesAcross, sampler.modelVoxelSize,
-                                                           Converter::kMaxCubesAcross, error);
+    const std::optional<float> edge = CubeSizing::CubeEdge(
+        *mesh, settings.cubesAcross, sampler.modelVoxelSize, Converter::kMaxCubesAcross, error);
     if (!edge) {
         r.badSettings = true;
         return std::nullopt;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "voxelizer/ModelAsset.h"
 #include "voxelizer/MeshImporter.h"
+#include "voxelizer/ModelAsset.h"
 #include "voxelizer/ModelBuilder.h"
 #include "voxelizer/Progress.h"
 #include "voxelizer/SurfaceSampler.h"

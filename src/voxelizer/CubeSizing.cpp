@@ -26,7 +26,8 @@ std::optional<float> CubeSizing::CubeEdge(const SourceMesh& mesh, int cubesAcros
     }
     if (cubesAcross > 0) {
         if (cubesAcross > maxAcross) {
-            error = engine::Format("--size {0} is more than the {1} cubes across allowed", cubesAcross, maxAcross);
+            error = engine::Format("--size {0} is more than the {1} cubes across allowed", cubesAcross,
+                                   maxAcross);
             return std::nullopt;
         }
         return largest / static_cast<float>(cubesAcross);
@@ -34,7 +35,8 @@ std::optional<float> CubeSizing::CubeEdge(const SourceMesh& mesh, int cubesAcros
     const float across = largest / voxelSize;
     if (across > static_cast<float>(maxAcross)) {
         error = engine::Format(
-            "--voxel-size {0} gives {1} cubes across this mesh ({2} units); at most {3} are allowed: use --size {3} "
+            "--voxel-size {0} gives {1} cubes across this mesh ({2} units); at most {3} are allowed: use "
+            "--size {3} "
             "or less, or --voxel-size {4} or more",
             voxelSize, static_cast<long long>(std::ceil(across)), largest, maxAcross,
             RoundUp(largest / static_cast<float>(maxAcross)));

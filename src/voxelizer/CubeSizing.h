@@ -13,8 +13,8 @@ class CubeSizing {
 public:
     // `cubesAcross` > 0 wins over `voxelSize`. Empty, and a message naming the command-line
     // options, when the mesh would be more than `maxAcross` cubes across.
-    static std::optional<float> CubeEdge(const SourceMesh& mesh, int cubesAcross, float voxelSize, int maxAcross,
-                                         std::string& error);
+    static std::optional<float> CubeEdge(const SourceMesh& mesh, int cubesAcross, float voxelSize,
+                                         int maxAcross, std::string& error);
     // The smallest value of two significant digits at or above `value` (a suggestion to print).
     static float RoundUp(float value);
 };

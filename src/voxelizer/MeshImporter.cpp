@@ -59,7 +59,8 @@ private:
             return std::nullopt;
         }
         std::string rest = text.substr(at + start.size());
-        if (!end.empty() && rest.size() >= end.size() && rest.compare(rest.size() - end.size(), end.size(), end) == 0) {
+        if (!end.empty() && rest.size() >= end.size() &&
+            rest.compare(rest.size() - end.size(), end.size(), end) == 0) {
             rest.resize(rest.size() - end.size());
         }
         return rest;
@@ -100,13 +101,15 @@ class TextureCache {
 public:
     TextureCache(const aiScene& scene, fs::path folder) : scene_(scene), folder_(std::move(folder)) {}
 
-    std::shared_ptr<const engine::Texture> Get(const std::string& reference, const SurfaceMaterial& material) {
+    std::shared_ptr<const engine::Texture> Get(const std::string& reference,
+                                               const SurfaceMaterial& material) {
         auto found = cache_.find(reference);
         if (found != cache_.end()) {
             return found->second;
         }
-        auto texture = Load(reference, material.name, "; its faces take the material's plain colour " +
-                                                          Hex(material.diffuse) + " instead");
+        auto texture =
+            Load(reference, material.name,
+                 "; its faces take the material's plain colour " + Hex(material.diffuse) + " instead");
         cache_.emplace(reference, texture);
         return texture;
     }
@@ -118,9 +121,9 @@ private:
         if (const aiTexture* embedded = scene_.GetEmbeddedTexture(reference.c_str())) {
             auto texture = Embedded(*embedded, error);
             if (!texture) {
-                engine::Log::Warning(engine::Format(
-                    "embedded texture '{0}' of material '{1}' unreadable ({2}){3}", reference, materialName,
-                    error, instead));
+                engine::Log::Warning(
+                    engine::Format("embedded texture '{0}' of material '{1}' unreadable ({2}){3}", reference,
+                                   materialName, error, instead));
             }
             return texture;
         }
@@ -133,9 +136,8 @@ private:
                 auto bytes = engine::FileSystem::ReadBytes(candidate.string());
                 auto texture = bytes ? ImageDecoder::Decode(bytes->data(), bytes->size(), error) : nullptr;
                 if (!texture) {
-                    engine::Log::Warning(engine::Format(
-                        "texture '{0}' of material '{1}' unreadable ({2}){3}", candidate.string(),
-                        materialName, error, instead));
+                    engine::Log::Warning(engine::Format("texture '{0}' of material '{1}' unreadable ({2}){3}",
+                                                        candidate.string(), materialName, error, instead));
                 }
                 return texture;
             }
@@ -274,7 +276,9 @@ private:
             return;
         }
         const std::string text = mode.C_Str();
-        material.alphaMode = text == "MASK" ? AlphaMode::Mask : text == "BLEND" ? AlphaMode::Blend : AlphaMode::Opaque;
+        material.alphaMode = text == "MASK"    ? AlphaMode::Mask
+                             : text == "BLEND" ? AlphaMode::Blend
+                                               : AlphaMode::Opaque;
         float cutoff = 0.5f;
         if (source.Get(AI_MATKEY_GLTF_ALPHACUTOFF, cutoff) == aiReturn_SUCCESS) {
             material.alphaCutoff = cutoff;

@@ -38,7 +38,8 @@ bool SourceMesh::Discards(std::uint32_t triangle, engine::Vec2 uv, engine::Vec2 
     return c.a < cutoff;
 }
 
-engine::Color SourceMesh::RawColorAt(std::uint32_t triangle, engine::Vec2 uv, engine::Vec2 barycentric) const {
+engine::Color SourceMesh::RawColorAt(std::uint32_t triangle, engine::Vec2 uv,
+                                     engine::Vec2 barycentric) const {
     const SurfaceMaterial* material = MaterialOf(triangle);
     if (material != nullptr && material->baseColorTexture && !mesh.uvs.empty()) {
         return material->baseColorTexture->Sample(uv.x, uv.y);

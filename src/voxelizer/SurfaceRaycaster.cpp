@@ -41,7 +41,8 @@ std::optional<SurfaceHit> SurfaceRaycaster::NearestSolid(engine::Vec3 origin, en
         if (!rays_.Nearest(from, direction, maxDistance - travelled, hit)) {
             return std::nullopt;
         }
-        const engine::Vec2 uv = engine::InterpolateUv(*mesh_, hit.triangle, hit.barycentric.x, hit.barycentric.y);
+        const engine::Vec2 uv =
+            engine::InterpolateUv(*mesh_, hit.triangle, hit.barycentric.x, hit.barycentric.y);
         if (!cutouts_->Discards(hit.triangle, uv, hit.barycentric)) {
             return SurfaceHit{from + direction * hit.distance, hit.triangle, uv};
         }

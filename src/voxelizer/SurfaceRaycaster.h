@@ -33,7 +33,8 @@ public:
     engine::Vec2 Barycentric(std::uint32_t triangle, engine::Vec3 point) const;
 
 private:
-    std::optional<SurfaceHit> NearestSolid(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
+    std::optional<SurfaceHit> NearestSolid(engine::Vec3 origin, engine::Vec3 direction,
+                                           float maxDistance) const;
 
     engine::MeshPtr mesh_;
     engine::MeshRaycaster rays_;

@@ -83,8 +83,8 @@ int GltfFixture::AddMesh(const GltfMesh& mesh, int material, bool skinned) {
     attributes["POSITION"] = Accessor(mesh.positions.data(), mesh.positions.size() * sizeof(engine::Vec3),
                                       mesh.positions.size(), kFloat, "VEC3", true, &mesh.positions);
     if (!mesh.uvs.empty()) {
-        attributes["TEXCOORD_0"] =
-            Accessor(mesh.uvs.data(), mesh.uvs.size() * sizeof(engine::Vec2), mesh.uvs.size(), kFloat, "VEC2");
+        attributes["TEXCOORD_0"] = Accessor(mesh.uvs.data(), mesh.uvs.size() * sizeof(engine::Vec2),
+                                            mesh.uvs.size(), kFloat, "VEC2");
     }
     if (skinned) {
         const std::vector<std::uint8_t> joints(mesh.positions.size() * 4, 0);
@@ -92,14 +92,15 @@ int GltfFixture::AddMesh(const GltfMesh& mesh, int material, bool skinned) {
         for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
             weights[v * 4] = 1.0f;
         }
-        attributes["JOINTS_0"] = Accessor(joints.data(), joints.size(), mesh.positions.size(), kUnsignedByte, "VEC4");
+        attributes["JOINTS_0"] =
+            Accessor(joints.data(), joints.size(), mesh.positions.size(), kUnsignedByte, "VEC4");
         attributes["WEIGHTS_0"] =
             Accessor(weights.data(), weights.size() * sizeof(float), mesh.positions.size(), kFloat, "VEC4");
     }
     nlohmann::json primitive = {
         {"attributes", attributes},
-        {"indices", Accessor(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t), mesh.indices.size(),
-                             kUnsignedInt, "SCALAR")}};
+        {"indices", Accessor(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t),
+                             mesh.indices.size(), kUnsignedInt, "SCALAR")}};
     if (material >= 0) {
         primitive["material"] = material;
     }
@@ -114,7 +115,8 @@ int GltfFixture::AddTexture(const std::string& imageFile) {
     return Add("textures", {{"source", image}, {"sampler", 0}});
 }
 
-int GltfFixture::AddSkin(const std::vector<int>& joints, const std::vector<std::array<float, 16>>& inverseBinds) {
+int GltfFixture::AddSkin(const std::vector<int>& joints,
+                         const std::vector<std::array<float, 16>>& inverseBinds) {
     std::vector<float> matrices;
     for (const auto& m : inverseBinds) {
         matrices.insert(matrices.end(), m.begin(), m.end());

@@ -102,7 +102,8 @@ TEST_F(GltfImport, CutOutTexelsLetRaysThrough) {
     };
     for (const Case& c : cases) {
         test::GltfFixture f;
-        nlohmann::json leafMaterial = {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", f.AddTexture("leaf.png")}}}}}};
+        nlohmann::json leafMaterial = {
+            {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", f.AddTexture("leaf.png")}}}}}};
         leafMaterial.update(c.mode);
         const int leaf = f.AddMaterial(leafMaterial);
         const int wood = f.AddMaterial({{"pbrMetallicRoughness", {{"baseColorFactor", {0, 0, 1, 1}}}}});

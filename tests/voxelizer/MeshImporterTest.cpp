@@ -101,8 +101,9 @@ TEST(MeshImporter, BrokenReferencesWarnAndFallBack) {
     const ModelAsset model = ConvertOrFail(obj.string());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "texture 'nowhere.png' of material 'missing' not found (nor in '" +
-                                 obj.parent_path().string() + "'); its faces take the material's plain colour "
-                                                              "#00ff00 instead"))
+                                 obj.parent_path().string() +
+                                 "'); its faces take the material's plain colour "
+                                 "#00ff00 instead"))
         << "missing texture";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "nosuch")) << "unknown material";
     const std::set<std::uint32_t> colours = ColoursOf(model);
@@ -119,9 +120,10 @@ TEST(MeshImporter, BrokenReferencesWarnAndFallBack) {
 TEST(MeshImporter, MissingMaterialsAreToldInTheConvertersWords) {
     const fs::path dir = fs::temp_directory_path() / ("cubepaint-obj-material-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string box = "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
-                            "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
-                            "usemtl bark\nf 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
+    const std::string box =
+        "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+        "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+        "usemtl bark\nf 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
     std::ofstream(dir / "tree.mtl") << "newmtl leaves\nKd 0 1 0\n";
     std::ofstream(dir / "named.obj") << "mtllib tree.mtl\n" << box;
     std::ofstream(dir / "lost.obj") << "mtllib gone.mtl\n" << box;
@@ -150,15 +152,16 @@ TEST(MeshImporter, MissingMaterialsAreToldInTheConvertersWords) {
 TEST(MeshImporter, SizeCountsCubesAcrossAndUpTurnsZUpFilesUpright) {
     const fs::path dir = fs::temp_directory_path() / ("cubepaint-obj-size-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "slab.obj") << "v 0 0 0\nv 1 0 0\nv 1 2 0\nv 0 2 0\nv 0 0 4\nv 1 0 4\nv 1 2 4\nv 0 2 4\n"
-                                       "f 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
+    std::ofstream(dir / "slab.obj")
+        << "v 0 0 0\nv 1 0 0\nv 1 2 0\nv 0 2 0\nv 0 0 4\nv 1 0 4\nv 1 2 4\nv 0 2 4\n"
+           "f 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
     struct Case {
         int size;
         UpAxis up;
         engine::Vec3 cubesAcross;  // x, y (height), z
     };
-    for (const Case& c : {Case{8, UpAxis::Y, {2, 4, 8}}, Case{16, UpAxis::Y, {4, 8, 16}},
-                          Case{8, UpAxis::Z, {2, 8, 4}}}) {
+    for (const Case& c :
+         {Case{8, UpAxis::Y, {2, 4, 8}}, Case{16, UpAxis::Y, {4, 8, 16}}, Case{8, UpAxis::Z, {2, 8, 4}}}) {
         ConvertSettings s;
         s.cubesAcross = c.size;
         s.import.up = c.up;

@@ -185,17 +185,19 @@ TEST_F(ModelTool, TooFineACubeEdgeSaysWhatFits) {
     std::ofstream(Path("box.obj")) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
                                       "v 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
                                       "f 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
-    const ToolRun r = Tool("convert " + Path("box.obj") + " -o " + Path("x.model") + " --voxel-size 0.0005", true);
+    const ToolRun r =
+        Tool("convert " + Path("box.obj") + " -o " + Path("x.model") + " --voxel-size 0.0005", true);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("--voxel-size 0.0005 gives 2000 cubes across"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("use --size 1024 or less, or --voxel-size 0.00098 or more"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("use --size 1024 or less, or --voxel-size 0.00098 or more"), std::string::npos)
+        << r.out;
     EXPECT_FALSE(fs::exists(Path("x.model")));
 }
 
 // A missing output folder is made, and the tool says so.
 TEST_F(ModelTool, MissingOutputFoldersAreMadeAndSaid) {
     for (const std::string& command : {"convert " + Path("in.vox") + " -o " + Path("new/deep/x.model"),
-                                      "export " + Path("new/deep/x.model") + " -o " + Path("other/x.vox")}) {
+                                       "export " + Path("new/deep/x.model") + " -o " + Path("other/x.vox")}) {
         const ToolRun r = Tool(command, true);
         EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find("made the folder"), std::string::npos) << r.out;

@@ -124,9 +124,9 @@ bool Number(const Parsed& p, const std::string& option, T& out, T min, T max, st
         return true;
     }
     const std::string kind = std::is_integral_v<T> ? "a whole number" : "a number";
-    const std::string range =
-        max == std::numeric_limits<T>::max() ? engine::Format("{0} or more", min)
-                                             : engine::Format("from {0} to {1}", min, max);
+    const std::string range = max == std::numeric_limits<T>::max()
+                                  ? engine::Format("{0} or more", min)
+                                  : engine::Format("from {0} to {1}", min, max);
     error = engine::Format("{0} needs {1} {2}, not '{3}'", option, kind, range, text);
     return false;
 }
@@ -194,7 +194,8 @@ bool PrepareOutput(const std::string& path) {
         return true;
     }
     if (!engine::FileSystem::CreateDirectories(folder.string())) {
-        std::cerr << "cubepaint-model: cannot make the folder '" << folder.string() << "' for '" << path << "'\n";
+        std::cerr << "cubepaint-model: cannot make the folder '" << folder.string() << "' for '" << path
+                  << "'\n";
         return false;
     }
     std::cerr << "cubepaint-model: made the folder '" << folder.string() << "', which did not exist\n";
