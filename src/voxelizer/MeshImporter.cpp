@@ -244,11 +244,7 @@ private:
         }
         DescribeAlpha(source, material);
         if (missingMaterials_.count(material.name) > 0) {
-            engine::Log::Warning(engine::Format(
-                "material '{0}' is used but not defined in the material library; its faces take the plain "
-                "colour {1} instead of its colours and textures",
-                material.name, Hex(material.diffuse)));
-            lost_ = true;
+            Lose(material, "is used but not defined in the material library", " of its colours and textures");
             return;
         }
         aiString path;
@@ -258,15 +254,18 @@ private:
             return;
         }
         if (!hasUvs) {
-            engine::Log::Warning(engine::Format(
-                "material '{0}' has a texture but its mesh no texture coordinates; its faces take the plain "
-                "colour {1} instead",
-                material.name, Hex(material.diffuse)));
-            lost_ = true;
+            Lose(material, "has a texture but its mesh no texture coordinates", "");
             return;
         }
         material.baseColorTexture = textures_.Get(path.C_Str(), material);
         lost_ = lost_ || !material.baseColorTexture;
+    }
+
+    void Lose(const SurfaceMaterial& material, const char* what, const char* insteadOf) {
+        engine::Log::Warning(
+            engine::Format("material '{0}' {1}; its faces take the plain colour {2} instead{3}",
+                           material.name, what, Hex(material.diffuse), insteadOf));
+        lost_ = true;
     }
 
     // Only glTF files say how alpha shows; every other format draws its surfaces opaque.
