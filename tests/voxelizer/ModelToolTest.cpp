@@ -179,6 +179,15 @@ TEST_F(ModelTool, BadOptionValuesNameTheOption) {
     }
 }
 
+// Options only a mesh has are said to be ignored for a .vox, which converts as it would without them.
+TEST_F(ModelTool, MeshOnlyOptionsAreSaidToBeIgnoredForVoxFiles) {
+    const ToolRun r =
+        Tool("convert " + Path("in.vox") + " -o " + Path("x.model") + " --up z --voxel-size 0.5", true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("--up is for mesh files and ignored"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--voxel-size is for mesh files and ignored"), std::string::npos) << r.out;
+}
+
 // A box one unit across: a cube edge that would give more than 1024 cubes across names both
 // options and the values that would fit.
 TEST_F(ModelTool, TooFineACubeEdgeSaysWhatFits) {

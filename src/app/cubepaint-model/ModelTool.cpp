@@ -1,15 +1,12 @@
 #include "ModelTool.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
-#include <limits>
-#include <map>
 #include <optional>
 
+#include "ConvertOptions.h"
+#include "OutputFile.h"
 #include "ProgressBar.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
@@ -67,139 +64,9 @@ constexpr const char* kCheckHelp =
 
 constexpr const char* kExportHelp = "usage: cubepaint-model export ASSET -o OUT.vox [--resources DIR]\n";
 
-struct Parsed {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
-    std::map<std::string, bool> flags;
-    std::string error;
-};
-
-// `withValue` lists the options that take a value; `flags` those that do not.
-Parsed Parse(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
-             const std::vector<std::string>& flags) {
-    Parsed p;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string a = args[i] == "-o" ? "--output" : args[i];
-        if (a.rfind("--", 0) != 0) {
-            p.positional.push_back(a);
-        } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
-            p.flags[a] = true;
-        } else if (std::find(withValue.begin(), withValue.end(), a) != withValue.end()) {
-            if (i + 1 >= args.size()) {
-                p.error = a + " needs a value";
-                return p;
-            }
-            p.values[a] = args[++i];
-        } else {
-            p.error = "unknown option " + args[i];
-            return p;
-        }
-    }
-    return p;
-}
-
-bool WantsHelp(const std::vector<std::string>& args) {
-    return std::find(args.begin(), args.end(), "--help") != args.end();
-}
-
 int Usage(const std::string& message, const char* help) {
     std::cerr << "cubepaint-model: " << message << "\n" << help;
     return ModelTool::kUsage;
-}
-
-// Reads an option's number into `out` when it is given; false and a message naming the option
-// when its value is no number of the kind or outside [min, max].
-template <class T>
-bool Number(const Parsed& p, const std::string& option, T& out, T min, T max, std::string& error) {
-    auto found = p.values.find(option);
-    if (found == p.values.end()) {
-        return true;
-    }
-    const std::string& text = found->second;
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    const bool whole = ec == std::errc() && end == text.data() + text.size();
-    if (whole && value >= min && value <= max) {  // also false for a NaN
-        out = value;
-        return true;
-    }
-    const std::string kind = std::is_integral_v<T> ? "a whole number" : "a number";
-    const std::string range = max == std::numeric_limits<T>::max()
-                                  ? engine::Format("{0} or more", min)
-                                  : engine::Format("from {0} to {1}", min, max);
-    error = engine::Format("{0} needs {1} {2}, not '{3}'", option, kind, range, text);
-    return false;
-}
-
-bool PositiveNumber(const Parsed& p, const std::string& option, float& out, std::string& error) {
-    auto found = p.values.find(option);
-    if (found == p.values.end()) {
-        return true;
-    }
-    const std::string& text = found->second;
-    float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value > 0.0f) {
-        out = value;
-        return true;
-    }
-    error = engine::Format("{0} needs a positive number, not '{1}'", option, text);
-    return false;
-}
-
-// The options of `convert` into settings; a message naming the first bad option otherwise.
-bool ReadConvertOptions(const Parsed& p, ConvertSettings& s, std::string& error) {
-    constexpr int kAny = std::numeric_limits<int>::max();
-    s.onEngine = p.flags.count("--on-engine") > 0;
-    s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
-    if (auto name = p.values.find("--name"); name != p.values.end()) {
-        s.build.modelName = name->second;
-    }
-    if (p.values.count("--size") && p.values.count("--voxel-size")) {
-        error = "give --size or --voxel-size, not both";
-        return false;
-    }
-    if (auto up = p.values.find("--up"); up != p.values.end()) {
-        if (up->second != "y" && up->second != "z") {
-            error = engine::Format("--up takes y or z, not '{0}'", up->second);
-            return false;
-        }
-        s.import.up = up->second == "z" ? UpAxis::Z : UpAxis::Y;
-    }
-    return PositiveNumber(p, "--voxel-size", s.sampler.modelVoxelSize, error) &&
-           Number(p, "--size", s.cubesAcross, 1, Converter::kMaxCubesAcross, error) &&
-           Number(p, "--number-materials", s.build.numberMaterials, 1, kAny, error) &&
-           Number(p, "--max-colors", s.build.maxColors, 0, kAny, error) &&
-           Number(p, "--lod-materials", s.build.lodMaterials, 1, kAny, error) &&
-           Number(p, "--max-size", s.voxels.maxAcross, 0, kAny, error) &&
-           Number(p, "--threads", s.sampler.threads, 0, 4096, error);
-}
-
-// The output's folder: made when missing, and said so, since a mistyped folder name would
-// otherwise leave a model somewhere nobody looks.
-bool OutputIsFolder(const std::string& path) {
-    if (!engine::FileSystem::IsDirectory(path)) {
-        return false;
-    }
-    std::cerr << "cubepaint-model: cannot write '" << path << "': it is a folder\n";
-    return true;
-}
-
-bool PrepareOutput(const std::string& path) {
-    if (OutputIsFolder(path)) {
-        return false;
-    }
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty() || engine::FileSystem::IsDirectory(folder.string())) {
-        return true;
-    }
-    if (!engine::FileSystem::CreateDirectories(folder.string())) {
-        std::cerr << "cubepaint-model: cannot make the folder '" << folder.string() << "' for '" << path
-                  << "'\n";
-        return false;
-    }
-    std::cerr << "cubepaint-model: made the folder '" << folder.string() << "', which did not exist\n";
-    return true;
 }
 
 // The asset path: as given, or as a resource path inside --resources.
@@ -285,15 +152,21 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         return Usage("convert needs one INPUT and -o OUTPUT", kConvertHelp);
     }
     ConvertSettings s;
+    s.onEngine = p.flags.count("--on-engine") > 0;
+    s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
+    if (auto name = p.values.find("--name"); name != p.values.end()) {
+        s.build.modelName = name->second;
+    }
     std::string optionError;
-    if (!ReadConvertOptions(p, s, optionError)) {
+    if (!ConvertOptions::Read(p, s, optionError)) {
         return Usage(optionError, kConvertHelp);
     }
+    ConvertOptions::WarnOfMeshOnlyOptions(p);
     auto output = AssetPath(p, p.values.at("--output"));
     if (!output) {
         return kUsage;
     }
-    if (OutputIsFolder(*output)) {
+    if (OutputFile::IsFolder(*output)) {
         return kIoError;
     }
     ConvertReport report;
@@ -317,7 +190,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     for (const std::string& problem : problems) {
         std::cerr << "cubepaint-model: " << problem << "\n";
     }
-    if (!PrepareOutput(*output)) {
+    if (!OutputFile::Prepare(*output)) {
         return kIoError;
     }
     if (!ModelAssetWriter::Save(*model, *output)) {
@@ -406,7 +279,7 @@ int ModelTool::Export(const std::vector<std::string>& args) {
         return kInvalid;
     }
     const std::string& out = p.values.at("--output");
-    if (!PrepareOutput(out)) {
+    if (!OutputFile::Prepare(out)) {
         return kIoError;
     }
     if (!engine::FileSystem::WriteAtomic(out, bytes->data(), bytes->size())) {
