@@ -23,8 +23,8 @@ double Since(std::chrono::steady_clock::time_point start) {
 void WarnOfSize(std::size_t cubes, const char* how) {
     if (cubes > Converter::kCubesThatPlayWell) {
         engine::Log::Warning(engine::Format(
-            "{0} {1} cubes: models above {2} play poorly on a phone and take long to convert (a larger "
-            "voxel size or --max-size helps)",
+            "{0} {1} cubes: models above {2} play poorly on a phone and take long to convert (a smaller "
+            "--size helps)",
             how, cubes, Converter::kCubesThatPlayWell));
     }
 }
