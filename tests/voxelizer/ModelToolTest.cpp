@@ -188,6 +188,16 @@ TEST_F(ModelTool, MeshOnlyOptionsAreSaidToBeIgnoredForVoxFiles) {
     EXPECT_NE(r.out.find("--voxel-size is for mesh files and ignored"), std::string::npos) << r.out;
 }
 
+// --size resamples a .vox to at most N voxels across (by whole factors): 3 x 3 x 2 at 2 across
+// merges 2 x 2 x 2 blocks into a 2 x 2 x 1 model.
+TEST_F(ModelTool, SizeResamplesVoxFiles) {
+    const std::string convert = "convert " + Path("in.vox") + " -o " + Path("x.model");
+    EXPECT_NE(Tool(convert).out.find(": 18 cubes"), std::string::npos);
+    const ToolRun r = Tool(convert + " --size 2");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find(": 4 cubes"), std::string::npos) << r.out;
+}
+
 // A box one unit across: a cube edge that would give more than 1024 cubes across names both
 // options and the values that would fit.
 TEST_F(ModelTool, TooFineACubeEdgeSaysWhatFits) {
