@@ -79,6 +79,17 @@ void Changed(const std::string& path, const std::string& other = {}) {
     }
 }
 
+// A folder opens as a stream on Linux and reports a size of about 2^63, so every read first
+// makes sure the path is no folder.
+bool RefuseFolder(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+        return false;
+    }
+    Log::Error("Cannot read " + path + ": it is a folder");
+    return true;
+}
+
 }  // namespace
 
 const std::string& FileSystem::PersistentDataPath() {
@@ -142,6 +153,9 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 std::optional<std::string> FileSystem::ReadText(const std::string& path) {
+    if (RefuseFolder(path)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -156,6 +170,9 @@ std::optional<std::string> FileSystem::ReadText(const std::string& path) {
 }
 
 std::optional<std::vector<unsigned char>> FileSystem::ReadBytes(const std::string& path) {
+    if (RefuseFolder(path)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
