@@ -310,6 +310,8 @@ try {
     () => window.Module.cubepaintLog.map((l) => l.text).find((t) => /Autoplay: \d+ colours/.test(t)) || '');
   check(opened2 > 0 && paintingFrames.length >= wanted,
     `the painting of ${sizeLine2.replace(/^.*Autoplay: /, '')} ran ${paintingFrames.length} frames`);
+  const painting = await screenshot('painting.png');
+  check(notBlank(painting), `the painting's screenshot is not blank (${painting.colours} colours)`);
   figures.paintingModel = sizeLine2.replace(/^\[info\] /, '');
   figures.paintingFrameMsMedian = median(paintingFrames);
   figures.paintingFrameMsP90 = percentile(paintingFrames, 0.9);
