@@ -16,7 +16,8 @@ ShareResult BrowserShare::ShareImage(const Texture& picture, const std::string& 
     const std::string name = (fileName.empty() ? std::string("picture") : fileName) + ".png";
     std::string error;
     const std::vector<std::uint8_t> png = EncodePng(picture, &error);
-    if (png.empty() || cubepaint_download(png.data(), static_cast<int>(png.size()), name.c_str(), "image/png") != 1) {
+    if (png.empty() ||
+        cubepaint_download(png.data(), static_cast<int>(png.size()), name.c_str(), "image/png") != 1) {
         Log::Warning("BrowserShare: the picture was not handed to the browser " + error);
         result.notice = "The picture could not be saved.";
         return result;
