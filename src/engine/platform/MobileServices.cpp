@@ -35,6 +35,7 @@ void MobileServices::InstallDesktop(Runtime& runtime, bool threads) {
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
 void MobileServices::InstallBrowser(Runtime& runtime) {
     Clear();
     auto frames = std::make_shared<FrameJobRunner>();
@@ -42,6 +43,7 @@ void MobileServices::InstallBrowser(Runtime& runtime) {
     Install(std::move(frames), nullptr, std::make_shared<BrowserShare>());
     PollFrom(runtime, stepped);
 }
+#endif
 
 void MobileServices::PollFrom(Runtime& runtime, FrameJobRunner* stepped) {
     runtime_ = &runtime;

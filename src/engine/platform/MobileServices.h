@@ -30,10 +30,12 @@ public:
 #ifndef __EMSCRIPTEN__
     static void InstallDesktop(Runtime& runtime, bool threads = true);
 #endif
+#ifdef __EMSCRIPTEN__
     // The browser's: jobs stepped in `runtime`'s frames (a page needs no cross-origin
     // isolation that way), sharing through downloads (BrowserShare) and no uploads, which
     // the game reports as not available.
     static void InstallBrowser(Runtime& runtime);
+#endif
     // Drops every service (running jobs are stopped and waited for).
     static void Clear();
 
