@@ -7,6 +7,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "voxelizer/CubeReachability.h"
 #include "voxelizer/MeshImporter.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxelizationTest.h"
@@ -74,6 +75,34 @@ std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSe
     return sampled;
 }
 
+// A cube the touch ray can never meet first can never be painted, and its model never
+// finished; overlapping off-grid cubes of a mesh leave such cubes behind others. They show
+// nothing, so they go before the cubes are grouped (the bottom flags and face lists go with
+// the cubes that stay). Bottom cubes stay: the game paints them for the player.
+std::size_t DropUnreachable(SampledModel& sampled, int threads) {
+    std::vector<engine::Vec3> centres;
+    centres.reserve(sampled.cubes.size());
+    for (const SampledCube& c : sampled.cubes) {
+        centres.push_back(c.position);
+    }
+    const ReachabilityResult reach = CubeReachability::Find(centres, sampled.cubeSize, threads);
+    if (reach.unreachable == 0) {
+        return 0;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
+        if (reach.Reachable(i) || sampled.cubes[i].bottom) {
+            if (kept != i) {
+                sampled.cubes[kept] = std::move(sampled.cubes[i]);
+            }
+            ++kept;
+        }
+    }
+    const std::size_t dropped = sampled.cubes.size() - kept;
+    sampled.cubes.resize(kept);
+    return dropped;
+}
+
 }  // namespace
 
 bool Converter::IsVoxFile(const std::string& path) {
@@ -95,6 +124,17 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
     if (sampled->cubes.empty()) {
         error = engine::Format("'{0}' gave no cubes", input);
         return std::nullopt;
+    }
+    // Voxels lie on their grid and the exterior ones are exposed by construction; only mesh
+    // cubes overlap.
+    if (!IsVoxFile(input)) {
+        const auto reachStart = std::chrono::steady_clock::now();
+        r.unreachableDropped = DropUnreachable(*sampled, settings.sampler.threads);
+        r.phases.Add("dropping unreachable cubes", Since(reachStart));
+    }
+    if (r.unreachableDropped > 0) {
+        engine::Log::Info(engine::Format("dropped {0} cubes that no ray from outside meets first",
+                                         r.unreachableDropped));
     }
     const auto start = std::chrono::steady_clock::now();
     std::optional<ModelAsset> model;

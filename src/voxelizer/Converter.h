@@ -31,6 +31,8 @@ struct ConvertReport {
     SamplerStats rays;
     BuildReport build;
     std::size_t cubes = 0;
+    // Sampled cubes dropped because no ray from outside meets them first (CubeReachability).
+    std::size_t unreachableDropped = 0;
     // Every phase of the conversion in order, with its seconds.
     PhaseTimes phases;
 };
