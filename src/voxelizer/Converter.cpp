@@ -133,8 +133,8 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
         r.phases.Add("dropping unreachable cubes", Since(reachStart));
     }
     if (r.unreachableDropped > 0) {
-        engine::Log::Info(engine::Format("dropped {0} cubes that no ray from outside meets first",
-                                         r.unreachableDropped));
+        engine::Log::Info(
+            engine::Format("dropped {0} cubes that no ray from outside meets first", r.unreachableDropped));
     }
     const auto start = std::chrono::steady_clock::now();
     std::optional<ModelAsset> model;

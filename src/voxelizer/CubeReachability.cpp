@@ -154,7 +154,8 @@ std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) 
     std::vector<std::pair<std::uint64_t, int>> keyed(centres.size());
     for (std::size_t i = 0; i < centres.size(); ++i) {
         const Vec3 cell = (centres[i] - low) / (8 * cubeSize);
-        keyed[i] = {spread(static_cast<std::uint64_t>(cell.x)) | spread(static_cast<std::uint64_t>(cell.y)) << 1 |
+        keyed[i] = {spread(static_cast<std::uint64_t>(cell.x)) |
+                        spread(static_cast<std::uint64_t>(cell.y)) << 1 |
                         spread(static_cast<std::uint64_t>(cell.z)) << 2,
                     static_cast<int>(i)};
     }
@@ -234,7 +235,8 @@ private:
         const float cu = glm::dot(c, g.u), cv = glm::dot(c, g.v), cd = glm::dot(c, g.d);
         const float inverse = 1.0f / g.pitch;
         const std::int64_t firstColumn = std::max<std::int64_t>(0, Ceil((cu - eu_ - g.u0) * inverse));
-        const std::int64_t lastColumn = std::min<std::int64_t>(g.columns - 1, Floor((cu + eu_ - g.u0) * inverse));
+        const std::int64_t lastColumn =
+            std::min<std::int64_t>(g.columns - 1, Floor((cu + eu_ - g.u0) * inverse));
         const std::int64_t firstRow = std::max<std::int64_t>(0, Ceil((cv - ev_ - g.v0) * inverse));
         const std::int64_t lastRow = std::min<std::int64_t>(g.rows - 1, Floor((cv + ev_ - g.v0) * inverse));
         for (std::int64_t row = firstRow; row <= lastRow; ++row) {
@@ -363,8 +365,8 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
     return result;
 }
 
-std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vector<Vec3>& centres, float cubeSize,
-                                     std::size_t limit) {
+std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vector<Vec3>& centres,
+                                     float cubeSize, std::size_t limit) {
     if (!result.tested || result.unreachable == 0 || result.unreachable > limit) {
         return result.unreachable;
     }
@@ -390,11 +392,13 @@ std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vect
         }
         for (std::size_t k = 0; k < directions.size() && !result.Reachable(cube); ++k) {
             const Vec3 d = directions[k];
-            const Vec3 u = glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), d));
+            const Vec3 u =
+                glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), d));
             const Vec3 v = glm::cross(d, u);
             for (int point = 0; point < 9; ++point) {
                 const Vec3 aim = centres[cube] + (u * static_cast<float>(point % 3 - 1) +
-                                                  v * static_cast<float>(point / 3 - 1)) * (0.3f * cubeSize);
+                                                  v * static_cast<float>(point / 3 - 1)) *
+                                                     (0.3f * cubeSize);
                 const engine::Ray ray{aim - d * far, d};
                 engine::PhysicsHit hit;
                 if (world.Raycast(ray, hit, 2 * far) && hit.userId == cube) {

@@ -7,12 +7,11 @@
 // Views: for each of 26 directions (the six axes, then the diagonals between two and between
 // three of them), parallel rays half a cube apart are cast through all cubes at once: a depth
 // buffer keeps, per ray, the cube it enters first and the distance to the next one. The
-// diagonal views draw every cube only on rays that meet a cube the axis views left open. A cube counts as reached
-// only when some ray meets it squarely (not along an edge) and clearly before any other cube,
-// so the game's own ray/box test, with its float rounding, meets it first along that ray.
-// Cubes seen only through slivers between these views and rays are taken as unreachable:
-// they show no more than that sliver. So every cube kept is reachable; a few that show a
-// sliver are dropped.
+// diagonal views draw every cube only on rays that meet a cube the axis views left open. A cube counts as
+// reached only when some ray meets it squarely (not along an edge) and clearly before any other cube, so the
+// game's own ray/box test, with its float rounding, meets it first along that ray. Cubes seen only through
+// slivers between these views and rays are taken as unreachable: they show no more than that sliver. So every
+// cube kept is reachable; a few that show a sliver are dropped.
 //
 // Dropping unreachable cubes changes what no ray meets first, so the rest stay reachable.
 #include <cstdint>
@@ -55,8 +54,8 @@ public:
     // aimed at nine points across it, through the game's own collision world (box colliders):
     // slower per cube, but it finds cubes seen only from steep views, down shafts and into
     // creases of voxel models. Returns the number still unreached.
-    static std::size_t Search(ReachabilityResult& result, const std::vector<engine::Vec3>& centres, float cubeSize,
-                              std::size_t limit);
+    static std::size_t Search(ReachabilityResult& result, const std::vector<engine::Vec3>& centres,
+                              float cubeSize, std::size_t limit);
 
     // The ray (from outside every cube) that Find() or Search() found meeting `cube` first; none for an
     // unreachable cube.

@@ -158,10 +158,12 @@ std::vector<std::string> ModelChecker::CheckReachability(const ModelAsset& model
     }
     for (const CubeAddress& a : model.coloredBotCubeIndex) {
         if (a.colorIndex < 0 || a.colorIndex >= static_cast<int>(model.groups.size()) || a.cubeIndex < 0 ||
-            a.cubeIndex >= static_cast<int>(model.groups[static_cast<std::size_t>(a.colorIndex)].cubes.size())) {
+            a.cubeIndex >=
+                static_cast<int>(model.groups[static_cast<std::size_t>(a.colorIndex)].cubes.size())) {
             continue;  // reported by Check
         }
-        bottom[groupStart[static_cast<std::size_t>(a.colorIndex)] + static_cast<std::size_t>(a.cubeIndex)] = 1;
+        bottom[groupStart[static_cast<std::size_t>(a.colorIndex)] + static_cast<std::size_t>(a.cubeIndex)] =
+            1;
     }
     ReachabilityResult reach = CubeReachability::Find(centres, model.cubeSize);
     for (std::size_t i = 0; i < centres.size(); ++i) {

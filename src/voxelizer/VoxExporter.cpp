@@ -1,7 +1,7 @@
 #include "voxelizer/VoxExporter.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Format.h"
@@ -33,7 +33,8 @@ std::uint8_t Majority(const Cell& cell) {
 
 }  // namespace
 
-std::optional<VoxScene> VoxExporter::Export(const ModelAsset& model, std::string& error, std::size_t* merged) {
+std::optional<VoxScene> VoxExporter::Export(const ModelAsset& model, std::string& error,
+                                            std::size_t* merged) {
     if (model.CubeCount() == 0 || !(model.cubeSize > 0.0f)) {
         error = "the model has no cubes to export";
         return std::nullopt;
@@ -61,7 +62,8 @@ std::optional<VoxScene> VoxExporter::Export(const ModelAsset& model, std::string
             }
             const VoxVoxel voxel{cell(c.position.x, model.boundsMin.x), cell(c.position.z, model.boundsMin.z),
                                  cell(c.position.y, model.boundsMin.y), found->second};
-            auto [at, fresh] = cells.try_emplace(CellKey(voxel.x, voxel.y, voxel.z), Cell{scene.voxels.size(), {}});
+            auto [at, fresh] =
+                cells.try_emplace(CellKey(voxel.x, voxel.y, voxel.z), Cell{scene.voxels.size(), {}});
             if (fresh) {
                 scene.voxels.push_back(voxel);
             } else {

@@ -37,7 +37,8 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 // Tessellates a patch into columns x rows quads, each triangle wound to face outward;
 // triangles of no area (at a pole) are left out.
-void AddPatch(SmoothMesh& mesh, const Patch& patch, int columns, int rows, const std::function<int(double)>& colorAt) {
+void AddPatch(SmoothMesh& mesh, const Patch& patch, int columns, int rows,
+              const std::function<int(double)>& colorAt) {
     const int base = static_cast<int>(mesh.positions.size());
     std::vector<Vec3> points;
     for (int j = 0; j <= rows; ++j) {
@@ -107,7 +108,7 @@ SmoothMesh SmoothMesh::Sphere(int segments, int rings) {
 
 SmoothMesh SmoothMesh::OffGridBox() {
     SmoothMesh mesh;
-    mesh.colors = {{"east", 0.9, 0.3, 0.2}, {"west", 0.3, 0.7, 0.3}, {"top", 0.95, 0.9, 0.3},
+    mesh.colors = {{"east", 0.9, 0.3, 0.2},   {"west", 0.3, 0.7, 0.3},  {"top", 0.95, 0.9, 0.3},
                    {"bottom", 0.4, 0.3, 0.2}, {"north", 0.2, 0.4, 0.9}, {"south", 0.7, 0.3, 0.8}};
     const double half[3] = {1.37 / 2, 0.91 / 2, 1.13 / 2};
     const double turn = 17 * kPi / 180, c = std::cos(turn), s = std::sin(turn);
@@ -130,7 +131,9 @@ SmoothMesh SmoothMesh::OffGridBox() {
             const Vec3 o = place({q[0], q[1], q[2]});
             return Vec3{o.x, o.y - half[1], o.z};
         };
-        const int color = axis == 0 ? (sign > 0 ? 0 : 1) : axis == 1 ? (sign > 0 ? 2 : 3) : (sign > 0 ? 4 : 5);
+        const int color = axis == 0   ? (sign > 0 ? 0 : 1)
+                          : axis == 1 ? (sign > 0 ? 2 : 3)
+                                      : (sign > 0 ? 4 : 5);
         AddPatch(mesh, p, 4, 4, [=](double) { return color; });
     }
     return mesh;
@@ -138,7 +141,9 @@ SmoothMesh SmoothMesh::OffGridBox() {
 
 SmoothMesh SmoothMesh::Mug(int segments) {
     SmoothMesh mesh;
-    mesh.colors = {{"glaze", 0.2, 0.55, 0.8}, {"band", 0.95, 0.95, 0.9}, {"inside", 0.9, 0.5, 0.2},
+    mesh.colors = {{"glaze", 0.2, 0.55, 0.8},
+                   {"band", 0.95, 0.95, 0.9},
+                   {"inside", 0.9, 0.5, 0.2},
                    {"handle", 0.85, 0.2, 0.3}};
     constexpr double kOuter = 1.0, kInner = 0.88, kHeight = 1.6, kFloor = 0.12;
     // Outer wall in glaze with a band round its middle; rim, inner wall and floor inside.
@@ -158,8 +163,8 @@ SmoothMesh SmoothMesh::Mug(int segments) {
     p.point = [=](double s, double t) {
         const Vec3 n = p.outward(s, t);
         const double psi = 2 * kPi * s;
-        return Vec3{centre.x + kRing * std::cos(psi) + kThick * n.x, centre.y + kRing * std::sin(psi) + kThick * n.y,
-                    centre.z + kThick * n.z};
+        return Vec3{centre.x + kRing * std::cos(psi) + kThick * n.x,
+                    centre.y + kRing * std::sin(psi) + kThick * n.y, centre.z + kThick * n.z};
     };
     AddPatch(mesh, p, segments, 12, [](double) { return 3; });
     return mesh;
@@ -195,7 +200,8 @@ void SmoothMesh::WriteObj(const std::filesystem::path& objPath) const {
             current = triangleColor[i];
             mesh << "usemtl " << colors[static_cast<std::size_t>(current)].name << "\n";
         }
-        mesh << "f " << triangles[i][0] + 1 << ' ' << triangles[i][1] + 1 << ' ' << triangles[i][2] + 1 << "\n";
+        mesh << "f " << triangles[i][0] + 1 << ' ' << triangles[i][1] + 1 << ' ' << triangles[i][2] + 1
+             << "\n";
     }
     WriteText(mtl, materials.str());
     WriteText(objPath, mesh.str());

@@ -329,7 +329,8 @@ int ModelTool::Export(const std::vector<std::string>& args) {
     }
     std::cout << engine::Format("wrote {0}: {1} voxels", out, scene->voxels.size());
     if (merged > 0) {
-        std::cout << engine::Format(" ({0} cubes shared a grid cell with another and were merged into it)", merged);
+        std::cout << engine::Format(" ({0} cubes shared a grid cell with another and were merged into it)",
+                                    merged);
     }
     std::cout << "\n";
     return kOk;
