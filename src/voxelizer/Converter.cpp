@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "voxelizer/CubeReachability.h"
 #include "voxelizer/MeshImporter.h"
+#include "voxelizer/ModelChecker.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxelizationTest.h"
 
@@ -85,7 +86,8 @@ std::size_t DropUnreachable(SampledModel& sampled, int threads) {
     for (const SampledCube& c : sampled.cubes) {
         centres.push_back(c.position);
     }
-    const ReachabilityResult reach = CubeReachability::Find(centres, sampled.cubeSize, threads);
+    ReachabilityResult reach = CubeReachability::Find(centres, sampled.cubeSize, threads);
+    CubeReachability::Search(reach, centres, sampled.cubeSize, ModelChecker::kMaxCubesSearched);
     if (reach.unreachable == 0) {
         return 0;
     }
@@ -125,13 +127,10 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
         error = engine::Format("'{0}' gave no cubes", input);
         return std::nullopt;
     }
-    // Voxels lie on their grid and the exterior ones are exposed by construction; only mesh
-    // cubes overlap.
-    if (!IsVoxFile(input)) {
-        const auto reachStart = std::chrono::steady_clock::now();
-        r.unreachableDropped = DropUnreachable(*sampled, settings.sampler.threads);
-        r.phases.Add("dropping unreachable cubes", Since(reachStart));
-    }
+    // Mesh cubes overlap; voxels deep in the creases of a voxel model can be as hidden.
+    const auto reachStart = std::chrono::steady_clock::now();
+    r.unreachableDropped = DropUnreachable(*sampled, settings.sampler.threads);
+    r.phases.Add("dropping unreachable cubes", Since(reachStart));
     if (r.unreachableDropped > 0) {
         engine::Log::Info(
             engine::Format("dropped {0} cubes that no ray from outside meets first", r.unreachableDropped));

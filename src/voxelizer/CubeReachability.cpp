@@ -400,8 +400,11 @@ std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vect
                                                   v * static_cast<float>(point / 3 - 1)) *
                                                      (0.3f * cubeSize);
                 const engine::Ray ray{aim - d * far, d};
-                engine::PhysicsHit hit;
-                if (world.Raycast(ray, hit, 2 * far) && hit.userId == cube) {
+                // Clearly first, as for the views: a near tie could go either way once the
+                // world holds fewer cubes.
+                const std::vector<engine::PhysicsHit> hits = world.RaycastAll(ray, 2 * far);
+                if (!hits.empty() && hits[0].userId == cube &&
+                    (hits.size() == 1 || hits[1].distance - hits[0].distance > kClearance * cubeSize)) {
                     result.firstRay[cube] = firstSearched + result.searched.size();
                     result.searched.push_back(ray);
                     --result.unreachable;

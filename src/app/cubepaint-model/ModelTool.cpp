@@ -228,9 +228,8 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     }
     PhaseTimes& phases = report.phases;
     phases.Restart();
-    // A mesh conversion has just dropped every cube the reachability test finds.
-    const std::vector<std::string> problems =
-        ModelChecker::Check(*model, Converter::IsVoxFile(p.positional.front()));
+    // The conversion has just dropped every cube the reachability test finds.
+    const std::vector<std::string> problems = ModelChecker::Check(*model, false);
     phases.Lap("checking");
     for (const std::string& problem : problems) {
         std::cerr << "cubepaint-model: " << problem << "\n";
