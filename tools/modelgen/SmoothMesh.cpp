@@ -190,7 +190,7 @@ void SmoothMesh::WriteObj(const std::filesystem::path& objPath) const {
         materials << "newmtl " << c.name << "\nKd " << c.r << ' ' << c.g << ' ' << c.b << "\n";
     }
     mesh.precision(9);
-    mesh << "mtllib " << mtl.filename().string() << "\n";
+    mesh << "mtllib " << mtl.filename().string() << "\no " << objPath.stem().string() << "\n";
     for (const Vec3& p : positions) {
         mesh << "v " << p.x << ' ' << p.y << ' ' << p.z << "\n";
     }

@@ -698,17 +698,37 @@ bool Autoplay::TurnTowards(engine::Node& cube, const std::vector<engine::Vec3>& 
                     if (!point) {
                         continue;
                     }
-                    ++report_.views;
-                    pinned_ = {engine::Handle<engine::Node>(&cube), world};
-                    if (!autoplay::Touchable(*point)) {
-                        PanToCentre(*point);
-                    }
+                    Pin(cube, world, *point);
                     return true;
                 }
             }
         }
     }
-    return false;
+    // Last, along the ray the converter found meeting it first: a cube seen only through a
+    // sliver between others, or from a steep view down a hollow.
+    const engine::Node* model = PlayerController::currentModel.Get();
+    const std::optional<engine::Ray> ray = model != nullptr ? reaching_.For(*model, cube) : std::nullopt;
+    if (!ray) {
+        return false;
+    }
+    const engine::Vec3 d = ray->direction;
+    orbit->SetCameraToFacing(glm::degrees(std::atan2(static_cast<double>(d.x), static_cast<double>(d.z))),
+                             glm::degrees(std::asin(std::clamp(-static_cast<double>(d.y), -1.0, 1.0))));
+    const engine::Vec3 world = ray->origin + d * glm::dot(cube.Position() - ray->origin, d);
+    const auto point = autoplay::SeenAt(*camera, cube, world);
+    if (!point) {
+        return false;
+    }
+    Pin(cube, world, *point);
+    return true;
+}
+
+void Autoplay::Pin(engine::Node& cube, engine::Vec3 world, engine::Vec2 point) {
+    ++report_.views;
+    pinned_ = {engine::Handle<engine::Node>(&cube), world};
+    if (!autoplay::Touchable(point)) {
+        PanToCentre(point);
+    }
 }
 
 void Autoplay::PanToCentre(engine::Vec2 point) {
