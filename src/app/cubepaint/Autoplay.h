@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,7 @@ private:
     std::size_t next_ = 0;
     std::vector<const engine::Node*> unreachable_;
     autoplay::ReachingRays reaching_;
+    std::map<const engine::Node*, int> reachingTurns_;
     struct Pinned {
         engine::Handle<engine::Node> cube;
         engine::Vec3 world{0.0f};
