@@ -218,19 +218,47 @@ public:
 
 private:
     void Setup(const Grid& g) {
-        for (int a = 0; a < 3; ++a) {
-            const float da = g.d[a];
-            flat_[a] = da == 0.0f;
-            inverse_[a] = flat_[a] ? 0.0f : 1.0f / da;
-            entrySide_[a] = da > 0.0f ? -half_ : half_;
+        moving_ = 0;
+        flat_ = 0;
+        for (int k = 0; k < 3; ++k) {
+            const float dk = g.d[k];
+            if (dk == 0.0f) {
+                flatU_[flat_] = g.u[k];
+                flatV_[flat_] = g.v[k];
+                ++flat_;
+            } else {
+                // Along the ray the slab of axis k runs from -reach - s to reach - s, where s
+                // grows linearly across the view.
+                slabU_[moving_] = g.u[k] / dk;
+                slabV_[moving_] = g.v[k] / dk;
+                slabReach_[moving_] = half_ / std::abs(dk);
+                ++moving_;
+            }
         }
         eu_ = Reach(g.u, half_);
         ev_ = Reach(g.v, half_);
     }
 
-    // Enters the cube's distance along every ray of its footprint.
     template <bool kWhereOpen>
     void Draw(const Grid& g, int id) {
+        switch (flat_) {
+            case 0:
+                DrawFlat<0, kWhereOpen>(g, id);
+                break;
+            case 1:
+                DrawFlat<1, kWhereOpen>(g, id);
+                break;
+            default:
+                DrawFlat<2, kWhereOpen>(g, id);
+                break;
+        }
+    }
+
+    // Enters the cube's distance along every ray of its footprint; kFlat of the world axes
+    // lie across the view (the ray does not move along them).
+    template <int kFlat, bool kWhereOpen>
+    void DrawFlat(const Grid& g, int id) {
+        constexpr int kMoving = 3 - kFlat;
         const Vec3& c = centres_[static_cast<std::size_t>(id)];
         const float cu = glm::dot(c, g.u), cv = glm::dot(c, g.v), cd = glm::dot(c, g.d);
         const float inverse = 1.0f / g.pitch;
@@ -239,49 +267,48 @@ private:
             std::min<std::int64_t>(g.columns - 1, Floor((cu + eu_ - g.u0) * inverse));
         const std::int64_t firstRow = std::max<std::int64_t>(0, Ceil((cv - ev_ - g.v0) * inverse));
         const std::int64_t lastRow = std::min<std::int64_t>(g.rows - 1, Floor((cv + ev_ - g.v0) * inverse));
+        const float a0 = g.u0 + static_cast<float>(firstColumn) * g.pitch - cu;
+        const float inside = half_ - clearance_, outside = half_ + clearance_;
         for (std::int64_t row = firstRow; row <= lastRow; ++row) {
             const float b = g.v0 + static_cast<float>(row) * g.pitch - cv;
-            for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
-                const auto at = static_cast<std::size_t>(row * g.columns + column);
+            std::size_t at = static_cast<std::size_t>(row * g.columns + firstColumn);
+            for (std::int64_t column = firstColumn; column <= lastColumn; ++column, ++at) {
                 if (kWhereOpen && buffer_[at].cube == kNoCube) {
                     continue;
                 }
-                const float a = g.u0 + static_cast<float>(column) * g.pitch - cu;
-                Ray(g, a, b, cd, at, id);
-            }
-        }
-    }
-
-    // The ray at (a, b) from the cube's centre across the view: slab by slab, where it enters
-    // and leaves the cube.
-    void Ray(const Grid& g, float a, float b, float cd, std::size_t at, int id) {
-        float enter = -kFar, exit = kFar;
-        bool square = true;
-        for (int k = 0; k < 3; ++k) {
-            const float w = a * g.u[k] + b * g.v[k];
-            if (flat_[k]) {
-                if (std::abs(w) > half_ + clearance_) {
-                    return;
+                const float a = a0 + static_cast<float>(column - firstColumn) * g.pitch;
+                bool square = true;
+                bool met = true;
+                for (int f = 0; f < kFlat; ++f) {
+                    const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
+                    met = met && w <= outside;
+                    square = square && w < inside;
                 }
-                square = square && std::abs(w) < half_ - clearance_;
-                continue;
+                float enter = -kFar, exit = kFar;
+                for (int k = 0; k < kMoving; ++k) {
+                    const float shift = a * slabU_[k] + b * slabV_[k];
+                    enter = std::max(enter, -slabReach_[k] - shift);
+                    exit = std::min(exit, slabReach_[k] - shift);
+                }
+                if (!met || enter > exit + clearance_) {
+                    continue;
+                }
+                square = square && enter < exit - clearance_;
+                Put(buffer_[at], cd + enter, square ? id : kGrazed);
             }
-            enter = std::max(enter, (entrySide_[k] - w) * inverse_[k]);
-            exit = std::min(exit, (-entrySide_[k] - w) * inverse_[k]);
         }
-        if (enter > exit + clearance_) {
-            return;
-        }
-        square = square && enter < exit - clearance_;
-        Put(buffer_[at], cd + enter, square ? id : kGrazed);
     }
 
     const std::vector<Vec3>& centres_;
     float half_;
     float clearance_;
-    bool flat_[3] = {};
-    float inverse_[3] = {};
-    float entrySide_[3] = {};
+    int flat_ = 0;  // axes across the view
+    float flatU_[3] = {};
+    float flatV_[3] = {};
+    int moving_ = 0;  // axes the rays move along
+    float slabU_[3] = {};
+    float slabV_[3] = {};
+    float slabReach_[3] = {};
     float eu_ = 0;
     float ev_ = 0;
     std::vector<DepthEntry> buffer_;
