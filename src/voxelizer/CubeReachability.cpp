@@ -74,6 +74,8 @@ std::int64_t Floor(float x) {
     return x < static_cast<float>(i) ? i - 1 : i;
 }
 std::int64_t Ceil(float x) {
+    // Within what any grid here spans (Find refuses wider ones), and no NaN.
+    x = x > -1e9f ? (x < 1e9f ? x : 1e9f) : -1e9f;
     const auto i = static_cast<std::int64_t>(x);
     return x > static_cast<float>(i) ? i + 1 : i;
 }
@@ -330,8 +332,11 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         high = glm::max(high, c);
     }
     const Vec3 span = (high - low) / cubeSize;
+    // Far from the origin for their size, the cubes' rounding is wider than the ray grid.
+    const Vec3 far = glm::max(glm::abs(low), glm::abs(high)) / cubeSize;
     if (centres.empty() || !(cubeSize > 0.0f) ||
-        !(std::max({span.x, span.y, span.z}) <= CubeReachability::kMaxCubesAcross)) {
+        !(std::max({span.x, span.y, span.z}) <= CubeReachability::kMaxCubesAcross) ||
+        !(std::max({far.x, far.y, far.z}) <= CubeReachability::kMaxCubesFromOrigin)) {
         result.unreachable = centres.size();
         result.tested = false;
         return result;

@@ -29,7 +29,8 @@ struct ReachabilityResult {
     // Rays that Search() found, for cubes the views did not meet.
     std::vector<engine::Ray> searched;
     std::size_t unreachable = 0;
-    // False when the cubes span more than kMaxCubesAcross: nothing was tested, none reached.
+    // False when the cubes span more than kMaxCubesAcross or lie farther than
+    // kMaxCubesFromOrigin: nothing was tested, none reached.
     bool tested = true;
 
     static constexpr std::uint64_t kUnreached = ~std::uint64_t{0};
@@ -43,6 +44,9 @@ public:
     // The widest model tested (the converter makes at most 1,024 across); a view's depth
     // buffer grows with the square of it.
     static constexpr float kMaxCubesAcross = 2048.0f;
+    // The farthest from the origin, in cube edges, that cubes are tested: floats hold a ray's
+    // place to a fraction of the ray grid up to there.
+    static constexpr float kMaxCubesFromOrigin = 1e6f;
 
     // Unit directions the view rays travel along.
     static const std::vector<engine::Vec3>& Views();

@@ -174,8 +174,10 @@ std::vector<std::string> ModelChecker::CheckReachability(const ModelAsset& model
     }
     CubeReachability::Search(reach, centres, model.cubeSize, kMaxCubesSearched);
     if (!reach.tested) {
-        return {engine::Format("the cubes span more than {0} cubes across; reachability cannot be tested",
-                               CubeReachability::kMaxCubesAcross)};
+        return {
+            engine::Format("the cubes span more than {0} cubes across or lie more than {1} cubes from the "
+                           "origin; reachability cannot be tested",
+                           CubeReachability::kMaxCubesAcross, CubeReachability::kMaxCubesFromOrigin)};
     }
     if (reach.unreachable == 0) {
         return {};

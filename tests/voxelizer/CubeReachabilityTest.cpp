@@ -161,10 +161,12 @@ TEST(CubeReachability, AWalledInBottomCubeIsNotCounted) {
     EXPECT_TRUE(ModelChecker::Check(ModelBuilder::Build(solid, BuildSettings{})).empty());
 }
 
-TEST(CubeReachability, CubesSpreadWiderThanTheLimitAreNotTested) {
-    const ReachabilityResult far = CubeReachability::Find({Vec3(0.0f), Vec3(1e6f, 0, 0)}, 1.0f);
-    EXPECT_FALSE(far.tested);
-    EXPECT_EQ(far.unreachable, 2u);
+TEST(CubeReachability, CubesSpreadWiderOrFartherOutThanTheLimitsAreNotTested) {
+    const ReachabilityResult wide = CubeReachability::Find({Vec3(0.0f), Vec3(1e6f, 0, 0)}, 1.0f);
+    EXPECT_FALSE(wide.tested);
+    EXPECT_EQ(wide.unreachable, 2u);
+    // Two neighbours far out for their size: float rounding is wider than a cube there.
+    EXPECT_FALSE(CubeReachability::Find({Vec3(1.0f), Vec3(1.0f + 2e-38f, 1, 1)}, 1e-38f).tested);
 }
 
 }  // namespace
