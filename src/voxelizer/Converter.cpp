@@ -7,6 +7,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "voxelizer/GridSampler.h"
 #include "voxelizer/MeshImporter.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxelizationTest.h"
@@ -64,11 +65,16 @@ std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSe
     r.phases.Add("reading the mesh", r.loadSeconds);
     start = std::chrono::steady_clock::now();
     WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, settings.sampler), "about");
-    SamplerSettings sampler = settings.sampler;
-    if (settings.progress && !sampler.progress) {
-        sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
+    std::optional<SampledModel> sampled;
+    if (settings.onGrid) {
+        sampled = GridSampler::Sample(*mesh, settings.sampler.modelVoxelSize, error, settings.progress);
+    } else {
+        SamplerSettings sampler = settings.sampler;
+        if (settings.progress && !sampler.progress) {
+            sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
+        }
+        sampled = SurfaceSampler::Sample(*mesh, sampler, error, &r.rays);
     }
-    auto sampled = SurfaceSampler::Sample(*mesh, sampler, error, &r.rays);
     r.sampleSeconds = Since(start);
     r.phases.Add("sampling", r.sampleSeconds);
     return sampled;

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Format.h"
 #include "voxelizer/DuplicateIndex.h"
+#include "voxelizer/MeshNormaliser.h"
 #include "voxelizer/SurfaceRaycaster.h"
 
 namespace Kelvane {
@@ -268,15 +268,6 @@ private:
     DuplicateIndex index_;
 };
 
-float ScaleFactor(const engine::Bounds& b) {
-    auto inverse = [](float numerator, float extent) {
-        return extent > 0.0f ? numerator / extent : kUnlimited;
-    };
-    return std::min({inverse(0.5f, std::max(std::abs(b.max.x), std::abs(b.min.x))),
-                     inverse(1.0f, std::abs(b.max.y)),
-                     inverse(0.5f, std::max(std::abs(b.max.z), std::abs(b.min.z)))});
-}
-
 }  // namespace
 
 std::size_t SurfaceSampler::ExpectedCubes(const SourceMesh& source, const SamplerSettings& settings) {
@@ -294,44 +285,15 @@ std::size_t SurfaceSampler::ExpectedCubes(const SourceMesh& source, const Sample
 
 std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, const SamplerSettings& settings,
                                                    std::string& error, SamplerStats* stats) {
-    if (!(settings.modelVoxelSize > 0.0f)) {
-        error = "modelVoxelSize must be positive";
+    std::optional<NormalisedMesh> normalised =
+        MeshNormaliser::Normalise(source, settings.modelVoxelSize, error);
+    if (!normalised) {
         return std::nullopt;
     }
-    // Meshes come placed wherever their author left them; the scale below assumes one standing
-    // on the origin, so it is stood there first, as voxel files are.
-    const engine::Bounds original = source.mesh.ComputeBounds();
-    const Vec3 toOrigin{-original.Center().x, -original.min.y, -original.Center().z};
-    const float e = ScaleFactor({original.min + toOrigin, original.max + toOrigin});
-    if (!std::isfinite(e) || e <= 0.0f) {
-        error = "the mesh has no extent to normalise";
-        return std::nullopt;
-    }
-    auto scaled = std::make_shared<engine::Mesh>();
-    scaled->positions.reserve(source.mesh.positions.size());
-    for (const Vec3& p : source.mesh.positions) {
-        scaled->positions.push_back((p + toOrigin) * e);
-    }
-    scaled->uvs = source.mesh.uvs;
-    scaled->indices = source.mesh.indices;
-
-    SampledModel model;
-    model.cubeSize = e * settings.modelVoxelSize;
-    const engine::Bounds bounds = scaled->ComputeBounds();
-    model.min = bounds.min;
-    model.max = bounds.max;
-    model.sizeX = bounds.Size().x;
-    model.sizeZ = bounds.Size().z;
-    constexpr float kMaxCellsAcross = 1024.0f;
-    const float across = std::max({bounds.Size().x, bounds.Size().y, bounds.Size().z}) / model.cubeSize;
-    if (across > kMaxCellsAcross) {
-        error = engine::Format("modelVoxelSize {0} gives {1} cubes across; at most {2} are allowed",
-                               settings.modelVoxelSize, static_cast<int>(across),
-                               static_cast<int>(kMaxCellsAcross));
-        return std::nullopt;
-    }
+    SampledModel model = std::move(normalised->frame);
     SamplerStats local;
-    Sampling(source, std::move(scaled), settings, model).Run(model, stats != nullptr ? *stats : local);
+    Sampling(source, std::move(normalised->mesh), settings, model)
+        .Run(model, stats != nullptr ? *stats : local);
     return model;
 }
 

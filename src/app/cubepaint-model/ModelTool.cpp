@@ -39,6 +39,8 @@ constexpr const char* kConvertHelp =
     "  --name NAME              model root name (default NewModel)\n"
     "  --voxel-size F           cube edge in the mesh's own units (default 0.1)\n"
     "  --normal-mesh            the mesh is not voxel-shaped: skip the inside test\n"
+    "  --grid                   cubes on the voxel grid: every cell the surface passes through,\n"
+    "                           once (a closed shell), instead of a cube at each ray hit\n"
     "  --number-materials N     colour numbers available (default 32); colours beyond are merged\n"
     "  --max-colors N           merge the closest colours until at most N remain\n"
     "  --lod-materials N        far-view materials (default 1)\n"
@@ -186,7 +188,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     const Parsed p = Parse(args,
                            {"--output", "--name", "--voxel-size", "--number-materials", "--max-colors",
                             "--lod-materials", "--max-size", "--threads", "--resources"},
-                           {"--normal-mesh", "--timings", "--on-engine"});
+                           {"--normal-mesh", "--grid", "--timings", "--on-engine"});
     if (!p.error.empty()) {
         return Usage(p.error, kConvertHelp);
     }
@@ -196,6 +198,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     ConvertSettings s;
     s.onEngine = p.flags.count("--on-engine") > 0;
     s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
+    s.onGrid = p.flags.count("--grid") > 0;
     if (auto name = p.values.find("--name"); name != p.values.end()) {
         s.build.modelName = name->second;
     }
