@@ -1,10 +1,9 @@
 // What a user runs: the `cubepaint-model convert` executable, end to end from the source file
 // to the written asset, pinned to one core with one ray-casting thread. Sources: the
 // 100,000-triangle textured sphere at 128, 256 and 512 cubes across (and at 512 on the voxel
-// grid, --grid), and a 256^3 MagicaVoxel
-// city of towers with about 750,000 exterior voxels. Each iteration is one process; the
-// counters give its peak memory, its cubes, the cost per cube and the share of each phase
-// the tool reports with --timings.
+// grid, --grid), and a 256^3 MagicaVoxel city of towers with about 750,000 exterior voxels.
+// Each iteration is one process; the counters give its peak memory, its cubes, the cost per
+// cube and the share of each phase the tool reports with --timings.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/resource.h>
