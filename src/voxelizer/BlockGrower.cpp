@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "voxelizer/SpatialHash.h"
+#include "voxelizer/CellGrid.h"
 
 namespace Kelvane {
 
@@ -18,7 +18,7 @@ public:
     Neighbourhood(const std::vector<AssetCube>& cubes, float cubeSize)
         // Cells three cubes wide: a query reaches 1.5 cubes each way, so it looks at two
         // cells along each axis instead of up to four.
-        : cubes_(cubes), size_(cubeSize), cells_(cubeSize * 3.0f) {
+        : cubes_(cubes), size_(cubeSize), cells_(Low(cubes), High(cubes), cubeSize * 3.0f) {
         cells_.Reserve(cubes.size());
         for (std::size_t i = 0; i < cubes.size(); ++i) {
             cells_.Add(static_cast<int>(i), cubes[i].position);
@@ -41,6 +41,21 @@ public:
     }
 
 private:
+    static Vec3 Low(const std::vector<AssetCube>& cubes) {
+        Vec3 lo = cubes.empty() ? Vec3{0.0f} : cubes.front().position;
+        for (const AssetCube& c : cubes) {
+            lo = glm::min(lo, c.position);
+        }
+        return lo;
+    }
+    static Vec3 High(const std::vector<AssetCube>& cubes) {
+        Vec3 hi = cubes.empty() ? Vec3{0.0f} : cubes.front().position;
+        for (const AssetCube& c : cubes) {
+            hi = glm::max(hi, c.position);
+        }
+        return hi;
+    }
+
     bool Touches(Vec3 centre, Vec3 box) const {
         const float half = size_ / 2;
         float d2 = 0;
@@ -53,7 +68,7 @@ private:
 
     const std::vector<AssetCube>& cubes_;
     float size_;
-    SpatialHash cells_;
+    CellGrid cells_;
 };
 
 // The blocks while they grow. A merge appends the merged block's cubes to the current one's,

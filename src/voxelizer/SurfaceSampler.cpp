@@ -56,13 +56,17 @@ public:
           half_(model.cubeSize / 2),
           min_(model.min),
           max_(model.max),
-          index_(model.cubeSize, settings.linearDuplicateScan) {}
+          // Cube centres lie half a cube inside the surface, so within a cube of the bounds.
+          index_(model.min - model.cubeSize, model.max + model.cubeSize, model.cubeSize,
+                 settings.linearDuplicateScan) {}
 
     void Run(SampledModel& model, SamplerStats& stats) {
         const Sweep sweeps[6] = {
             {{0, 0, 1}, SweepKind::Front, true},    {{-1, 0, 0}, SweepKind::Marching, true},
             {{1, 0, 0}, SweepKind::Marching, true}, {{0, -1, 0}, SweepKind::Marching, true},
             {{0, 1, 0}, SweepKind::Bottom, true},   {{0, 0, -1}, SweepKind::Marching, false}};
+        // A million cubes grown by doubling would be copied twice over on the way.
+        model.cubes.reserve(SurfaceSampler::ExpectedCubes(source_, settings_));
         for (int s = 0; s < 6; ++s) {
             const std::vector<Vec3> origins = GridOrigins(s);
             stats.gridRays += origins.size();
@@ -123,18 +127,20 @@ private:
         return out;
     }
 
+    // The candidates of each chunk of grid rays, in ray order: one list per chunk rather than
+    // per ray, as most rays find one surface or none.
     std::vector<std::vector<Candidate>> DecideAll(const std::vector<Vec3>& origins, const Sweep& sweep,
                                                   SamplerStats& stats) const {
-        std::vector<std::vector<Candidate>> decided(origins.size());
+        constexpr std::size_t kChunk = 64;
+        std::vector<std::vector<Candidate>> decided((origins.size() + kChunk - 1) / kChunk);
         std::atomic<std::size_t> next{0};
         std::atomic<std::uint64_t> rays{0};
         auto work = [&] {
             std::uint64_t local = 0;
-            constexpr std::size_t kChunk = 32;
-            for (std::size_t start = next.fetch_add(kChunk); start < origins.size();
-                 start = next.fetch_add(kChunk)) {
-                for (std::size_t i = start; i < std::min(start + kChunk, origins.size()); ++i) {
-                    decided[i] = March(origins[i], sweep, local);
+            for (std::size_t chunk = next.fetch_add(1); chunk < decided.size(); chunk = next.fetch_add(1)) {
+                const std::size_t end = std::min((chunk + 1) * kChunk, origins.size());
+                for (std::size_t i = chunk * kChunk; i < end; ++i) {
+                    March(origins[i], sweep, local, decided[chunk]);
                 }
             }
             rays += local;
@@ -159,8 +165,8 @@ private:
     void Apply(const std::vector<std::vector<Candidate>>& decided, const Sweep& sweep, SampledModel& model) {
         const Vec3 face = NormalisedOrZero(-sweep.direction);
         std::vector<int> made;
-        for (const std::vector<Candidate>& ray : decided) {
-            for (const Candidate& c : ray) {
+        for (const std::vector<Candidate>& chunk : decided) {
+            for (const Candidate& c : chunk) {
                 if (c.duplicateOf >= 0) {
                     model.cubes[static_cast<std::size_t>(c.duplicateOf)].visibleFaces.push_back(face);
                     continue;
@@ -227,8 +233,8 @@ private:
                !Hits(c + y, {0, -1, 0}, cubeSize_, rays);
     }
 
-    std::vector<Candidate> March(Vec3 origin, const Sweep& sweep, std::uint64_t& rays) const {
-        std::vector<Candidate> out;
+    // Appends the candidates of one grid ray to `out`.
+    void March(Vec3 origin, const Sweep& sweep, std::uint64_t& rays, std::vector<Candidate>& out) const {
         const Vec3 d = sweep.direction;
         const Vec3 face = NormalisedOrZero(-d);
         const float length = sweep.kind == SweepKind::Front ? kUnlimited : kSweepRayLength;
@@ -255,7 +261,6 @@ private:
             }
             out.push_back(c);
         }
-        return out;
     }
 
     const SourceMesh& source_;
