@@ -139,9 +139,8 @@ private:
             std::uint64_t local = 0;
             for (std::size_t chunk = next.fetch_add(1); chunk < decided.size(); chunk = next.fetch_add(1)) {
                 const std::size_t end = std::min((chunk + 1) * kChunk, origins.size());
-                for (std::size_t i = chunk * kChunk; i < end; ++i) {
-                    March(origins[i], sweep, local, decided[chunk]);
-                }
+                MarchTogether(origins.data() + chunk * kChunk, end - chunk * kChunk, sweep, local,
+                              decided[chunk]);
             }
             rays += local;
         };
@@ -233,33 +232,81 @@ private:
                !Hits(c + y, {0, -1, 0}, cubeSize_, rays);
     }
 
-    // Appends the candidates of one grid ray to `out`.
-    void March(Vec3 origin, const Sweep& sweep, std::uint64_t& rays, std::vector<Candidate>& out) const {
+    // Decides one hit, the orderOfHit-th of its grid ray; appends a candidate unless the hit
+    // is an inner surface.
+    void Decide(const SurfaceHit& hit, int orderOfHit, const Sweep& sweep, std::uint64_t& rays,
+                std::vector<Candidate>& out) const {
         const Vec3 d = sweep.direction;
-        const Vec3 face = NormalisedOrZero(-d);
+        Candidate c;
+        c.centre = hit.point + d * half_;
+        if (sweep.kind == SweepKind::Front) {
+            if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, d, rays)) {
+                return;
+            }
+        } else {
+            // The reverse of the visible face, as the duplicate test is given it: a -0 in a
+            // ray direction makes another ray than +0 does.
+            if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, -NormalisedOrZero(-d), rays)) {
+                return;
+            }
+            c.duplicateOf = index_.Find(c.centre);
+        }
+        if (c.duplicateOf < 0) {
+            const engine::Vec2 weights = rays_.Barycentric(hit.triangle, hit.point);
+            c.color = Rgba8::Quantise(source_.ColorAt(hit.triangle, hit.textureCoord, weights));
+            c.bottom = sweep.kind == SweepKind::Bottom && SeenFromBelowOnly(hit.point, rays);
+        }
+        out.push_back(c);
+    }
+
+    // Appends the candidates of `count` neighbouring grid rays to `out`, ray by ray, each in
+    // the order its ray meets them. The rays are marched together, one surface per round:
+    // the parallel rays of a round are cast as one batch.
+    void MarchTogether(const Vec3* origins, std::size_t count, const Sweep& sweep, std::uint64_t& rays,
+                       std::vector<Candidate>& out) const {
+        const Vec3 d = sweep.direction;
         const float length = sweep.kind == SweepKind::Front ? kUnlimited : kSweepRayLength;
-        int orderOfHit = 0;
-        for (std::optional<SurfaceHit> hit = Cast(origin, d, length, rays); hit;
-             hit = Cast(hit->point + d * half_, d, length, rays)) {
-            ++orderOfHit;
-            Candidate c;
-            c.centre = hit->point + d * half_;
-            if (sweep.kind == SweepKind::Front) {
-                if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, d, rays)) {
+        thread_local std::vector<Vec3> from;
+        thread_local std::vector<std::size_t> active;
+        thread_local std::vector<std::size_t> still;
+        thread_local std::vector<SurfaceHit> hits;
+        thread_local std::vector<std::uint8_t> found;
+        thread_local std::vector<Candidate> decided;
+        thread_local std::vector<std::size_t> rayOf;
+        decided.clear();
+        rayOf.clear();
+        active.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            active[i] = i;
+        }
+        from.assign(origins, origins + count);
+        for (int orderOfHit = 1; !active.empty(); ++orderOfHit) {
+            hits.resize(active.size());
+            found.resize(active.size());
+            rays += active.size();
+            rays_.CastMany(from.data(), active.size(), d, length, hits.data(), found.data());
+            still.clear();
+            for (std::size_t k = 0; k < active.size(); ++k) {
+                if (found[k] == 0) {
                     continue;
                 }
-            } else {
-                if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, -face, rays)) {
-                    continue;
-                }
-                c.duplicateOf = index_.Find(c.centre);
+                Decide(hits[k], orderOfHit, sweep, rays, decided);
+                rayOf.resize(decided.size(), active[k]);
+                from[still.size()] = hits[k].point + d * half_;
+                still.push_back(active[k]);
             }
-            if (c.duplicateOf < 0) {
-                const engine::Vec2 weights = rays_.Barycentric(hit->triangle, hit->point);
-                c.color = Rgba8::Quantise(source_.ColorAt(hit->triangle, hit->textureCoord, weights));
-                c.bottom = sweep.kind == SweepKind::Bottom && SeenFromBelowOnly(hit->point, rays);
-            }
-            out.push_back(c);
+            active.swap(still);
+        }
+        // Rounds came in order and rays in order within each: a stable sort by ray keeps each
+        // ray's candidates in the order it met them.
+        std::vector<std::size_t> order(decided.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](std::size_t a, std::size_t b) { return rayOf[a] < rayOf[b]; });
+        for (std::size_t i : order) {
+            out.push_back(decided[i]);
         }
     }
 
