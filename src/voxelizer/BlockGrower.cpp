@@ -16,9 +16,9 @@ using engine::Vec3;
 class Neighbourhood {
 public:
     Neighbourhood(const std::vector<AssetCube>& cubes, float cubeSize)
-        // Cells three cubes wide: a query reaches 1.5 cubes each way, so it looks at two
-        // cells along each axis instead of up to four.
-        : cubes_(cubes), size_(cubeSize), cells_(Low(cubes), High(cubes), cubeSize * 3.0f) {
+        // Cells 1.5 cubes wide: a query reaches 1.5 cubes each way, so it looks at two or
+        // three cells along each axis, each holding a few cubes.
+        : cubes_(cubes), size_(cubeSize), cells_(Low(cubes), High(cubes), cubeSize * 1.5f) {
         cells_.Reserve(cubes.size());
         for (std::size_t i = 0; i < cubes.size(); ++i) {
             cells_.Add(static_cast<int>(i), cubes[i].position);
@@ -36,8 +36,7 @@ public:
                 out.push_back(j);
             }
         });
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        std::sort(out.begin(), out.end());  // each cube lies in one cell: no repeats
     }
 
 private:
