@@ -19,7 +19,7 @@ int CellsAlong(float extent, float cellSize) {
 
 CellGrid::CellGrid(engine::Vec3 lo, engine::Vec3 hi, float cellSize)
     : lo_(lo),
-      cellSize_(cellSize),
+      perCell_(1.0f / cellSize),
       cells_{CellsAlong(hi.x - lo.x, cellSize), CellsAlong(hi.y - lo.y, cellSize),
              CellsAlong(hi.z - lo.z, cellSize)},
       bricks_{(cells_[0] + kBrick - 1) / kBrick, (cells_[1] + kBrick - 1) / kBrick,

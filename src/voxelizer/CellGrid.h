@@ -43,25 +43,26 @@ private:
         int next;  // the cell's next point, -1 at the end
         engine::Vec3 position;
     };
-    static constexpr int kBrick = 4;
+    static constexpr int kBrick = 4;  // BrickOf and InBrick shift and mask by it
     static constexpr int kBrickCells = kBrick * kBrick * kBrick;
 
     int CellOf(engine::Vec3 p, int axis) const {
-        const float t = (p[axis] - lo_[axis]) / cellSize_;
+        const float t = (p[axis] - lo_[axis]) * perCell_;
         if (!(t >= 0.0f)) {
             return 0;  // below the box, or not a number
         }
         const int last = cells_[static_cast<std::size_t>(axis)] - 1;
         return t >= static_cast<float>(last) ? last : static_cast<int>(t);
     }
+    // Cell coordinates are never negative.
     std::size_t BrickOf(int x, int y, int z) const {
-        return (static_cast<std::size_t>(y / kBrick) * static_cast<std::size_t>(bricks_[2]) +
-                static_cast<std::size_t>(z / kBrick)) *
+        return (static_cast<std::size_t>(y >> 2) * static_cast<std::size_t>(bricks_[2]) +
+                static_cast<std::size_t>(z >> 2)) *
                    static_cast<std::size_t>(bricks_[0]) +
-               static_cast<std::size_t>(x / kBrick);
+               static_cast<std::size_t>(x >> 2);
     }
     static std::size_t InBrick(int x, int y, int z) {
-        return static_cast<std::size_t>(((y % kBrick) * kBrick + z % kBrick) * kBrick + x % kBrick);
+        return static_cast<std::size_t>(((y & 3) << 4) | ((z & 3) << 2) | (x & 3));
     }
     int Head(int x, int y, int z) const {
         const int brick = table_[BrickOf(x, y, z)];
@@ -69,7 +70,7 @@ private:
     }
 
     engine::Vec3 lo_;
-    float cellSize_;
+    float perCell_;  // cells per unit of length
     std::array<int, 3> cells_;
     std::array<int, 3> bricks_;
     std::vector<int> table_;  // per brick: its number among the made ones, -1 if none

@@ -299,6 +299,10 @@ private:
         }
         // Rounds came in order and rays in order within each: a stable sort by ray keeps each
         // ray's candidates in the order it met them.
+        if (std::is_sorted(rayOf.begin(), rayOf.end())) {
+            out.insert(out.end(), decided.begin(), decided.end());
+            return;
+        }
         std::vector<std::size_t> order(decided.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             order[i] = i;
