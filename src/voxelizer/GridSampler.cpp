@@ -51,31 +51,43 @@ public:
         }
     }
 
-    // Calls row(rowIndex, xs, triangles) for every row (y, then z) that holds shell cells.
+    // Calls row(rowIndex, xs, triangles) for every row (y, then z) that holds shell cells,
+    // looking only at the bricks that were made.
     template <class F>
     void ForEachRow(F&& row) const {
         std::vector<int> xs;
         std::vector<std::uint32_t> triangles;
-        for (int y = 0; y < size_[1]; ++y) {
-            for (int z = 0; z < size_[2]; ++z) {
-                xs.clear();
-                triangles.clear();
+        std::vector<std::vector<int>> made(static_cast<std::size_t>(bricks_[2]));  // per brick row z: its x
+        for (int by = 0; by < bricks_[1]; ++by) {
+            for (int bz = 0; bz < bricks_[2]; ++bz) {
+                std::vector<int>& list = made[static_cast<std::size_t>(bz)];
+                list.clear();
                 for (int bx = 0; bx < bricks_[0]; ++bx) {
-                    const int brick = table_[BrickIndex(bx, y >> 2, z >> 2)];
-                    if (brick < 0) {
-                        continue;
-                    }
-                    const Cell* c = &cells_[static_cast<std::size_t>(brick) * 64 +
-                                            static_cast<std::size_t>(((y & 3) * 4 + (z & 3)) * 4)];
-                    for (int i = 0; i < 4; ++i) {
-                        if (c[i].triangle != kNoTriangle) {
-                            xs.push_back(bx * 4 + i);
-                            triangles.push_back(c[i].triangle);
-                        }
+                    const int brick = table_[BrickIndex(bx, by, bz)];
+                    if (brick >= 0) {
+                        list.push_back(bx);
+                        list.push_back(brick);
                     }
                 }
-                if (!xs.empty()) {
-                    row(y * size_[2] + z, xs, triangles);
+            }
+            for (int y = by * 4; y < std::min(by * 4 + 4, size_[1]); ++y) {
+                for (int z = 0; z < size_[2]; ++z) {
+                    xs.clear();
+                    triangles.clear();
+                    const std::vector<int>& list = made[static_cast<std::size_t>(z >> 2)];
+                    for (std::size_t i = 0; i < list.size(); i += 2) {
+                        const Cell* c = &cells_[static_cast<std::size_t>(list[i + 1]) * 64 +
+                                                static_cast<std::size_t>(((y & 3) * 4 + (z & 3)) * 4)];
+                        for (int k = 0; k < 4; ++k) {
+                            if (c[k].triangle != kNoTriangle) {
+                                xs.push_back(list[i] * 4 + k);
+                                triangles.push_back(c[k].triangle);
+                            }
+                        }
+                    }
+                    if (!xs.empty()) {
+                        row(y * size_[2] + z, xs, triangles);
+                    }
                 }
             }
         }
@@ -195,7 +207,10 @@ private:
         const int v = (t + 2) % 3;
         const float plane = glm::dot(unit, s[0]);
         auto along = [&](float pu, float pv) { return (plane - unit[u] * pu - unit[v] * pv) / unit[t]; };
-        const float half = 0.5f - kShrink;
+        // Tested near the origin, from the first cell of the bounds: coordinates of a few
+        // cells keep the margins of a ten-thousandth of a cell exact.
+        const Vec3 origin{static_cast<float>(lo[0]), static_cast<float>(lo[1]), static_cast<float>(lo[2])};
+        const TriangleBox box(s[0] - origin, s[1] - origin, s[2] - origin, 0.5f - kShrink);
         int cell[3];
         for (cell[u] = lo[u]; cell[u] <= hi[u]; ++cell[u]) {
             for (cell[v] = lo[v]; cell[v] <= hi[v]; ++cell[v]) {
@@ -207,10 +222,11 @@ private:
                     std::max(lo[t], static_cast<int>(std::ceil(std::min({c0, c1, c2, c3}) - 1.0f)));
                 const int to = std::min(hi[t], static_cast<int>(std::floor(std::max({c0, c1, c2, c3}))));
                 for (cell[t] = from; cell[t] <= to; ++cell[t]) {
-                    const Vec3 centre = Centre(cell[0], cell[1], cell[2]);
                     ++stats.overlapTests;
-                    if (TriangleBox::Overlaps(s[0], s[1], s[2], centre, half)) {
-                        const float d2 = TriangleBox::NearestPoint(g[0], g[1], g[2], centre).distanceSquared;
+                    if (box.Overlaps(Centre(cell[0] - lo[0], cell[1] - lo[1], cell[2] - lo[2]))) {
+                        const float d2 =
+                            TriangleBox::NearestPoint(g[0], g[1], g[2], Centre(cell[0], cell[1], cell[2]))
+                                .distanceSquared;
                         nearest_.Offer(cell[0], cell[1], cell[2], d2, triangle);
                     }
                 }

@@ -6,45 +6,42 @@
 
 namespace Kelvane {
 
-namespace {
-
 using engine::Vec2;
 using engine::Vec3;
 
-// Whether the projections of the three points onto `axis` miss [-r, r], r being the cube's
-// projected half extent.
-bool Separates(Vec3 axis, Vec3 v0, Vec3 v1, Vec3 v2, float half) {
-    const float p0 = glm::dot(axis, v0);
-    const float p1 = glm::dot(axis, v1);
-    const float p2 = glm::dot(axis, v2);
-    const float r = half * (std::abs(axis.x) + std::abs(axis.y) + std::abs(axis.z));
-    return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;
-}
-
-}  // namespace
-
-bool TriangleBox::Overlaps(Vec3 a, Vec3 b, Vec3 c, Vec3 centre, float half) {
-    const Vec3 v0 = a - centre;
-    const Vec3 v1 = b - centre;
-    const Vec3 v2 = c - centre;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::min({v0[axis], v1[axis], v2[axis]}) > half ||
-            std::max({v0[axis], v1[axis], v2[axis]}) < -half) {
-            return false;
-        }
-    }
-    const Vec3 edges[3] = {v1 - v0, v2 - v1, v0 - v2};
+TriangleBox::TriangleBox(Vec3 a, Vec3 b, Vec3 c, float half)
+    : half_(half), low_(glm::min(a, glm::min(b, c))), high_(glm::max(a, glm::max(b, c))) {
+    const Vec3 edges[3] = {b - a, c - b, a - c};
+    std::size_t k = 0;
+    auto add = [&](Vec3 d) {
+        const float pa = glm::dot(d, a);
+        const float pb = glm::dot(d, b);
+        const float pc = glm::dot(d, c);
+        axes_[k++] = {d, std::min({pa, pb, pc}), std::max({pa, pb, pc}),
+                      half * (std::abs(d.x) + std::abs(d.y) + std::abs(d.z))};
+    };
     for (const Vec3& e : edges) {
         // The cube's x, y and z axes crossed with the edge.
-        if (Separates({0.0f, -e.z, e.y}, v0, v1, v2, half) ||
-            Separates({e.z, 0.0f, -e.x}, v0, v1, v2, half) ||
-            Separates({-e.y, e.x, 0.0f}, v0, v1, v2, half)) {
+        add({0.0f, -e.z, e.y});
+        add({e.z, 0.0f, -e.x});
+        add({-e.y, e.x, 0.0f});
+    }
+    add(glm::cross(edges[0], edges[1]));
+}
+
+bool TriangleBox::Overlaps(Vec3 centre) const {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (low_[axis] - centre[axis] > half_ || high_[axis] - centre[axis] < -half_) {
             return false;
         }
     }
-    const Vec3 normal = glm::cross(edges[0], edges[1]);
-    const float r = half * (std::abs(normal.x) + std::abs(normal.y) + std::abs(normal.z));
-    return std::abs(glm::dot(normal, v0)) <= r;
+    for (const Axis& axis : axes_) {
+        const float p = glm::dot(axis.direction, centre);
+        if (axis.lowest - p > axis.reach || axis.highest - p < -axis.reach) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The regions of the triangle's plane, tested in turn (vertex, edge, face).
