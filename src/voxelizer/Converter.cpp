@@ -64,7 +64,9 @@ std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSe
     r.loadSeconds = Since(start);
     r.phases.Add("reading the mesh", r.loadSeconds);
     start = std::chrono::steady_clock::now();
-    WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, settings.sampler), "about");
+    WarnOfSize(settings.onGrid ? GridSampler::ExpectedCubes(*mesh, settings.sampler.modelVoxelSize)
+                               : SurfaceSampler::ExpectedCubes(*mesh, settings.sampler),
+               "about");
     std::optional<SampledModel> sampled;
     if (settings.onGrid) {
         sampled = GridSampler::Sample(*mesh, settings.sampler.modelVoxelSize, error, settings.progress);

@@ -249,6 +249,18 @@ int CellsAcross(float extent, float cubeSize) {
 
 }  // namespace
 
+std::size_t GridSampler::ExpectedCubes(const SourceMesh& source, float modelVoxelSize) {
+    const std::vector<Vec3>& p = source.mesh.positions;
+    const std::vector<std::uint32_t>& index = source.mesh.indices;
+    double seen = 0;  // twice the areas; normalising scales them and the cube alike
+    for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
+        const Vec3 n = glm::cross(p[index[t + 1]] - p[index[t]], p[index[t + 2]] - p[index[t]]);
+        seen += static_cast<double>(std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)}));
+    }
+    const auto edge = static_cast<double>(modelVoxelSize);
+    return edge > 0 ? static_cast<std::size_t>(seen / 2 / (edge * edge)) : 0;
+}
+
 std::optional<SampledModel> GridSampler::Sample(const SourceMesh& source, float modelVoxelSize,
                                                 std::string& error, const Progress& progress,
                                                 GridSamplerStats* stats) {

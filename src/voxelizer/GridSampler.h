@@ -31,6 +31,9 @@ public:
     static std::optional<SampledModel> Sample(const SourceMesh& source, float modelVoxelSize,
                                               std::string& error, const Progress& progress = {},
                                               GridSamplerStats* stats = nullptr);
+    // About how many cubes Sample() will make: a surface crosses one cell per cube face of
+    // its area seen along the axis it faces most (one layer), whatever its slope.
+    static std::size_t ExpectedCubes(const SourceMesh& source, float modelVoxelSize);
 };
 
 }  // namespace Kelvane

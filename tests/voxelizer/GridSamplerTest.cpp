@@ -309,6 +309,14 @@ TEST(GridSampler, AVoxelShapedMeshGivesTheCubesOfItsVoxelFile) {
     }
 }
 
+TEST(GridSampler, ExpectsAboutAsManyCubesAsASmoothClosedSurfaceGives) {
+    for (float voxelSize : {0.1f, 0.04f}) {
+        const SourceMesh sphere = Sphere(1.0f);
+        const auto made = static_cast<double>(GridOrFail(sphere, voxelSize).cubes.size());
+        EXPECT_NEAR(static_cast<double>(GridSampler::ExpectedCubes(sphere, voxelSize)), made, 0.1 * made);
+    }
+}
+
 TEST(GridSampler, RefusesWhatCannotBeNormalised) {
     std::string error;
     EXPECT_FALSE(GridSampler::Sample(Sphere(1.0f), 0.0f, error));
