@@ -116,7 +116,12 @@ class Shell {
 public:
     Shell(const SourceMesh& source, const engine::Mesh& mesh, const SampledModel& frame,
           std::array<int, 3> size)
-        : source_(source), mesh_(mesh), frame_(frame), size_(size), nearest_(size) {}
+        : source_(source),
+          mesh_(mesh),
+          frame_(frame),
+          size_(size),
+          cutouts_(source.HasCutouts()),
+          nearest_(size) {}
 
     void Run(const Progress& progress, GridSamplerStats& stats) {
         const std::size_t triangles = mesh_.indices.size() / 3;
@@ -168,6 +173,14 @@ private:
 
     static Vec3 Centre(int x, int y, int z) {
         return {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, static_cast<float>(z) + 0.5f};
+    }
+
+    // A point a cut-out texture discards is no surface: the cell takes its colour from
+    // another triangle through it, or stays empty.
+    bool Discarded(std::uint32_t triangle, const TriangleBox::Nearest& n) const {
+        return cutouts_ &&
+               source_.Discards(triangle, engine::InterpolateUv(mesh_, triangle, n.weights.x, n.weights.y),
+                                n.weights);
     }
 
     Rgba8 ColourOf(std::array<int, 3> cell, std::uint32_t triangle) const {
@@ -224,10 +237,11 @@ private:
                 for (cell[t] = from; cell[t] <= to; ++cell[t]) {
                     ++stats.overlapTests;
                     if (box.Overlaps(Centre(cell[0] - lo[0], cell[1] - lo[1], cell[2] - lo[2]))) {
-                        const float d2 =
-                            TriangleBox::NearestPoint(g[0], g[1], g[2], Centre(cell[0], cell[1], cell[2]))
-                                .distanceSquared;
-                        nearest_.Offer(cell[0], cell[1], cell[2], d2, triangle);
+                        const TriangleBox::Nearest point =
+                            TriangleBox::NearestPoint(g[0], g[1], g[2], Centre(cell[0], cell[1], cell[2]));
+                        if (!Discarded(triangle, point)) {
+                            nearest_.Offer(cell[0], cell[1], cell[2], point.distanceSquared, triangle);
+                        }
                     }
                 }
             }
@@ -238,6 +252,7 @@ private:
     const engine::Mesh& mesh_;
     const SampledModel& frame_;
     std::array<int, 3> size_;
+    bool cutouts_;
     NearestTriangles nearest_;
 };
 

@@ -55,7 +55,8 @@ std::optional<NormalisedMesh> MeshNormaliser::Normalise(const SourceMesh& source
     model.sizeX = bounds.Size().x;
     model.sizeZ = bounds.Size().z;
     const float across = std::max({bounds.Size().x, bounds.Size().y, bounds.Size().z}) / model.cubeSize;
-    if (across > kMaxCellsAcross) {
+    // Half a cube of slack: scaling rounds, and an edge chosen to give exactly the limit fits.
+    if (across > kMaxCellsAcross + 0.5f) {
         error = engine::Format("modelVoxelSize {0} gives {1} cubes across; at most {2} are allowed",
                                modelVoxelSize, static_cast<int>(across), static_cast<int>(kMaxCellsAcross));
         return std::nullopt;

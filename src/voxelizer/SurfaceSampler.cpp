@@ -50,7 +50,7 @@ public:
     Sampling(const SourceMesh& source, engine::MeshPtr scaled, const SamplerSettings& settings,
              const SampledModel& model)
         : source_(source),
-          rays_(std::move(scaled)),
+          rays_(std::move(scaled), &source),
           settings_(settings),
           cubeSize_(model.cubeSize),
           half_(model.cubeSize / 2),
