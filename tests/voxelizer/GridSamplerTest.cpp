@@ -249,22 +249,37 @@ TEST(GridSampler, ACellTakesTheColourOfTheNearestFacePassingThroughIt) {
     }
 }
 
-TEST(GridSampler, ATexturedFaceIsSampledAtThePointNearestToEachCellCentre) {
-    // One flat square, half red and half blue along u, lying inside a row of cells.
+// One flat square lying inside a row of 8 x 2 cells, textured half and half along u.
+SourceMesh HalfAndHalf(Color left, Color right, AlphaMode mode) {
     SourceMesh m;
     m.mesh.positions = {{0, 0, 0.4f}, {8, 0, 0.4f}, {8, 2, 0.4f}, {0, 2, 0.4f}};
     m.mesh.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     m.mesh.indices = {0, 2, 1, 0, 3, 2};
     auto texture = std::make_shared<engine::Texture>(2, 1, engine::TextureFormat::RGBA8);
-    texture->SetPixel(0, 0, Color::FromBytes(200, 0, 0));
-    texture->SetPixel(1, 0, Color::FromBytes(0, 0, 200));
+    texture->SetPixel(0, 0, left);
+    texture->SetPixel(1, 0, right);
     m.materials.push_back({"half and half", texture, Color::White(), false});
+    m.materials.back().alphaMode = mode;
     m.triangleMaterial = {0, 0};
-    const SampledModel model = GridOrFail(m, 1.0f);
+    return m;
+}
+
+TEST(GridSampler, ATexturedFaceIsSampledAtThePointNearestToEachCellCentre) {
+    const Color red = Color::FromBytes(200, 0, 0);
+    const Color blue = Color::FromBytes(0, 0, 200);
+    const SampledModel model = GridOrFail(HalfAndHalf(red, blue, AlphaMode::Opaque), 1.0f);
     ASSERT_EQ(model.cubes.size(), 16u) << "8 x 2 cells, one layer";
     for (const SampledCube& cube : model.cubes) {
         const bool left = cube.position.x < (model.min.x + model.max.x) / 2;
-        EXPECT_EQ(cube.color, left ? (Rgba8{200, 0, 0, 255}) : (Rgba8{0, 0, 200, 255}));
+        EXPECT_EQ(cube.color, Rgba8::Quantise(left ? red : blue));
+    }
+    // Where a cut-out texture discards the surface there is none: no cell there.
+    const SampledModel cut =
+        GridOrFail(HalfAndHalf(Color::FromBytes(200, 0, 0, 0), blue, AlphaMode::Mask), 1.0f);
+    ASSERT_EQ(cut.cubes.size(), 8u);
+    for (const SampledCube& cube : cut.cubes) {
+        EXPECT_GT(cube.position.x, (cut.min.x + cut.max.x) / 2);
+        EXPECT_EQ(cube.color, Rgba8::Quantise(blue));
     }
 }
 
