@@ -39,6 +39,8 @@ struct ConvertReport {
     SamplerStats rays;
     BuildReport build;
     std::size_t cubes = 0;
+    // Sampled cubes dropped because no ray from outside meets them first (CubeReachability).
+    std::size_t unreachableDropped = 0;
     // The conversion failed because of a setting (a cube edge too small for the mesh), not
     // because of the input.
     bool badSettings = false;

@@ -188,7 +188,8 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     }
     PhaseTimes& phases = report.phases;
     phases.Restart();
-    const std::vector<std::string> problems = ModelChecker::Check(*model);
+    // The conversion has just dropped every cube the reachability test finds.
+    const std::vector<std::string> problems = ModelChecker::Check(*model, false);
     phases.Lap("checking");
     for (const std::string& problem : problems) {
         std::cerr << "cubepaint-model: " << problem << "\n";
@@ -207,9 +208,10 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     const std::string merged =
         report.build.sampledColors > model->groups.size() ? ", closest colours merged to fit" : "";
     std::cout << engine::Format(
-        "wrote {0}: {1} cubes, {2} colour groups ({3} colours sampled{4}), {5} blocks, {6} bottom cubes\n",
+        "wrote {0}: {1} cubes, {2} colour groups ({3} colours sampled{4}), {5} blocks, {6} bottom cubes, {7} "
+        "unreachable cubes dropped\n",
         *output, report.cubes, model->groups.size(), report.build.sampledColors, merged, model->BlockCount(),
-        model->coloredBotCubeIndex.size());
+        model->coloredBotCubeIndex.size(), report.unreachableDropped);
     return problems.empty() ? kOk : kInvalid;
 }
 
@@ -275,7 +277,8 @@ int ModelTool::Export(const std::vector<std::string>& args) {
         return code;
     }
     std::string error;
-    auto scene = VoxExporter::Export(*model, error);
+    std::size_t merged = 0;
+    auto scene = VoxExporter::Export(*model, error, &merged);
     auto bytes = scene ? VoxWriter::Write(*scene, error) : std::nullopt;
     if (!bytes) {
         std::cerr << "cubepaint-model: " << error << "\n";
@@ -289,7 +292,12 @@ int ModelTool::Export(const std::vector<std::string>& args) {
         std::cerr << "cubepaint-model: cannot write '" << out << "'\n";
         return kIoError;
     }
-    std::cout << engine::Format("wrote {0}: {1} voxels\n", out, scene->voxels.size());
+    std::cout << engine::Format("wrote {0}: {1} voxels", out, scene->voxels.size());
+    if (merged > 0) {
+        std::cout << engine::Format(" ({0} cubes shared a grid cell with another and were merged into it)",
+                                    merged);
+    }
+    std::cout << "\n";
     return kOk;
 }
 
