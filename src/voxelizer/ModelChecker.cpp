@@ -186,9 +186,11 @@ std::vector<std::string> ModelChecker::CheckReachability(const ModelAsset& model
     while (reach.Reachable(first)) {
         ++first;
     }
+    const bool one = reach.unreachable == 1;
     return {engine::Format(
-        "{0} cubes cannot be painted: no ray from outside meets them first (the first: group {1} cube {2})",
-        reach.unreachable, address[first].first, address[first].second)};
+        "{0} {1} be painted: no ray from outside meets {2} first (the first: group {3} cube {4})",
+        reach.unreachable, one ? "cube cannot" : "cubes cannot", one ? "it" : "them", address[first].first,
+        address[first].second)};
 }
 
 std::vector<std::string> ModelChecker::CheckSettings(const ModelAsset& model) {

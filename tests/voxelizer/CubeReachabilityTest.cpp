@@ -146,7 +146,9 @@ TEST(CubeReachability, OnAGridTheWalledInCubeAloneIsUnreachableAndTheCheckerSays
     const ModelAsset model = ModelBuilder::Build(solid, BuildSettings{});
     const std::vector<std::string> problems = ModelChecker::Check(model);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("1 cubes cannot be painted"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("1 cube cannot be painted: no ray from outside meets it first"),
+              std::string::npos)
+        << problems[0];
     EXPECT_TRUE(ModelChecker::Check(model, false).empty());
     EXPECT_TRUE(ModelChecker::Check(ModelBuilder::Build(shell, BuildSettings{})).empty());
 }
