@@ -322,6 +322,7 @@ void PlayerController::HandleTouch() {
                 CompletePaintTutorial.Raise();
             }
             isPainting = false;
+            SaveProgressThrottled();
         }
         canMove = true;
     }
@@ -344,6 +345,7 @@ void PlayerController::PaintCube(engine::Node& node, CubeController& cube) {
     }
     coloredObject.emplace_back(&node);
     coloredObjectCount = static_cast<int>(coloredObject.size());
+    recordUnsaved_ = true;
     if (hasEffect) {
         HideMarker();
     }
@@ -557,6 +559,7 @@ void PlayerController::DropBomb(CubeController& cube) {
     }
     cube.ActiveBlock();
     FinishActiveBlock();
+    SaveProgressThrottled();
 }
 
 // --- leaving ---
@@ -610,6 +613,11 @@ void PlayerController::SaveGame() {
             engine::Log::Warning("No thumbnail is taken: the main camera has no TakeScreenShot");
         }
     }
+    WriteRecord();
+}
+
+void PlayerController::WriteRecord() {
+    recordUnsaved_ = false;
     const std::shared_ptr<JsonData>& data = Model::currentData;
     if (!data) {
         return;
@@ -634,6 +642,41 @@ engine::Task PlayerController::CR_SaveGameWithDelay() {
     SaveGame();
     co_await engine::WaitForSeconds{kSaveCooldown};
     canSave = true;
+}
+
+void PlayerController::SaveProgressThrottled() {
+    recordUnsaved_ = true;
+    progressSavePending_ = true;
+    engine::Runtime* runtime = engine::Runtime::Current();
+    if (runtime == nullptr || !progressSaveTask_ || !runtime->Tasks().IsRunning(progressSaveTask_)) {
+        progressSaveTask_ = StartCoroutine(CR_SaveProgress());
+    }
+}
+
+engine::Task PlayerController::CR_SaveProgress() {
+    while (progressSavePending_) {
+        progressSavePending_ = false;
+        SaveUnsavedProgress();
+        co_await engine::WaitForSeconds{kSaveCooldown};
+    }
+}
+
+void PlayerController::SaveUnsavedProgress() {
+    // Only the open model's own changes: after leaving it (saved then) or deleting its
+    // progress (the model is gone) there is nothing to write.
+    if (recordUnsaved_ && currentModel.Get() != nullptr) {
+        WriteRecord();
+    }
+}
+
+void PlayerController::OnApplicationQuit() {
+    SaveUnsavedProgress();
+}
+
+void PlayerController::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveUnsavedProgress();
+    }
 }
 
 // --- thumbnail cache ---

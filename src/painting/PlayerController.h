@@ -173,6 +173,12 @@ public:
     void SaveGame();
     // At most one save per 0.5 s; for scene controls.
     void SaveGameWithDelay();
+    // The record (no thumbnail) after a finished stroke, a bomb or a recolouring: written at
+    // once, or, within 0.5 s of the previous such write, when that time is up, so the last
+    // change is always written.
+    void SaveProgressThrottled();
+    // The open model's record has changes that are not in its file yet.
+    bool HasUnsavedProgress() const { return recordUnsaved_; }
 
     // --- thumbnail cache ---
     void StartLoadSprite();
@@ -207,12 +213,20 @@ public:
     void Start() override;
     void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;
+    // Quitting, terminating or going to the background: unsaved progress is written (the
+    // platform may end the program without another frame).
+    void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     engine::Task CR_OnCompleteLoadingModel();
     engine::Task CR_CheckCubeRemain();
     engine::Task CR_HideRemainContainer();
     engine::Task CR_SaveGameWithDelay();
+    engine::Task CR_SaveProgress();
+    // SaveGame's record part: the record under the current selection.
+    void WriteRecord();
+    void SaveUnsavedProgress();
     engine::Task CR_StartRebuildModel();
     engine::Task CR_RebuildAllCube();
     engine::Task CR_LoadSprite(PictureLoad load);
@@ -242,6 +256,9 @@ private:
 
     engine::Coroutine startRebuildTask_;
     engine::Coroutine rebuildTask_;
+    engine::Coroutine progressSaveTask_;
+    bool recordUnsaved_ = false;        // painted since the record was last written
+    bool progressSavePending_ = false;  // a throttled save is asked for
 };
 
 }  // namespace Kelvane

@@ -45,6 +45,7 @@
 #include "game/BackKey.h"
 #include "game/GameConfig.h"
 #include "game/GameSceneBuilder.h"
+#include "game/LeftoverWrites.h"
 #include "painting/PlayerController.h"
 #include "voxelizer/ModelLibrary.h"
 
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     engine::AppConfig app;
     app.title = "Cubepaint";
     app.setup = [&options, &autoplay, shared, catalogueShown](engine::Runtime& runtime) {
+        RemoveLeftoverWrites();
         if (options.autoplay) {
             autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source(),
                                                   options.pack - 1, options.model - 1);
