@@ -175,7 +175,8 @@ public:
     void SaveGameWithDelay();
     // The record (no thumbnail) after a finished stroke, a bomb or a recolouring: written at
     // once, or, within 0.5 s of the previous such write, when that time is up, so the last
-    // change is always written.
+    // change is always written. A stroke still painting is written 0.5 s after the first cube
+    // that is not yet in the file, and then every 0.5 s while it goes on.
     void SaveProgressThrottled();
     // The open model's record has changes that are not in its file yet.
     bool HasUnsavedProgress() const { return recordUnsaved_; }
@@ -224,6 +225,10 @@ private:
     engine::Task CR_HideRemainContainer();
     engine::Task CR_SaveGameWithDelay();
     engine::Task CR_SaveProgress();
+    // Unsaved progress written `delay` seconds from now, but not within kSaveCooldown of the
+    // previous such write (then when that time is up).
+    void RequestProgressSave(double delay);
+    bool ProgressSaveRunning();
     // SaveGame's record part: the record under the current selection.
     void WriteRecord();
     void SaveUnsavedProgress();
@@ -257,8 +262,9 @@ private:
     engine::Coroutine startRebuildTask_;
     engine::Coroutine rebuildTask_;
     engine::Coroutine progressSaveTask_;
-    bool recordUnsaved_ = false;        // painted since the record was last written
-    bool progressSavePending_ = false;  // a throttled save is asked for
+    bool recordUnsaved_ = false;  // painted since the record was last written
+    double lastProgressWrite_ = -1.0e9;
+    double progressSaveDue_ = 0.0;
 };
 
 }  // namespace Kelvane

@@ -110,7 +110,7 @@ TEST_F(SaveRestore, StrokesAreWrittenWhenTheyEndAtMostOncePerHalfSecondTheLastAl
     Open(0, false);
     const std::string file = SaveFile(1, 1);
 
-    // Held on a cube: painted, but nothing is written before the release.
+    // Held on a cube: painted, and written at the release.
     Script(Down(0, 0, 0) + Up(10));
     rt.Run(9);
     ASSERT_TRUE(Cube(0, 0)->hasColored);
@@ -128,6 +128,19 @@ TEST_F(SaveRestore, StrokesAreWrittenWhenTheyEndAtMostOncePerHalfSecondTheLastAl
     rt.Run(15);
     Drag({{0, 2}});
     EXPECT_EQ(SavedPairs(file).size(), 3u);
+    rt.Run(15);
+
+    // A long stroke: what it paints is written half a second later, before it ends, and the
+    // release then has nothing more to write.
+    Script(Down(0, 0, 3) + Up(40));
+    rt.Run(9);
+    ASSERT_TRUE(Cube(0, 3)->hasColored);
+    EXPECT_EQ(SavedPairs(file).size(), 3u);
+    rt.Run(15);
+    EXPECT_EQ(SavedPairs(file).size(), 4u) << "still held";
+    std::filesystem::remove(file);
+    rt.Run(20);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(SaveRestore, GoingToTheBackgroundOrQuittingWritesTheProgressNotYetSaved) {
