@@ -609,6 +609,9 @@ void PlayerController::Die() {
 // --- saving ---
 
 void PlayerController::SaveGame() {
+    // The record first: the capture can take long (the first one of a run renders and encodes
+    // a picture), and progress must not wait for a picture.
+    WriteRecord();
     if (!isQuit) {
         const engine::Camera* main = engine::Camera::Main();
         if (auto* capture = main != nullptr ? main->node().GetComponent<TakeScreenShot>() : nullptr) {
@@ -617,7 +620,6 @@ void PlayerController::SaveGame() {
             engine::Log::Warning("No thumbnail is taken: the main camera has no TakeScreenShot");
         }
     }
-    WriteRecord();
 }
 
 void PlayerController::WriteRecord() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "catalogue/CharacterManager.h"
 #include "game/GameManager.h"
 #include "painting/PlayerController.h"
 
@@ -41,12 +42,15 @@ void AutoplayPaintLog::Record() {
         logged_ = painted.size();
         return;
     }
+    // Counted from 1, as in the save file's name.
+    const int pack = CharacterManager::CurrentCharacterPackIndex() + 1;
+    const int model = CharacterManager::CurrentCharacterIndex() + 1;
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (; logged_ < painted.size(); ++logged_) {
         const engine::Node* cube = painted[logged_].Get();
         if (cube != nullptr && cube->Parent() != nullptr) {
-            std::fprintf(file_, "%.6f %d %d\n", now, cube->Parent()->GetSiblingIndex(),
+            std::fprintf(file_, "%.6f %d %d %d %d\n", now, pack, model, cube->Parent()->GetSiblingIndex(),
                          cube->GetSiblingIndex());
         }
     }

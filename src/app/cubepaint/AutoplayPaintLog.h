@@ -2,7 +2,9 @@
 // --autoplay-paint-log FILE: a line for every cube that becomes painted in the open model,
 // written and flushed at the end of the frame that painted it, so that what a killed run
 // painted can be checked against its save file (scripts/killloop.sh):
-//   <wall-clock seconds since the epoch, microseconds> <colour group index> <cube index>
+//   <wall-clock seconds since the epoch, to the microsecond> <pack> <model> <group> <cube>
+// with the pack and the model counted from 1 as in the save file's name, the colour group and
+// the cube as in the file's pairs.
 // Cubes restored from the save when the model opens are listed too, at the time they were.
 #include <cstdio>
 #include <memory>
