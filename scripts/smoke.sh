@@ -7,6 +7,8 @@
 # tutorial and the model unlocked through the house advert. Its share
 # step uploads the exported GIF to a stand-in upload service on the loopback address
 # (scripts/share-server.py); the file it received must be the exported GIF, a whole animation.
+# Then the kill loop (scripts/killloop.sh) kills autoplay runs at random moments and checks that
+# the save file keeps what was painted: CUBEPAINT_KILLS kills, 30 by default.
 # Usage: scripts/smoke.sh BUILD_DIR   (for example build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -131,3 +133,5 @@ print(f"smoke: the preferences hold the finished tutorial ({steps} steps) and {l
 PY
 python3 -c "import sys; print(f'smoke: autoplay took {float(sys.argv[2]) - float(sys.argv[1]):.1f} s of real time')" \
   "$start" "$end"
+# Progress survives kills: a few dozen here (CUBEPAINT_KILLS for more).
+bash scripts/killloop.sh "$build" "${CUBEPAINT_KILLS:-30}"
