@@ -51,16 +51,18 @@ std::optional<JsonData> ParseRecord(const std::string& filePath, const std::stri
     }
 }
 
-// Moves a file that is no record aside, never over an earlier copy, so it can be looked at.
-void SetAsideCorrupt(const std::string& filePath, const std::string& reason) {
+// Moves a file that is no record aside, never over an earlier copy, so it can be looked at;
+// false when it could not be moved.
+bool SetAsideCorrupt(const std::string& filePath, const std::string& reason) {
     const std::string aside = engine::FileSystem::Quarantine(filePath, ".corrupt");
     engine::Log::Error(engine::Format("ReadFromFile({0}) -- not a valid save record ({1}); kept as {2}",
-                                      filePath, reason, aside.empty() ? "nothing" : aside));
+                                      filePath, reason, aside.empty() ? "it was" : aside));
+    return !aside.empty();
 }
 
 // After the record at `filePath` failed to read: the previous one kept beside it, put back in
-// its place; else a new, empty record.
-std::shared_ptr<JsonData> RestoreFromBackup(const std::string& filePath) {
+// its place when the damaged file was moved aside (`putBack`); else a new, empty record.
+std::shared_ptr<JsonData> RestoreFromBackup(const std::string& filePath, bool putBack) {
     const std::string backup = JsonData::BackupPath(filePath);
     const std::optional<std::string> text =
         engine::FileSystem::IsDirectory(backup) ? std::nullopt : engine::FileSystem::ReadText(backup);
@@ -80,7 +82,9 @@ std::shared_ptr<JsonData> RestoreFromBackup(const std::string& filePath) {
         engine::Format("ReadFromFile({0}) -- restored the previous save from {1}; the "
                        "progress since it was written is lost",
                        filePath, backup));
-    engine::FileSystem::WriteTextAtomic(filePath, *text);
+    if (putBack) {
+        engine::FileSystem::WriteTextAtomic(filePath, *text);
+    }
     return std::make_shared<JsonData>(std::move(*record));
 }
 
@@ -150,8 +154,8 @@ std::shared_ptr<JsonData> JsonData::ReadFromFile(const std::string& filePath) {
     if (std::optional<JsonData> record = ParseRecord(filePath, *text, error)) {
         return std::make_shared<JsonData>(std::move(*record));
     }
-    SetAsideCorrupt(filePath, error);
-    return RestoreFromBackup(filePath);
+    const bool movedAside = SetAsideCorrupt(filePath, error);
+    return RestoreFromBackup(filePath, movedAside);
 }
 
 std::string JsonData::BackupPath(const std::string& filePath) {
