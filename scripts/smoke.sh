@@ -13,12 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/smoke.sh BUILD_DIR}
-game="$build/src/app/cubepaint/cubepaint"
-tool="$build/src/app/cubepaint-model/cubepaint-model"
-model="$build/assets/models/starter/heart.model"
-for f in "$game" "$tool" "$model"; do
-  [ -e "$f" ] || { echo "smoke: $f is missing (build first)" >&2; exit 1; }
-done
+name=smoke
+source scripts/built-game.sh
 
 data=$(mktemp -d)
 uploads="$data/uploads"
@@ -43,7 +39,6 @@ sed -n '/^autoplay:/,$p' "$log"
 
 save="$data/Resources/Data/savedata1PACK1.json"
 [ -f "$save" ] || { echo "smoke: no save file at $save" >&2; exit 1; }
-cubes=$("$tool" info "$model" --json | python3 -c 'import json, sys; print(sum(len(g["cubes"]) for g in json.load(sys.stdin)["groups"]))')
 python3 - "$save" "$cubes" <<'PY'
 import json, sys
 record = json.load(open(sys.argv[1]))

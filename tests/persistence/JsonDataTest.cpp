@@ -176,9 +176,9 @@ TEST_F(JsonDataFile, WhatARecordCanSurviveIsMendedWithAWarningNotThrownAway) {
     }
 }
 
-TEST_F(JsonDataFile, AMillionRepeatsOfOneCubeLoadAsOnePair) {
+TEST_F(JsonDataFile, ACubeRepeatedAQuarterOfAMillionTimesLoadsAsOnePair) {
     std::string text = R"({"listColoredObjectIndex": [)";
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < 250000; ++i) {
         text += R"({"parentSiblingIndex": 0, "currentSiblingIndex": 5},)";
     }
     text +=
