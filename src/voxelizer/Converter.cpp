@@ -4,9 +4,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "voxelizer/CubeSizing.h"
+#include "voxelizer/InputFile.h"
 #include "voxelizer/MeshImporter.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxelizationTest.h"
@@ -22,8 +23,8 @@ double Since(std::chrono::steady_clock::time_point start) {
 void WarnOfSize(std::size_t cubes, const char* how) {
     if (cubes > Converter::kCubesThatPlayWell) {
         engine::Log::Warning(engine::Format(
-            "{0} {1} cubes: models above {2} play poorly on a phone and take long to convert (a larger "
-            "voxel size or --max-size helps)",
+            "{0} {1} cubes: models above {2} play poorly on a phone and take long to convert (a smaller "
+            "--size helps)",
             how, cubes, Converter::kCubesThatPlayWell));
     }
 }
@@ -31,9 +32,8 @@ void WarnOfSize(std::size_t cubes, const char* how) {
 std::optional<SampledModel> SampleVox(const std::string& input, const ConvertSettings& settings,
                                       std::string& error, ConvertReport& r) {
     auto start = std::chrono::steady_clock::now();
-    const auto bytes = engine::FileSystem::ReadBytes(input);
+    const auto bytes = InputFile::Read(input, error);
     if (!bytes) {
-        error = engine::Format("cannot read '{0}'", input);
         return std::nullopt;
     }
     std::optional<VoxScene> scene = VoxReader::Read(*bytes, error);
@@ -44,7 +44,12 @@ std::optional<SampledModel> SampleVox(const std::string& input, const ConvertSet
     r.loadSeconds = Since(start);
     r.phases.Add("reading the file", r.loadSeconds);
     start = std::chrono::steady_clock::now();
-    auto sampled = VoxelSampler::Sample(*scene, settings.voxels, error);
+    VoxelSamplerSettings voxels = settings.voxels;
+    if (settings.cubesAcross > 0) {
+        voxels.maxAcross =
+            voxels.maxAcross > 0 ? std::min(voxels.maxAcross, settings.cubesAcross) : settings.cubesAcross;
+    }
+    auto sampled = VoxelSampler::Sample(*scene, voxels, error);
     r.sampleSeconds = Since(start);
     r.phases.Add("finding the exterior voxels", r.sampleSeconds);
     if (sampled) {
@@ -56,15 +61,22 @@ std::optional<SampledModel> SampleVox(const std::string& input, const ConvertSet
 std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSettings& settings,
                                        std::string& error, ConvertReport& r) {
     auto start = std::chrono::steady_clock::now();
-    std::optional<SourceMesh> mesh = MeshImporter::Load(input, error);
+    std::optional<SourceMesh> mesh = MeshImporter::Load(input, error, settings.import);
     if (!mesh) {
         return std::nullopt;
     }
     r.loadSeconds = Since(start);
     r.phases.Add("reading the mesh", r.loadSeconds);
     start = std::chrono::steady_clock::now();
-    WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, settings.sampler), "about");
     SamplerSettings sampler = settings.sampler;
+    const std::optional<float> edge = CubeSizing::CubeEdge(
+        *mesh, settings.cubesAcross, sampler.modelVoxelSize, Converter::kMaxCubesAcross, error);
+    if (!edge) {
+        r.badSettings = true;
+        return std::nullopt;
+    }
+    sampler.modelVoxelSize = *edge;
+    WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, sampler), "about");
     if (settings.progress && !sampler.progress) {
         sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
     }
@@ -107,6 +119,12 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
     }
     r.buildSeconds = Since(start);
     r.cubes = model->CubeCount();
+    if (model->groups.size() == 1) {
+        const Rgba8 c = Rgba8::Quantise(model->groups.front().originalColor);
+        engine::Log::Warning(engine::Format(
+            "the model has a single colour group ({0}, {1}, {2}, alpha {3}): every cube shows the number 1",
+            int{c.r}, int{c.g}, int{c.b}, int{c.a}));
+    }
     return model;
 }
 

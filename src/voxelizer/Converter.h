@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "voxelizer/MeshImporter.h"
 #include "voxelizer/ModelAsset.h"
 #include "voxelizer/ModelBuilder.h"
 #include "voxelizer/Progress.h"
@@ -14,6 +15,11 @@
 namespace Kelvane {
 
 struct ConvertSettings {
+    MeshImportSettings import;
+    // When positive: this many cubes across the model's largest side. For a mesh it sets the
+    // sampler's cube edge (instead of modelVoxelSize); a .vox is resampled to at most this
+    // many voxels across (merged by whole factors, never enlarged).
+    int cubesAcross = 0;
     SamplerSettings sampler;
     VoxelSamplerSettings voxels;
     BuildSettings build;
@@ -31,6 +37,9 @@ struct ConvertReport {
     SamplerStats rays;
     BuildReport build;
     std::size_t cubes = 0;
+    // The conversion failed because of a setting (a cube edge too small for the mesh), not
+    // because of the input.
+    bool badSettings = false;
     // Every phase of the conversion in order, with its seconds.
     PhaseTimes phases;
 };
@@ -40,6 +49,8 @@ public:
     // Above this many cubes a model plays poorly on a phone; the conversion warns before it
     // builds the model (for a mesh, before sampling, from the expected count).
     static constexpr std::size_t kCubesThatPlayWell = 40000;
+    // The most cubes a mesh may be sampled into across its largest side.
+    static constexpr int kMaxCubesAcross = 1024;
 
     static std::optional<ModelAsset> Convert(const std::string& input, const ConvertSettings& settings,
                                              std::string& error, ConvertReport* report = nullptr);

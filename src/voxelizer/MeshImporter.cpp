@@ -1,5 +1,6 @@
 #include "voxelizer/MeshImporter.h"
 
+#include <assimp/GltfMaterial.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -8,14 +9,20 @@
 #include <assimp/LogStream.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "voxelizer/GlbHeader.h"
 #include "voxelizer/ImageDecoder.h"
+#include "voxelizer/InputFile.h"
+#include "voxelizer/SampledModel.h"
+#include "voxelizer/ScenePlacement.h"
 
 namespace Kelvane {
 
@@ -24,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Assimp reports what it skipped (unknown material names, broken chunks) through its logger.
+// What it says of OBJ material libraries is collected to be told in the converter's words.
 class WarningStream : public Assimp::LogStream {
 public:
     void write(const char* message) override {
@@ -31,7 +39,31 @@ public:
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
             text.pop_back();
         }
-        engine::Log::Warning("mesh import: " + text);
+        if (auto name = After(text, "OBJ: failed to locate material ", ", creating new material")) {
+            missingMaterials.insert(*name);
+        } else if (auto file = After(text, "OBJ: Unable to locate material file ", "")) {
+            missingLibraries.insert(*file);
+        } else {
+            engine::Log::Warning("mesh import: " + text);
+        }
+    }
+
+    std::set<std::string> missingMaterials;
+    std::set<std::string> missingLibraries;
+
+private:
+    static std::optional<std::string> After(const std::string& text, const std::string& start,
+                                            const std::string& end) {
+        const std::size_t at = text.find(start);
+        if (at == std::string::npos) {
+            return std::nullopt;
+        }
+        std::string rest = text.substr(at + start.size());
+        if (!end.empty() && rest.size() >= end.size() &&
+            rest.compare(rest.size() - end.size(), end.size(), end) == 0) {
+            rest.resize(rest.size() - end.size());
+        }
+        return rest;
     }
 };
 
@@ -48,9 +80,18 @@ public:
     LoggerScope(const LoggerScope&) = delete;
     LoggerScope& operator=(const LoggerScope&) = delete;
 
+    const WarningStream& Stream() const { return stream_; }
+
 private:
     WarningStream stream_;
 };
+
+std::string Hex(const engine::Color& c) {
+    const Rgba8 q = Rgba8::Quantise(c);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", q.r, q.g, q.b);
+    return text;
+}
 
 engine::Color ToColor(const aiColor4D& c) {
     return {c.r, c.g, c.b, c.a};
@@ -61,26 +102,28 @@ public:
     TextureCache(const aiScene& scene, fs::path folder) : scene_(scene), folder_(std::move(folder)) {}
 
     std::shared_ptr<const engine::Texture> Get(const std::string& reference,
-                                               const std::string& materialName) {
+                                               const SurfaceMaterial& material) {
         auto found = cache_.find(reference);
         if (found != cache_.end()) {
             return found->second;
         }
-        auto texture = Load(reference, materialName);
+        auto texture =
+            Load(reference, material.name,
+                 "; its faces take the material's plain colour " + Hex(material.diffuse) + " instead");
         cache_.emplace(reference, texture);
         return texture;
     }
 
 private:
-    std::shared_ptr<const engine::Texture> Load(const std::string& reference,
-                                                const std::string& materialName) {
+    std::shared_ptr<const engine::Texture> Load(const std::string& reference, const std::string& materialName,
+                                                const std::string& instead) {
         std::string error;
         if (const aiTexture* embedded = scene_.GetEmbeddedTexture(reference.c_str())) {
             auto texture = Embedded(*embedded, error);
             if (!texture) {
-                engine::Log::Warning(engine::Format(
-                    "embedded texture '{0}' of material '{1}' unreadable ({2}); using its diffuse colour",
-                    reference, materialName, error));
+                engine::Log::Warning(
+                    engine::Format("embedded texture '{0}' of material '{1}' unreadable ({2}){3}", reference,
+                                   materialName, error, instead));
             }
             return texture;
         }
@@ -93,15 +136,14 @@ private:
                 auto bytes = engine::FileSystem::ReadBytes(candidate.string());
                 auto texture = bytes ? ImageDecoder::Decode(bytes->data(), bytes->size(), error) : nullptr;
                 if (!texture) {
-                    engine::Log::Warning(engine::Format(
-                        "texture '{0}' of material '{1}' unreadable ({2}); using its diffuse colour",
-                        candidate.string(), materialName, error));
+                    engine::Log::Warning(engine::Format("texture '{0}' of material '{1}' unreadable ({2}){3}",
+                                                        candidate.string(), materialName, error, instead));
                 }
                 return texture;
             }
         }
-        engine::Log::Warning(engine::Format(
-            "texture '{0}' of material '{1}' not found; using its diffuse colour", reference, materialName));
+        engine::Log::Warning(engine::Format("texture '{0}' of material '{1}' not found (nor in '{2}'){3}",
+                                            reference, materialName, folder_.string(), instead));
         return nullptr;
     }
 
@@ -128,15 +170,21 @@ private:
 
 class Builder {
 public:
-    Builder(const aiScene& scene, const fs::path& folder) : scene_(scene), textures_(scene, folder) {}
+    Builder(const aiScene& scene, const fs::path& folder, const MeshImportSettings& settings,
+            const std::set<std::string>& missingMaterials)
+        : scene_(scene), textures_(scene, folder), settings_(settings), missingMaterials_(missingMaterials) {}
 
-    void AddMesh(const aiMesh& m) {
+    void AddMesh(const PlacedMesh& placed) {
+        const aiMesh& m = *placed.mesh;
         const bool hasUvs = m.HasTextureCoords(0);
         const bool hasColors = m.HasVertexColors(0);
         const std::uint32_t material = MaterialFor(m.mMaterialIndex, hasUvs, hasColors);
         const auto base = static_cast<std::uint32_t>(out_.mesh.positions.size());
         for (unsigned i = 0; i < m.mNumVertices; ++i) {
-            const aiVector3D& p = m.mVertices[i];
+            aiVector3D p = placed.positions[i];
+            if (settings_.up == UpAxis::Z) {
+                p = {p.x, p.z, -p.y};  // a quarter turn about x stands z-up files upright
+            }
             // Files are right-handed; mirroring z makes them left-handed with the same front.
             out_.mesh.positions.push_back({p.x, p.y, -p.z});
             out_.mesh.uvs.push_back(hasUvs ? engine::Vec2{m.mTextureCoords[0][i].x, m.mTextureCoords[0][i].y}
@@ -155,6 +203,9 @@ public:
             out_.triangleMaterial.push_back(material);
         }
     }
+
+    // A material or texture was missing and a plain colour stands in for it.
+    bool LostSomething() const { return lost_; }
 
     SourceMesh Finish() {
         if (std::none_of(out_.materials.begin(), out_.materials.end(),
@@ -191,6 +242,11 @@ private:
             source.Get(AI_MATKEY_COLOR_DIFFUSE, color) == aiReturn_SUCCESS) {
             material.diffuse = ToColor(color);
         }
+        DescribeAlpha(source, material);
+        if (missingMaterials_.count(material.name) > 0) {
+            Lose(material, "is used but not defined in the material library", " of its colours and textures");
+            return;
+        }
         aiString path;
         const bool textured = source.GetTexture(aiTextureType_BASE_COLOR, 0, &path) == aiReturn_SUCCESS ||
                               source.GetTexture(aiTextureType_DIFFUSE, 0, &path) == aiReturn_SUCCESS;
@@ -198,43 +254,99 @@ private:
             return;
         }
         if (!hasUvs) {
-            engine::Log::Warning(engine::Format(
-                "material '{0}' has a texture but its mesh no texture coordinates; using its diffuse colour",
-                material.name));
+            Lose(material, "has a texture but its mesh no texture coordinates", "");
             return;
         }
-        material.baseColorTexture = textures_.Get(path.C_Str(), material.name);
+        material.baseColorTexture = textures_.Get(path.C_Str(), material);
+        lost_ = lost_ || !material.baseColorTexture;
+    }
+
+    void Lose(const SurfaceMaterial& material, const char* what, const char* insteadOf) {
+        engine::Log::Warning(
+            engine::Format("material '{0}' {1}; its faces take the plain colour {2} instead{3}",
+                           material.name, what, Hex(material.diffuse), insteadOf));
+        lost_ = true;
+    }
+
+    // Only glTF files say how alpha shows; every other format draws its surfaces opaque.
+    static void DescribeAlpha(const aiMaterial& source, SurfaceMaterial& material) {
+        aiString mode;
+        if (source.Get(AI_MATKEY_GLTF_ALPHAMODE, mode) != aiReturn_SUCCESS) {
+            return;
+        }
+        const std::string text = mode.C_Str();
+        material.alphaMode = text == "MASK"    ? AlphaMode::Mask
+                             : text == "BLEND" ? AlphaMode::Blend
+                                               : AlphaMode::Opaque;
+        float cutoff = 0.5f;
+        if (source.Get(AI_MATKEY_GLTF_ALPHACUTOFF, cutoff) == aiReturn_SUCCESS) {
+            material.alphaCutoff = cutoff;
+        }
     }
 
     const aiScene& scene_;
     TextureCache textures_;
+    const MeshImportSettings& settings_;
+    const std::set<std::string>& missingMaterials_;
     SourceMesh out_;
     std::map<std::tuple<unsigned, bool, bool>, std::uint32_t> materialIndex_;
+    bool lost_ = false;
 };
+
+// A model drawn in one plain colour has one colour group: tell the user when a lost texture
+// or material is the reason.
+void WarnOfOneColour(const SourceMesh& mesh, bool somethingLost) {
+    if (!somethingLost || !mesh.vertexColors.empty()) {
+        return;
+    }
+    std::set<std::uint32_t> colours;
+    for (const SurfaceMaterial& m : mesh.materials) {
+        if (m.baseColorTexture) {
+            return;
+        }
+        colours.insert(Rgba8::Quantise(m.diffuse).Packed());
+    }
+    if (colours.size() == 1) {
+        engine::Log::Warning(engine::Format(
+            "with what is missing, the whole mesh is drawn in {0}: the model will have one colour",
+            Hex(mesh.materials.front().diffuse)));
+    }
+}
 
 }  // namespace
 
-std::optional<SourceMesh> MeshImporter::Load(const std::string& path, std::string& error) {
+std::optional<SourceMesh> MeshImporter::Load(const std::string& path, std::string& error,
+                                             const MeshImportSettings& settings) {
+    const std::optional<std::uintmax_t> size = InputFile::Check(path, error);
+    if (!size || !GlbHeader::Check(path, *size, error)) {
+        return std::nullopt;
+    }
     LoggerScope logger;
     Assimp::Importer importer;
-    // Pre-transforming flattens the node tree into world space and keeps skinned meshes in
-    // their bind pose; points and lines are split off and ignored.
+    // Points and lines are split off and ignored; the node tree is placed by ScenePlacement,
+    // which (unlike Assimp's pre-transforming) leaves skinned meshes where their joints put them.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene* scene = importer.ReadFile(
-        path, aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType);
+    const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType);
     if (scene == nullptr) {
         error = engine::Format("cannot read mesh '{0}': {1}", path, importer.GetErrorString());
         return std::nullopt;
     }
-    Builder builder(*scene, fs::path(path).parent_path());
-    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
-        builder.AddMesh(*scene->mMeshes[i]);
+    const WarningStream& lost = logger.Stream();
+    for (const std::string& library : lost.missingLibraries) {
+        engine::Log::Warning(engine::Format(
+            "material library '{0}' not found beside '{1}'; every material it should define is missing",
+            library, path));
+    }
+    Builder builder(*scene, fs::path(path).parent_path(), settings, lost.missingMaterials);
+    for (const PlacedMesh& placed : ScenePlacement::Place(*scene)) {
+        builder.AddMesh(placed);
     }
     SourceMesh mesh = builder.Finish();
     if (mesh.mesh.indices.empty()) {
         error = engine::Format("mesh '{0}' has no triangles", path);
         return std::nullopt;
     }
+    WarnOfOneColour(mesh, builder.LostSomething() || !lost.missingLibraries.empty());
     return mesh;
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
+#include "voxelizer/InputFile.h"
 #include "voxelizer/ModelAssetWriter.h"
 #include "voxelizer/ModelChecker.h"
 
@@ -306,9 +306,8 @@ std::optional<ModelAsset> ModelAssetReader::Read(const std::vector<std::uint8_t>
 }
 
 std::optional<ModelAsset> ModelAssetReader::Load(const std::string& path, std::string& error) {
-    const auto bytes = engine::FileSystem::ReadBytes(path);
+    const auto bytes = InputFile::Read(path, error);
     if (!bytes) {
-        error = engine::Format("cannot read '{0}'", path);
         return std::nullopt;
     }
     auto model = Read(*bytes, error);

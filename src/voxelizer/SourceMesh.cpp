@@ -1,12 +1,46 @@
 #include "voxelizer/SourceMesh.h"
 
+#include <algorithm>
+
 namespace Kelvane {
 
+const SurfaceMaterial* SourceMesh::MaterialOf(std::uint32_t triangle) const {
+    return triangle < triangleMaterial.size() && triangleMaterial[triangle] < materials.size()
+               ? &materials[triangleMaterial[triangle]]
+               : nullptr;
+}
+
+bool SourceMesh::HasCutouts() const {
+    return std::any_of(materials.begin(), materials.end(),
+                       [](const SurfaceMaterial& m) { return m.alphaMode != AlphaMode::Opaque; });
+}
+
 engine::Color SourceMesh::ColorAt(std::uint32_t triangle, engine::Vec2 uv, engine::Vec2 barycentric) const {
-    const SurfaceMaterial* material =
-        triangle < triangleMaterial.size() && triangleMaterial[triangle] < materials.size()
-            ? &materials[triangleMaterial[triangle]]
-            : nullptr;
+    engine::Color c = RawColorAt(triangle, uv, barycentric);
+    const SurfaceMaterial* material = MaterialOf(triangle);
+    if (material != nullptr && material->alphaMode == AlphaMode::Mask) {
+        c.a = 1.0f;
+    }
+    return c;
+}
+
+bool SourceMesh::Discards(std::uint32_t triangle, engine::Vec2 uv, engine::Vec2 barycentric) const {
+    const SurfaceMaterial* material = MaterialOf(triangle);
+    if (material == nullptr || material->alphaMode == AlphaMode::Opaque) {
+        return false;
+    }
+    engine::Color c = RawColorAt(triangle, uv, barycentric);
+    if (material->baseColorTexture) {
+        c.a *= material->diffuse.a;  // glTF's base colour factor scales the texture
+    }
+    // Blend: a point that would round to no colour at all in the model is no surface.
+    const float cutoff = material->alphaMode == AlphaMode::Mask ? material->alphaCutoff : 0.5f / 255.0f;
+    return c.a < cutoff;
+}
+
+engine::Color SourceMesh::RawColorAt(std::uint32_t triangle, engine::Vec2 uv,
+                                     engine::Vec2 barycentric) const {
+    const SurfaceMaterial* material = MaterialOf(triangle);
     if (material != nullptr && material->baseColorTexture && !mesh.uvs.empty()) {
         return material->baseColorTexture->Sample(uv.x, uv.y);
     }

@@ -4,10 +4,26 @@
 
 namespace Kelvane {
 
-SurfaceRaycaster::SurfaceRaycaster(engine::MeshPtr mesh) : mesh_(std::move(mesh)), rays_(*mesh_) {}
+namespace {
+
+// A ray that goes on past a discarded point starts again this far beyond it: far below any
+// cube (the model is at most 1 across and 1024 cubes) and far above float rounding there.
+constexpr float kPastCutout = 1e-5f;
+// Past this many discarded points in a row a ray stops; no real texture has that many layers.
+constexpr int kMaxCutoutsPerRay = 4096;
+
+}  // namespace
+
+SurfaceRaycaster::SurfaceRaycaster(engine::MeshPtr mesh, const SourceMesh* surfaces)
+    : mesh_(std::move(mesh)),
+      rays_(*mesh_),
+      cutouts_(surfaces != nullptr && surfaces->HasCutouts() ? surfaces : nullptr) {}
 
 std::optional<SurfaceHit> SurfaceRaycaster::Cast(engine::Vec3 origin, engine::Vec3 direction,
                                                  float maxDistance) const {
+    if (cutouts_ != nullptr) {
+        return NearestSolid(origin, direction, maxDistance);
+    }
     engine::MeshRaycaster::Hit hit;
     if (!rays_.Nearest(origin, direction, maxDistance, hit)) {
         return std::nullopt;
@@ -16,8 +32,31 @@ std::optional<SurfaceHit> SurfaceRaycaster::Cast(engine::Vec3 origin, engine::Ve
                       engine::InterpolateUv(*mesh_, hit.triangle, hit.barycentric.x, hit.barycentric.y)};
 }
 
+std::optional<SurfaceHit> SurfaceRaycaster::NearestSolid(engine::Vec3 origin, engine::Vec3 direction,
+                                                         float maxDistance) const {
+    float travelled = 0.0f;
+    for (int skipped = 0; skipped < kMaxCutoutsPerRay; ++skipped) {
+        engine::MeshRaycaster::Hit hit;
+        const engine::Vec3 from = origin + direction * travelled;
+        if (!rays_.Nearest(from, direction, maxDistance - travelled, hit)) {
+            return std::nullopt;
+        }
+        const engine::Vec2 uv =
+            engine::InterpolateUv(*mesh_, hit.triangle, hit.barycentric.x, hit.barycentric.y);
+        if (!cutouts_->Discards(hit.triangle, uv, hit.barycentric)) {
+            return SurfaceHit{from + direction * hit.distance, hit.triangle, uv};
+        }
+        travelled += hit.distance + kPastCutout;
+        if (!(travelled < maxDistance)) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 bool SurfaceRaycaster::Hits(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const {
-    return rays_.Any(origin, direction, maxDistance);
+    return cutouts_ != nullptr ? NearestSolid(origin, direction, maxDistance).has_value()
+                               : rays_.Any(origin, direction, maxDistance);
 }
 
 engine::Vec2 SurfaceRaycaster::Barycentric(std::uint32_t triangle, engine::Vec3 point) const {

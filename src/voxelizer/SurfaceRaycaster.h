@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
 #include "engine/physics/MeshRaycaster.h"
+#include "voxelizer/SourceMesh.h"
 
 namespace Kelvane {
 
@@ -20,7 +21,9 @@ struct SurfaceHit {
 
 class SurfaceRaycaster {
 public:
-    explicit SurfaceRaycaster(engine::MeshPtr mesh);
+    // With `surfaces` (whose triangles are the mesh's), rays pass through the points its
+    // materials discard (SourceMesh::Discards) as through empty space.
+    explicit SurfaceRaycaster(engine::MeshPtr mesh, const SourceMesh* surfaces = nullptr);
 
     // `direction` must be unit length; maxDistance may be infinity.
     std::optional<SurfaceHit> Cast(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
@@ -30,8 +33,12 @@ public:
     engine::Vec2 Barycentric(std::uint32_t triangle, engine::Vec3 point) const;
 
 private:
+    std::optional<SurfaceHit> NearestSolid(engine::Vec3 origin, engine::Vec3 direction,
+                                           float maxDistance) const;
+
     engine::MeshPtr mesh_;
     engine::MeshRaycaster rays_;
+    const SourceMesh* cutouts_;  // null when no point is discarded
 };
 
 }  // namespace Kelvane

@@ -50,7 +50,7 @@ public:
     Sampling(const SourceMesh& source, engine::MeshPtr scaled, const SamplerSettings& settings,
              const SampledModel& model)
         : source_(source),
-          rays_(std::move(scaled)),
+          rays_(std::move(scaled), &source),
           settings_(settings),
           cubeSize_(model.cubeSize),
           half_(model.cubeSize / 2),
@@ -324,7 +324,8 @@ std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, con
     model.sizeZ = bounds.Size().z;
     constexpr float kMaxCellsAcross = 1024.0f;
     const float across = std::max({bounds.Size().x, bounds.Size().y, bounds.Size().z}) / model.cubeSize;
-    if (across > kMaxCellsAcross) {
+    // Half a cube of slack: scaling rounds, and an edge chosen to give exactly the limit fits.
+    if (across > kMaxCellsAcross + 0.5f) {
         error = engine::Format("modelVoxelSize {0} gives {1} cubes across; at most {2} are allowed",
                                settings.modelVoxelSize, static_cast<int>(across),
                                static_cast<int>(kMaxCellsAcross));

@@ -215,6 +215,12 @@ private:
             for (int& s : m.size) {
                 s = c.Int("SIZE");
             }
+            if (std::any_of(m.size.begin(), m.size.end(), [](int s) { return s < 1; })) {
+                throw ReadFailure{
+                    engine::Format("the SIZE chunk at byte {0} gives {1} x {2} x {3}: a model is at "
+                                   "least 1 voxel on each side",
+                                   at, m.size[0], m.size[1], m.size[2])};
+            }
             models_.push_back(std::move(m));
             sizeWaiting_ = true;
         } else if (id == "XYZI") {
@@ -260,6 +266,15 @@ private:
             if (v[3] == 0) {
                 ++emptyIndexVoxels_;
                 continue;
+            }
+            // Scene graphs centre a model by its size, so a voxel outside it would land
+            // somewhere its author never saw it.
+            if (v[0] >= m.size[0] || v[1] >= m.size[1] || v[2] >= m.size[2]) {
+                throw ReadFailure{engine::Format(
+                    "voxel {0} at ({1}, {2}, {3}) of the XYZI chunk at byte {4} lies outside its model's "
+                    "size {5} x "
+                    "{6} x {7}",
+                    i + 1, int{v[0]}, int{v[1]}, int{v[2]}, at, m.size[0], m.size[1], m.size[2])};
             }
             m.voxels.push_back({v[0], v[1], v[2], v[3]});
         }

@@ -99,7 +99,12 @@ TEST(MeshImporter, BrokenReferencesWarnAndFallBack) {
     const fs::path obj = WriteObjFixture();
     engine::LogCapture log;
     const ModelAsset model = ConvertOrFail(obj.string());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "nowhere.png")) << "missing texture";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "texture 'nowhere.png' of material 'missing' not found (nor in '" +
+                                 obj.parent_path().string() +
+                                 "'); its faces take the material's plain colour "
+                                 "#00ff00 instead"))
+        << "missing texture";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "nosuch")) << "unknown material";
     const std::set<std::uint32_t> colours = ColoursOf(model);
     EXPECT_TRUE(colours.count(Rgba8{255, 0, 0, 255}.Packed())) << "texture through a backslash path";
@@ -110,10 +115,76 @@ TEST(MeshImporter, BrokenReferencesWarnAndFallBack) {
     fs::remove_all(obj.parent_path());
 }
 
+// An OBJ whose only material is missing from its library: the converter says which, what
+// stands in for it and that the model will have one colour; the same when the library is gone.
+TEST(MeshImporter, MissingMaterialsAreToldInTheConvertersWords) {
+    const fs::path dir = fs::temp_directory_path() / ("cubepaint-obj-material-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string box =
+        "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+        "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+        "usemtl bark\nf 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
+    std::ofstream(dir / "tree.mtl") << "newmtl leaves\nKd 0 1 0\n";
+    std::ofstream(dir / "named.obj") << "mtllib tree.mtl\n" << box;
+    std::ofstream(dir / "lost.obj") << "mtllib gone.mtl\n" << box;
+    struct Case {
+        const char* file;
+        std::string said;
+    };
+    for (const Case& c : {Case{"named.obj", ""}, Case{"lost.obj", "material library 'gone.mtl' not found"}}) {
+        engine::LogCapture log;
+        const ModelAsset model = ConvertOrFail((dir / c.file).string());
+        EXPECT_EQ(model.groups.size(), 1u);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                 "material 'bark' is used but not defined in the material library; its faces "
+                                 "take the plain colour #999999"))
+            << c.file;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the model will have one colour")) << c.file;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the model has a single colour group")) << c.file;
+        EXPECT_TRUE(c.said.empty() || log.Contains(engine::LogLevel::Warning, c.said)) << c.file;
+        EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "failed to locate")) << "Assimp's own words";
+    }
+    fs::remove_all(dir);
+}
+
+// `--size N` makes N cubes across the largest side whatever the mesh's units; `--up z` stands
+// a z-up file upright. The box is 1 x 2 x 4 in the file's axes.
+TEST(MeshImporter, SizeCountsCubesAcrossAndUpTurnsZUpFilesUpright) {
+    const fs::path dir = fs::temp_directory_path() / ("cubepaint-obj-size-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "slab.obj")
+        << "v 0 0 0\nv 1 0 0\nv 1 2 0\nv 0 2 0\nv 0 0 4\nv 1 0 4\nv 1 2 4\nv 0 2 4\n"
+           "f 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
+    struct Case {
+        int size;
+        UpAxis up;
+        engine::Vec3 cubesAcross;  // x, y (height), z
+    };
+    for (const Case& c :
+         {Case{8, UpAxis::Y, {2, 4, 8}}, Case{16, UpAxis::Y, {4, 8, 16}}, Case{8, UpAxis::Z, {2, 8, 4}}}) {
+        ConvertSettings s;
+        s.cubesAcross = c.size;
+        s.import.up = c.up;
+        std::string error;
+        const auto model = Converter::Convert((dir / "slab.obj").string(), s, error);
+        ASSERT_TRUE(model) << error;
+        engine::Vec3 lo{1e9f}, hi{-1e9f};
+        for (const AssetGroup& g : model->groups) {
+            for (const AssetCube& cube : g.cubes) {
+                lo = glm::min(lo, cube.position);
+                hi = glm::max(hi, cube.position);
+            }
+        }
+        const engine::Vec3 across = glm::round((hi - lo) / model->cubeSize) + 1.0f;
+        EXPECT_EQ(across, c.cubesAcross) << c.size << " " << across.x << " " << across.y << " " << across.z;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(MeshImporter, UnreadableFilesFailWithAReason) {
     std::string error;
     EXPECT_FALSE(MeshImporter::Load("/nonexistent/model.obj", error));
-    EXPECT_NE(error.find("cannot read mesh"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot read '/nonexistent/model.obj'"), std::string::npos) << error;
     EXPECT_FALSE(MeshImporter::Load(ASSIMP_TEST_MODELS "/OBJ/point_cloud.obj", error));
     EXPECT_NE(error.find("point_cloud.obj"), std::string::npos) << error;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileSystem.h"
@@ -20,10 +21,9 @@ struct ToolRun {
 };
 
 // `out` holds what the tool prints, with its error messages when `withErrors` is set.
-ToolRun Tool(const std::string& args, bool withErrors = false) {
+ToolRun RunProgram(const std::string& program, const std::string& args, bool withErrors) {
     ToolRun r;
-    const std::string command =
-        std::string(CUBEPAINT_MODEL_TOOL) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    const std::string command = program + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return r;
@@ -35,6 +35,10 @@ ToolRun Tool(const std::string& args, bool withErrors = false) {
     const int status = pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+ToolRun Tool(const std::string& args, bool withErrors = false) {
+    return RunProgram(CUBEPAINT_MODEL_TOOL, args, withErrors);
 }
 
 class ModelTool : public ::testing::Test {
@@ -124,6 +128,100 @@ TEST_F(ModelTool, ExitCodesTellUsageFromBadInputFromInvalidModels) {
     for (const auto& [args, code] : cases) {
         EXPECT_EQ(Tool(args).code, code) << args;
     }
+}
+
+// Folders given as input or output: a clear reason and exit code, never a crash (reading a
+// folder once allocated its stream's size, about 2^63 bytes).
+TEST_F(ModelTool, FoldersAreRefusedWithTheirReason) {
+    fs::create_directories(dir_ / "folder.vox");
+    fs::create_directories(dir_ / "folder.model");
+    const std::string folder = Path("folder.vox");
+    struct Case {
+        std::string program, args;
+        int code;
+    };
+    const std::vector<Case> cases{
+        {CUBEPAINT_MODEL_TOOL, "info " + folder, 3},
+        {CUBEPAINT_MODEL_TOOL, "check " + folder, 1},
+        {CUBEPAINT_MODEL_TOOL, "export " + folder + " -o " + Path("x.vox"), 3},
+        {CUBEPAINT_MODEL_TOOL, "convert " + folder + " -o " + Path("x.model"), 3},
+        {CUBEPAINT_MODEL_TOOL, "convert " + Path("res") + " -o " + Path("x.model"), 3},
+        {CUBEPAINT_MODEL_TOOL, "convert " + Path("in.vox") + " -o " + Path("folder.model"), 3},
+        {CUBEPAINT_MODELSHOT, folder + " -o " + Path("shots"), 1},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = RunProgram(c.program, c.args, true);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("it is a folder"), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// Bad option values are usage errors (exit 2) that name the option the user typed.
+TEST_F(ModelTool, BadOptionValuesNameTheOption) {
+    const std::string convert = "convert " + Path("in.vox") + " -o " + Path("x.model") + " ";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"--voxel-size 0", "--voxel-size needs a positive number, not '0'"},
+        {"--voxel-size nan", "--voxel-size needs a positive number, not 'nan'"},
+        {"--voxel-size 0.1x", "--voxel-size needs a positive number"},
+        {"--size 0", "--size needs a whole number from 1 to 1024, not '0'"},
+        {"--size 2000", "--size needs a whole number from 1 to 1024, not '2000'"},
+        {"--size 12 --voxel-size 0.1", "give --size or --voxel-size, not both"},
+        {"--up x", "--up takes y or z, not 'x'"},
+        {"--threads -1", "--threads needs a whole number from 0 to 4096, not '-1'"},
+        {"--number-materials 0", "--number-materials needs a whole number 1 or more, not '0'"},
+        {"--max-colors many", "--max-colors needs a whole number 0 or more, not 'many'"},
+    };
+    for (const auto& [options, message] : cases) {
+        const ToolRun r = Tool(convert + options, true);
+        EXPECT_EQ(r.code, 2) << options;
+        EXPECT_NE(r.out.find(message), std::string::npos) << options << "\n" << r.out;
+        EXPECT_EQ(r.out.find("modelVoxelSize"), std::string::npos) << r.out;
+    }
+}
+
+// Options only a mesh has are said to be ignored for a .vox, which converts as it would without them.
+TEST_F(ModelTool, MeshOnlyOptionsAreSaidToBeIgnoredForVoxFiles) {
+    const ToolRun r =
+        Tool("convert " + Path("in.vox") + " -o " + Path("x.model") + " --up z --voxel-size 0.5", true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("--up is for mesh files and ignored"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--voxel-size is for mesh files and ignored"), std::string::npos) << r.out;
+}
+
+// --size resamples a .vox to at most N voxels across (by whole factors): 3 x 3 x 2 at 2 across
+// merges 2 x 2 x 2 blocks into a 2 x 2 x 1 model.
+TEST_F(ModelTool, SizeResamplesVoxFiles) {
+    const std::string convert = "convert " + Path("in.vox") + " -o " + Path("x.model");
+    EXPECT_NE(Tool(convert).out.find(": 18 cubes"), std::string::npos);
+    const ToolRun r = Tool(convert + " --size 2");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find(": 4 cubes"), std::string::npos) << r.out;
+}
+
+// A box one unit across: a cube edge that would give more than 1024 cubes across names both
+// options and the values that would fit.
+TEST_F(ModelTool, TooFineACubeEdgeSaysWhatFits) {
+    std::ofstream(Path("box.obj")) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                      "v 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                                      "f 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 4 8 7 3\nf 1 2 6 5\n";
+    const ToolRun r =
+        Tool("convert " + Path("box.obj") + " -o " + Path("x.model") + " --voxel-size 0.0005", true);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("--voxel-size 0.0005 gives 2000 cubes across"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("use --size 1024 or less, or --voxel-size 0.00098 or more"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(Path("x.model")));
+}
+
+// A missing output folder is made, and the tool says so.
+TEST_F(ModelTool, MissingOutputFoldersAreMadeAndSaid) {
+    for (const std::string& command : {"convert " + Path("in.vox") + " -o " + Path("new/deep/x.model"),
+                                       "export " + Path("new/deep/x.model") + " -o " + Path("other/x.vox")}) {
+        const ToolRun r = Tool(command, true);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("made the folder"), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(fs::exists(Path("other/x.vox")));
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ TEST(Vox, DamagedFilesAreRejectedWithWhatAndWhere) {
          "invalid rotation"},
         {File(200, {Size(1, 1, 1), Xyzi({{0, 0, 0, 1}}), Transform(0, 7, "4", "0 0 0")}), "node 7"},
         {File(200, {Size(1, 1, 1), Xyzi({{0, 0, 0, 1}}), Transform(0, 0, "4", "0 0 0")}), "cycle"},
+        {File(150, {Size(0, 4, 4), Xyzi({})}), "gives 0 x 4 x 4: a model is at least 1 voxel on each side"},
+        {File(150, {Size(2, 2, 2), Xyzi({{0, 0, 0, 1}, {1, 2, 0, 1}})}),
+         "voxel 2 at (1, 2, 0) of the XYZI chunk at byte 56 lies outside its model's size 2 x 2 x 2"},
     };
     for (const auto& [bytes, expected] : cases) {
         std::string error;
@@ -136,13 +139,14 @@ TEST(Vox, SceneGraphsAreMeasuredBeforeTheyAreExpanded) {
 
 TEST(Vox, TranslationsThatLeaveTheRangeAreRefusedNotOverflowed) {
     auto moved = [](const std::string& outer, const std::string& inner, std::uint8_t x) {
-        return File(200, {Size(1, 1, 1), Xyzi({{x, 0, 0, 1}}), Transform(0, 1, "4", outer), Group(1, {2}),
+        // A model 4 across is centred by 2: voxel x lands at x - 2 plus the translations.
+        return File(200, {Size(4, 1, 1), Xyzi({{x, 0, 0, 1}}), Transform(0, 1, "4", outer), Group(1, {2}),
                           Transform(2, 3, "4", inner), Shape(3, 0)});
     };
     const std::vector<std::pair<Bytes, std::string>> cases{
-        {moved("0 0 0", "2147483647 0 0", 200), "translation (2147483647, 0, 0)"},
-        {moved("0 -16777216 0", "0 -16777216 0", 0), "translation (0, -33554432, 0)"},
-        {moved("16777216 0 0", "0 0 0", 1), "a voxel (16777217, 0, 0)"},
+        {moved("0 0 0", "2147483647 0 0", 2), "translation (2147483647, 0, 0)"},
+        {moved("0 -16777216 0", "0 -16777216 0", 2), "translation (0, -33554432, 0)"},
+        {moved("16777216 0 0", "0 0 0", 3), "a voxel (16777217, 0, 0)"},
     };
     for (const auto& [bytes, reason] : cases) {
         std::string error;
@@ -150,7 +154,7 @@ TEST(Vox, TranslationsThatLeaveTheRangeAreRefusedNotOverflowed) {
         EXPECT_NE(error.find(reason + " of the scene node at byte"), std::string::npos) << error;
         EXPECT_NE(error.find("out of range (at most 16777216 from the origin)"), std::string::npos) << error;
     }
-    EXPECT_EQ(ReadOrFail(moved("16777216 0 0", "0 0 0", 0)).voxels.front().x, 16777216) << "the edge is in";
+    EXPECT_EQ(ReadOrFail(moved("16777216 0 0", "0 0 0", 2)).voxels.front().x, 16777216) << "the edge is in";
 }
 
 VoxScene SceneOf(const std::vector<std::array<int, 3>>& cells, std::uint8_t colour = 1) {

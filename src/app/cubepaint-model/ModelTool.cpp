@@ -1,12 +1,12 @@
 #include "ModelTool.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <optional>
 
+#include "ConvertOptions.h"
+#include "OutputFile.h"
 #include "ProgressBar.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
@@ -37,7 +37,11 @@ constexpr const char* kConvertHelp =
     "usage: cubepaint-model convert INPUT -o OUTPUT [options]\n"
     "  -o, --output PATH        the model asset to write\n"
     "  --name NAME              model root name (default NewModel)\n"
-    "  --voxel-size F           cube edge in the mesh's own units (default 0.1)\n"
+    "  --size N                 N cubes across the model's largest side, 1 to 1024 (a .vox is\n"
+    "                           resampled to at most N voxels across, never enlarged)\n"
+    "  --voxel-size F           cube edge in the mesh's own units (default 0.1 without --size)\n"
+    "  --up y|z                 the axis pointing up in a mesh file (default y; many OBJ and PLY\n"
+    "                           exports are z-up; .vox files are always read z-up)\n"
     "  --normal-mesh            the mesh is not voxel-shaped: skip the inside test\n"
     "  --number-materials N     colour numbers available (default 32); colours beyond are merged\n"
     "  --max-colors N           merge the closest colours until at most N remain\n"
@@ -60,55 +64,9 @@ constexpr const char* kCheckHelp =
 
 constexpr const char* kExportHelp = "usage: cubepaint-model export ASSET -o OUT.vox [--resources DIR]\n";
 
-struct Parsed {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
-    std::map<std::string, bool> flags;
-    std::string error;
-};
-
-// `withValue` lists the options that take a value; `flags` those that do not.
-Parsed Parse(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
-             const std::vector<std::string>& flags) {
-    Parsed p;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string a = args[i] == "-o" ? "--output" : args[i];
-        if (a.rfind("--", 0) != 0) {
-            p.positional.push_back(a);
-        } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
-            p.flags[a] = true;
-        } else if (std::find(withValue.begin(), withValue.end(), a) != withValue.end()) {
-            if (i + 1 >= args.size()) {
-                p.error = a + " needs a value";
-                return p;
-            }
-            p.values[a] = args[++i];
-        } else {
-            p.error = "unknown option " + args[i];
-            return p;
-        }
-    }
-    return p;
-}
-
-bool WantsHelp(const std::vector<std::string>& args) {
-    return std::find(args.begin(), args.end(), "--help") != args.end();
-}
-
 int Usage(const std::string& message, const char* help) {
     std::cerr << "cubepaint-model: " << message << "\n" << help;
     return ModelTool::kUsage;
-}
-
-template <class T>
-bool Number(const Parsed& p, const std::string& option, T& out) {
-    auto found = p.values.find(option);
-    if (found == p.values.end()) {
-        return true;
-    }
-    const std::string& text = found->second;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 // The asset path: as given, or as a resource path inside --resources.
@@ -184,8 +142,8 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         return kOk;
     }
     const Parsed p = Parse(args,
-                           {"--output", "--name", "--voxel-size", "--number-materials", "--max-colors",
-                            "--lod-materials", "--max-size", "--threads", "--resources"},
+                           {"--output", "--name", "--size", "--voxel-size", "--up", "--number-materials",
+                            "--max-colors", "--lod-materials", "--max-size", "--threads", "--resources"},
                            {"--normal-mesh", "--timings", "--on-engine"});
     if (!p.error.empty()) {
         return Usage(p.error, kConvertHelp);
@@ -199,18 +157,17 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     if (auto name = p.values.find("--name"); name != p.values.end()) {
         s.build.modelName = name->second;
     }
-    if (!Number(p, "--voxel-size", s.sampler.modelVoxelSize) ||
-        !Number(p, "--number-materials", s.build.numberMaterials) ||
-        !Number(p, "--max-colors", s.build.maxColors) ||
-        !Number(p, "--lod-materials", s.build.lodMaterials) || !Number(p, "--max-size", s.voxels.maxAcross) ||
-        !Number(p, "--threads", s.sampler.threads) || s.build.numberMaterials < 1 ||
-        s.build.lodMaterials < 1 || s.build.maxColors < 0 || s.voxels.maxAcross < 0 ||
-        s.sampler.threads < 0) {
-        return Usage("an option has a value out of range", kConvertHelp);
+    std::string optionError;
+    if (!ConvertOptions::Read(p, s, optionError)) {
+        return Usage(optionError, kConvertHelp);
     }
+    ConvertOptions::WarnOfMeshOnlyOptions(p);
     auto output = AssetPath(p, p.values.at("--output"));
     if (!output) {
         return kUsage;
+    }
+    if (OutputFile::IsFolder(*output)) {
+        return kIoError;
     }
     ConvertReport report;
     std::string error;
@@ -224,7 +181,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     }
     if (!model) {
         std::cerr << "cubepaint-model: " << error << "\n";
-        return kIoError;
+        return report.badSettings ? kUsage : kIoError;
     }
     PhaseTimes& phases = report.phases;
     phases.Restart();
@@ -232,6 +189,9 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     phases.Lap("checking");
     for (const std::string& problem : problems) {
         std::cerr << "cubepaint-model: " << problem << "\n";
+    }
+    if (!OutputFile::Prepare(*output)) {
+        return kIoError;
     }
     if (!ModelAssetWriter::Save(*model, *output)) {
         std::cerr << "cubepaint-model: cannot write '" << *output << "'\n";
@@ -319,6 +279,9 @@ int ModelTool::Export(const std::vector<std::string>& args) {
         return kInvalid;
     }
     const std::string& out = p.values.at("--output");
+    if (!OutputFile::Prepare(out)) {
+        return kIoError;
+    }
     if (!engine::FileSystem::WriteAtomic(out, bytes->data(), bytes->size())) {
         std::cerr << "cubepaint-model: cannot write '" << out << "'\n";
         return kIoError;

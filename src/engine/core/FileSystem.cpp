@@ -56,6 +56,17 @@ std::string& AssetsPath() {
     return path;
 }
 
+// A folder opens as a stream on Linux and reports a size of about 2^63, so every read first
+// makes sure the path is no folder.
+bool RefuseFolder(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+        return false;
+    }
+    Log::Error("Cannot read " + path + ": it is a folder");
+    return true;
+}
+
 }  // namespace
 
 const std::string& FileSystem::PersistentDataPath() {
@@ -112,6 +123,9 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 std::optional<std::string> FileSystem::ReadText(const std::string& path) {
+    if (RefuseFolder(path)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -126,6 +140,9 @@ std::optional<std::string> FileSystem::ReadText(const std::string& path) {
 }
 
 std::optional<std::vector<unsigned char>> FileSystem::ReadBytes(const std::string& path) {
+    if (RefuseFolder(path)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;

@@ -39,6 +39,15 @@ TEST_F(TempDir, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     EXPECT_EQ(FileSystem::ListFiles(dir + "/a/b").size(), 1u);
 }
 
+// A folder opens as a stream whose size is about 2^63: reading one must refuse, not allocate.
+TEST_F(TempDir, ReadingAFolderIsRefusedAndLogged) {
+    ASSERT_TRUE(FileSystem::CreateDirectories(dir + "/model.vox"));
+    LogCapture log;
+    EXPECT_FALSE(FileSystem::ReadBytes(dir + "/model.vox"));
+    EXPECT_FALSE(FileSystem::ReadText(dir + "/model.vox"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "it is a folder"));
+}
+
 TEST_F(TempDir, RefusedWriteKeepsTheOldFileAndLogs) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root ignores directory permissions";
