@@ -15,13 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/killloop.sh BUILD_DIR [COUNT]}
 count=${2:-30}
-game="$build/src/app/cubepaint/cubepaint"
-tool="$build/src/app/cubepaint-model/cubepaint-model"
-model="$build/assets/models/starter/heart.model"
-for f in "$game" "$tool" "$model"; do
-  [ -e "$f" ] || { echo "killloop: $f is missing (build first)" >&2; exit 1; }
-done
-cubes=$("$tool" info "$model" --json | python3 -c 'import json, sys; print(sum(len(g["cubes"]) for g in json.load(sys.stdin)["groups"]))')
+name=killloop
+source scripts/built-game.sh
 seed=${KILLLOOP_SEED:-$RANDOM}
 
 work=$(mktemp -d)
