@@ -7,6 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "voxelizer/CubeSizing.h"
+#include "voxelizer/GridSampler.h"
 #include "voxelizer/InputFile.h"
 #include "voxelizer/MeshImporter.h"
 #include "voxelizer/VoxReader.h"
@@ -76,11 +77,17 @@ std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSe
         return std::nullopt;
     }
     sampler.modelVoxelSize = *edge;
-    WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, sampler), "about");
-    if (settings.progress && !sampler.progress) {
-        sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
+    std::optional<SampledModel> sampled;
+    if (settings.onGrid) {
+        WarnOfSize(GridSampler::ExpectedCubes(*mesh, sampler.modelVoxelSize), "about");
+        sampled = GridSampler::Sample(*mesh, sampler.modelVoxelSize, error, settings.progress);
+    } else {
+        WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, sampler), "about");
+        if (settings.progress && !sampler.progress) {
+            sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
+        }
+        sampled = SurfaceSampler::Sample(*mesh, sampler, error, &r.rays);
     }
-    auto sampled = SurfaceSampler::Sample(*mesh, sampler, error, &r.rays);
     r.sampleSeconds = Since(start);
     r.phases.Add("sampling", r.sampleSeconds);
     return sampled;

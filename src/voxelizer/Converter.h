@@ -26,6 +26,8 @@ struct ConvertSettings {
     // Build the model as the converter component does it, over the engine's clock
     // (VoxelizationTest), instead of the engine-free ModelBuilder; both give the same model.
     bool onEngine = false;
+    // Sample a mesh onto the voxel grid (GridSampler) instead of placing a cube at each ray hit.
+    bool onGrid = false;
     // Told how far each long step is (sampling, and the steps of the build).
     Progress progress;
 };

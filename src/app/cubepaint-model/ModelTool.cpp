@@ -43,6 +43,8 @@ constexpr const char* kConvertHelp =
     "  --up y|z                 the axis pointing up in a mesh file (default y; many OBJ and PLY\n"
     "                           exports are z-up; .vox files are always read z-up)\n"
     "  --normal-mesh            the mesh is not voxel-shaped: skip the inside test\n"
+    "  --grid                   sample a mesh onto the voxel grid: every cell its surface passes\n"
+    "                           through, once (a closed shell), instead of a cube at each ray hit\n"
     "  --number-materials N     colour numbers available (default 32); colours beyond are merged\n"
     "  --max-colors N           merge the closest colours until at most N remain\n"
     "  --lod-materials N        far-view materials (default 1)\n"
@@ -144,7 +146,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     const Parsed p = Parse(args,
                            {"--output", "--name", "--size", "--voxel-size", "--up", "--number-materials",
                             "--max-colors", "--lod-materials", "--max-size", "--threads", "--resources"},
-                           {"--normal-mesh", "--timings", "--on-engine"});
+                           {"--normal-mesh", "--grid", "--timings", "--on-engine"});
     if (!p.error.empty()) {
         return Usage(p.error, kConvertHelp);
     }
@@ -154,6 +156,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     ConvertSettings s;
     s.onEngine = p.flags.count("--on-engine") > 0;
     s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
+    s.onGrid = p.flags.count("--grid") > 0;
     if (auto name = p.values.find("--name"); name != p.values.end()) {
         s.build.modelName = name->second;
     }
