@@ -7,16 +7,14 @@
 # tutorial and the model unlocked through the house advert. Its share
 # step uploads the exported GIF to a stand-in upload service on the loopback address
 # (scripts/share-server.py); the file it received must be the exported GIF, a whole animation.
+# Then the kill loop (scripts/killloop.sh) kills autoplay runs at random moments and checks that
+# the save file keeps what was painted: CUBEPAINT_KILLS kills, 30 by default.
 # Usage: scripts/smoke.sh BUILD_DIR   (for example build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/smoke.sh BUILD_DIR}
-game="$build/src/app/cubepaint/cubepaint"
-tool="$build/src/app/cubepaint-model/cubepaint-model"
-model="$build/assets/models/starter/heart.model"
-for f in "$game" "$tool" "$model"; do
-  [ -e "$f" ] || { echo "smoke: $f is missing (build first)" >&2; exit 1; }
-done
+name=smoke
+source scripts/built-game.sh
 
 data=$(mktemp -d)
 uploads="$data/uploads"
@@ -41,7 +39,6 @@ sed -n '/^autoplay:/,$p' "$log"
 
 save="$data/Resources/Data/savedata1PACK1.json"
 [ -f "$save" ] || { echo "smoke: no save file at $save" >&2; exit 1; }
-cubes=$("$tool" info "$model" --json | python3 -c 'import json, sys; print(sum(len(g["cubes"]) for g in json.load(sys.stdin)["groups"]))')
 python3 - "$save" "$cubes" <<'PY'
 import json, sys
 record = json.load(open(sys.argv[1]))
@@ -131,3 +128,5 @@ print(f"smoke: the preferences hold the finished tutorial ({steps} steps) and {l
 PY
 python3 -c "import sys; print(f'smoke: autoplay took {float(sys.argv[2]) - float(sys.argv[1]):.1f} s of real time')" \
   "$start" "$end"
+# Progress survives kills: a few dozen here (CUBEPAINT_KILLS for more).
+bash scripts/killloop.sh "$build" "${CUBEPAINT_KILLS:-30}"

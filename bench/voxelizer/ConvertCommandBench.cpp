@@ -1,9 +1,9 @@
 // What a user runs: the `cubepaint-model convert` executable, end to end from the source file
 // to the written asset, pinned to one core with one ray-casting thread. Sources: the
-// 100,000-triangle textured sphere at 128, 256 and 512 cubes across, and a 256^3 MagicaVoxel
-// city of towers with about 750,000 exterior voxels. Each iteration is one process; the
-// counters give its peak memory, its cubes, the cost per cube and the share of each phase
-// the tool reports with --timings.
+// 100,000-triangle textured sphere at 128, 256 and 512 cubes across (and at 512 on the voxel
+// grid, --grid), and a 256^3 MagicaVoxel city of towers with about 750,000 exterior voxels.
+// Each iteration is one process; the counters give its peak memory, its cubes, the cost per
+// cube and the share of each phase the tool reports with --timings.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -202,6 +202,11 @@ void BM_ConvertSphere256(benchmark::State& state) {
 void BM_ConvertSphere512(benchmark::State& state) {
     ConvertCommand(state, SphereAcross(512));
 }
+void BM_ConvertSphereGrid512(benchmark::State& state) {
+    std::vector<std::string> arguments = SphereAcross(512);
+    arguments.emplace_back("--grid");
+    ConvertCommand(state, arguments);
+}
 void BM_ConvertVoxCity256(benchmark::State& state) {
     ConvertCommand(state, {TowerCity().string()});
 }
@@ -211,5 +216,6 @@ void BM_ConvertVoxCity256(benchmark::State& state) {
 BENCHMARK(BM_ConvertSphere128)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ConvertSphere256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConvertSphere512)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ConvertSphereGrid512)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ConvertVoxCity256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

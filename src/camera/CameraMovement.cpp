@@ -134,7 +134,7 @@ void CameraMovement::Rotate(engine::Node& objectRotate, engine::Node& destinatio
     Place();
 }
 
-void CameraMovement::SetCameraToFacing(int yaw, int pitch) {
+void CameraMovement::SetCameraToFacing(double yaw, double pitch) {
     xsign = 1;
     x = yaw;
     y = pitch;

@@ -82,7 +82,7 @@ public:
     // Handler of the rebuild's start: reset, pitch up and spin until the next press.
     void AutoRotate();
     // Straight view at the given yaw and pitch, pan removed; size and zoom flags unchanged.
-    void SetCameraToFacing(int yaw, int pitch);
+    void SetCameraToFacing(double yaw, double pitch);
     // Turns, centres and zooms the camera to show `cube`, whose visible side is `face`
     // (CameraMovementTurning.cpp); the centring plane and `facings` are inactive afterwards.
     void MoveCamera(engine::Vec3 face, engine::Node* cube);

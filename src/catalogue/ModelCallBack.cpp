@@ -218,6 +218,9 @@ bool ModelCallBack::Unlock() {
     RemoveIfPresent(ThumbnailReadPath(thisPackIndex, thisModelIndex));
     if (const auto save = DataController::GetSaveDataFilePath(thisModelIndex + 1, thisPackIndex + 1)) {
         RemoveIfPresent(*save);
+        // The kept previous version too: a later damaged save must not bring back what the
+        // player deleted.
+        RemoveIfPresent(JsonData::BackupPath(*save));
     }
     if (player != nullptr) {
         const ModelInPack* model = Model();

@@ -11,9 +11,12 @@ std::string ThumbnailBaseName(int packIndex, int modelIndex) {
     return "pack" + std::to_string(packIndex) + "model" + std::to_string(modelIndex);
 }
 
+std::string ThumbnailFolder() {
+    return engine::FileSystem::PersistentDataPath() + "/Resources/screenshots/";
+}
+
 std::string ThumbnailReadPath(int packIndex, int modelIndex) {
-    return engine::FileSystem::PersistentDataPath() + "/Resources/screenshots/" +
-           ThumbnailBaseName(packIndex, modelIndex) + ".png";
+    return ThumbnailFolder() + ThumbnailBaseName(packIndex, modelIndex) + ".png";
 }
 
 }  // namespace Kelvane

@@ -10,6 +10,8 @@ namespace Kelvane {
 // unread rather than decoded, so no catalogue picture holds more than 512 x 512 x 4 bytes.
 inline constexpr int kMaxThumbnailSide = 512;
 
+// Persistent data folder + "/Resources/screenshots/".
+std::string ThumbnailFolder();
 // "pack" + packIndex + "model" + modelIndex.
 std::string ThumbnailBaseName(int packIndex, int modelIndex);
 std::string ThumbnailReadPath(int packIndex, int modelIndex);

@@ -179,9 +179,33 @@ void Model::CreateNewSaveData() {
     }
 }
 
+void Model::PadSaveData() {
+    const engine::Node& root = *GetNode();
+    if (!currentData->listColoredObjectIndex) {
+        currentData->listColoredObjectIndex.emplace();
+    }
+    auto& entries = *currentData->listColorObject;
+    if (entries.size() >= root.ChildCount()) {
+        return;
+    }
+    // A record from an older asset with fewer groups: without an entry a group's painting
+    // would not be recorded, and its cubes would come back unpainted every time. (A record
+    // with no entries at all holds nothing to apply and is padded without a word.)
+    if (!entries.empty()) {
+        engine::Log::Warning(
+            engine::Format("The save record has {0} entries for the model's {1} children; "
+                           "the missing ones start unpainted",
+                           entries.size(), root.ChildCount()));
+    }
+    for (std::size_t i = entries.size(); i < root.ChildCount(); ++i) {
+        entries.emplace_back(std::vector<int>(), static_cast<int>(i), engine::Color::Clear());
+    }
+}
+
 void Model::HandleLastSaveData() {
     PlayerController* player = GameManager::Player();
     const engine::Node& root = *GetNode();
+    PadSaveData();
     if (currentData->listColoredObjectIndex) {
         for (const ColoredObjectIndex& pair : *currentData->listColoredObjectIndex) {
             engine::Node* node = CubeAt(pair.parentSiblingIndex, pair.currentSiblingIndex);

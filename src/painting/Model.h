@@ -47,6 +47,9 @@ public:
     void Init();
     void CheckSaveData();
     void HandleLastSaveData();
+    // Gives a restored record what painting needs: the list of painted cubes, and an entry
+    // for every root child (the missing ones empty).
+    void PadSaveData();
     void CreateNewSaveData();
     // The task of one batch: waits delayTime, prepares the cubes among children
     // [fromChildIndex, toChildIndex) and starts the next batch.

@@ -19,6 +19,7 @@
 #include "engine/core/MeshRenderer.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
@@ -47,7 +48,7 @@ namespace {
 constexpr float kRayLength = 100.0f;
 constexpr float kHideRemainDelay = 0.1f;
 constexpr float kRebuildStartDelay = 0.75f;
-constexpr float kSaveCooldown = 0.5f;
+constexpr double kSaveCooldown = 0.5;
 constexpr float kMarkerEpsilon = 0.00001f;
 
 int ColourGroupCount(const engine::Node* root) {
@@ -322,6 +323,7 @@ void PlayerController::HandleTouch() {
                 CompletePaintTutorial.Raise();
             }
             isPainting = false;
+            RequestProgressSave(0.0);
         }
         canMove = true;
     }
@@ -344,6 +346,10 @@ void PlayerController::PaintCube(engine::Node& node, CubeController& cube) {
     }
     coloredObject.emplace_back(&node);
     coloredObjectCount = static_cast<int>(coloredObject.size());
+    // A long stroke is not all at risk until it ends: what it paints is written within
+    // kSaveCooldown.
+    recordUnsaved_ = true;
+    RequestProgressSave(kSaveCooldown);
     if (hasEffect) {
         HideMarker();
     }
@@ -558,6 +564,7 @@ void PlayerController::DropBomb(CubeController& cube) {
     }
     cube.ActiveBlock();
     FinishActiveBlock();
+    SaveProgressThrottled();
 }
 
 // --- leaving ---
@@ -603,6 +610,9 @@ void PlayerController::Die() {
 // --- saving ---
 
 void PlayerController::SaveGame() {
+    // The record first: the capture can take long (the first one of a run renders and encodes
+    // a picture), and progress must not wait for a picture.
+    WriteRecord();
     if (!isQuit) {
         const engine::Camera* main = engine::Camera::Main();
         if (auto* capture = main != nullptr ? main->node().GetComponent<TakeScreenShot>() : nullptr) {
@@ -611,6 +621,10 @@ void PlayerController::SaveGame() {
             engine::Log::Warning("No thumbnail is taken: the main camera has no TakeScreenShot");
         }
     }
+}
+
+void PlayerController::WriteRecord() {
+    recordUnsaved_ = false;
     const std::shared_ptr<JsonData>& data = Model::currentData;
     if (!data) {
         return;
@@ -635,6 +649,59 @@ engine::Task PlayerController::CR_SaveGameWithDelay() {
     SaveGame();
     co_await engine::WaitForSeconds{kSaveCooldown};
     canSave = true;
+}
+
+void PlayerController::SaveProgressThrottled() {
+    recordUnsaved_ = true;
+    RequestProgressSave(0.0);
+}
+
+void PlayerController::RequestProgressSave(double delay) {
+    if (!recordUnsaved_) {
+        return;
+    }
+    const double now = engine::Time::Now();
+    const double due = std::max(now + delay, lastProgressWrite_ + kSaveCooldown);
+    if (ProgressSaveRunning()) {
+        progressSaveDue_ = std::min(progressSaveDue_, due);
+    } else if (due <= now) {
+        SaveUnsavedProgress();
+    } else {
+        progressSaveDue_ = due;
+        progressSaveTask_ = StartCoroutine(CR_SaveProgress());
+    }
+}
+
+bool PlayerController::ProgressSaveRunning() {
+    engine::Runtime* runtime = engine::Runtime::Current();
+    return runtime != nullptr && progressSaveTask_ && runtime->Tasks().IsRunning(progressSaveTask_);
+}
+
+engine::Task PlayerController::CR_SaveProgress() {
+    // The due time can move closer while this waits (a stroke ends).
+    while (engine::Time::Now() < progressSaveDue_) {
+        co_await engine::NextFrame{};
+    }
+    SaveUnsavedProgress();
+}
+
+void PlayerController::SaveUnsavedProgress() {
+    // Only the open model's own changes: after leaving it (saved then) or deleting its
+    // progress (the model is gone) there is nothing to write.
+    if (recordUnsaved_ && currentModel.Get() != nullptr) {
+        WriteRecord();
+        lastProgressWrite_ = engine::Time::Now();
+    }
+}
+
+void PlayerController::OnApplicationQuit() {
+    SaveUnsavedProgress();
+}
+
+void PlayerController::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveUnsavedProgress();
+    }
 }
 
 // --- thumbnail cache ---

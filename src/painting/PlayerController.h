@@ -173,6 +173,13 @@ public:
     void SaveGame();
     // At most one save per 0.5 s; for scene controls.
     void SaveGameWithDelay();
+    // The record (no thumbnail) after a finished stroke, a bomb or a recolouring: written at
+    // once, or, within 0.5 s of the previous such write, when that time is up, so the last
+    // change is always written. A stroke still painting is written 0.5 s after the first cube
+    // that is not yet in the file, and then every 0.5 s while it goes on.
+    void SaveProgressThrottled();
+    // The open model's record has changes that are not in its file yet.
+    bool HasUnsavedProgress() const { return recordUnsaved_; }
 
     // --- thumbnail cache ---
     void StartLoadSprite();
@@ -207,12 +214,24 @@ public:
     void Start() override;
     void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;
+    // Quitting, terminating or going to the background: unsaved progress is written (the
+    // platform may end the program without another frame).
+    void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     engine::Task CR_OnCompleteLoadingModel();
     engine::Task CR_CheckCubeRemain();
     engine::Task CR_HideRemainContainer();
     engine::Task CR_SaveGameWithDelay();
+    engine::Task CR_SaveProgress();
+    // Unsaved progress written `delay` seconds from now, but not within kSaveCooldown of the
+    // previous such write (then when that time is up).
+    void RequestProgressSave(double delay);
+    bool ProgressSaveRunning();
+    // SaveGame's record part: the record under the current selection.
+    void WriteRecord();
+    void SaveUnsavedProgress();
     engine::Task CR_StartRebuildModel();
     engine::Task CR_RebuildAllCube();
     engine::Task CR_LoadSprite(PictureLoad load);
@@ -242,6 +261,10 @@ private:
 
     engine::Coroutine startRebuildTask_;
     engine::Coroutine rebuildTask_;
+    engine::Coroutine progressSaveTask_;
+    bool recordUnsaved_ = false;  // painted since the record was last written
+    double lastProgressWrite_ = -1.0e9;
+    double progressSaveDue_ = 0.0;
 };
 
 }  // namespace Kelvane

@@ -30,12 +30,14 @@ void ColorSelect::ChangeColor() {
     ColorController* group = SelectedGroup();
     if (swatch != nullptr && group != nullptr) {
         group->ChangeColor(false, swatch->color);
+        GameManager::Player()->SaveProgressThrottled();
     }
 }
 
 void ColorSelect::ChangeColorDefault() {
     if (ColorController* group = SelectedGroup()) {
         group->ChangeColor(true, engine::Color::Clear());
+        GameManager::Player()->SaveProgressThrottled();
     }
 }
 

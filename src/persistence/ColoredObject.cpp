@@ -1,32 +1,32 @@
 #include "persistence/ColoredObject.h"
 
-#include "persistence/JsonInt.h"
+#include <algorithm>
+#include <cmath>
 
 namespace Kelvane {
+
+namespace {
+
+// A colour component as the file holds it: in 0..1 and never an infinity or NaN, which JSON
+// cannot hold (the writer would put null there, and the record would not read back).
+float Writable(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+
+}  // namespace
 
 void to_json(nlohmann::ordered_json& j, const ColoredObject& entry) {
     const engine::Color& c = entry.paintedColor;
     j = nlohmann::ordered_json{
         {"siblingIndex", entry.siblingIndex},
-        {"paintedColor", nlohmann::ordered_json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}},
+        {"paintedColor",
+         nlohmann::ordered_json{
+             {"r", Writable(c.r)}, {"g", Writable(c.g)}, {"b", Writable(c.b)}, {"a", Writable(c.a)}}},
     };
     if (entry.listColored) {
         j["listColored"] = *entry.listColored;
     } else {
         j["listColored"] = nullptr;
-    }
-}
-
-void from_json(const nlohmann::ordered_json& j, ColoredObject& entry) {
-    entry.siblingIndex = JsonInt(j, "siblingIndex", 0);
-    entry.paintedColor = {};
-    if (auto it = j.find("paintedColor"); it != j.end() && !it->is_null()) {
-        entry.paintedColor = engine::Color(it->value("r", 0.0f), it->value("g", 0.0f), it->value("b", 0.0f),
-                                           it->value("a", 0.0f));
-    }
-    entry.listColored.reset();
-    if (auto it = j.find("listColored"); it != j.end() && !it->is_null()) {
-        entry.listColored = JsonInts(*it);
     }
 }
 

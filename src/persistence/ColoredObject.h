@@ -27,7 +27,8 @@ struct ColoredObject {
     friend bool operator==(const ColoredObject&, const ColoredObject&) = default;
 };
 
+// Colour components are written clamped to 0..1 (NaN as 0). Records are read by
+// SaveRecordReader.
 void to_json(nlohmann::ordered_json& j, const ColoredObject& entry);
-void from_json(const nlohmann::ordered_json& j, ColoredObject& entry);
 
 }  // namespace Kelvane

@@ -14,8 +14,7 @@ struct ColoredObjectIndex {
     friend bool operator==(const ColoredObjectIndex&, const ColoredObjectIndex&) = default;
 };
 
+// Records are read by SaveRecordReader.
 void to_json(nlohmann::ordered_json& j, const ColoredObjectIndex& index);
-// Missing keys read as 0; a value of the wrong type throws nlohmann::json::exception.
-void from_json(const nlohmann::ordered_json& j, ColoredObjectIndex& index);
 
 }  // namespace Kelvane

@@ -3,8 +3,8 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "persistence/JsonInt.h"
 #include "persistence/SaveDebugLog.h"
+#include "persistence/SaveRecordReader.h"
 
 namespace Kelvane {
 
@@ -29,14 +29,63 @@ std::string IntListText(const std::optional<std::vector<int>>& list) {
     return out + "]";
 }
 
-std::shared_ptr<JsonData> SetAsideCorrupt(const std::string& filePath, const std::string& reason) {
-    const std::string aside = filePath + ".corrupt";
-    engine::Log::Error(
-        engine::Format("ReadFromFile({0}) -- not a valid save record ({1}); kept as {2}, "
-                       "returning new object",
-                       filePath, reason, aside));
-    engine::FileSystem::Rename(filePath, aside);
-    return std::make_shared<JsonData>();
+// The record in `text`, with what had to be mended logged; no value, logged, when the text
+// is no record.
+std::optional<JsonData> ParseRecord(const std::string& filePath, const std::string& text,
+                                    std::string& error) {
+    try {
+        const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
+        if (!j.is_object()) {
+            error = "the text is not a JSON object";
+            return std::nullopt;
+        }
+        SaveRecordReader reader;
+        JsonData data = reader.Read(j);
+        for (const std::string& note : reader.Notes()) {
+            engine::Log::Warning(engine::Format("ReadFromFile({0}) -- {1}", filePath, note));
+        }
+        return data;
+    } catch (const nlohmann::json::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+// Moves a file that is no record aside, never over an earlier copy, so it can be looked at;
+// false when it could not be moved.
+bool SetAsideCorrupt(const std::string& filePath, const std::string& reason) {
+    const std::string aside = engine::FileSystem::Quarantine(filePath, ".corrupt");
+    engine::Log::Error(engine::Format("ReadFromFile({0}) -- not a valid save record ({1}); kept as {2}",
+                                      filePath, reason, aside.empty() ? "it was" : aside));
+    return !aside.empty();
+}
+
+// After the record at `filePath` failed to read: the previous one kept beside it, put back in
+// its place when the damaged file was moved aside (`putBack`); else a new, empty record.
+std::shared_ptr<JsonData> RestoreFromBackup(const std::string& filePath, bool putBack) {
+    const std::string backup = JsonData::BackupPath(filePath);
+    const std::optional<std::string> text =
+        engine::FileSystem::IsDirectory(backup) ? std::nullopt : engine::FileSystem::ReadText(backup);
+    if (!text) {
+        engine::Log::Error(engine::Format(
+            "ReadFromFile({0}) -- no previous save to restore, returning new object", filePath));
+        return std::make_shared<JsonData>();
+    }
+    std::string error;
+    std::optional<JsonData> record = ParseRecord(backup, *text, error);
+    if (!record) {
+        SetAsideCorrupt(backup, error);
+        engine::Log::Error(engine::Format("ReadFromFile({0}) -- returning new object", filePath));
+        return std::make_shared<JsonData>();
+    }
+    engine::Log::Warning(
+        engine::Format("ReadFromFile({0}) -- restored the previous save from {1}; the "
+                       "progress since it was written is lost",
+                       filePath, backup));
+    if (putBack) {
+        engine::FileSystem::WriteTextAtomic(filePath, *text);
+    }
+    return std::make_shared<JsonData>(std::move(*record));
 }
 
 }  // namespace
@@ -67,7 +116,7 @@ std::string JsonData::ToJsonText() const {
 
 bool JsonData::WriteToFile(const std::string& filePath) const {
     const std::string text = ToJsonText();
-    if (!engine::FileSystem::WriteTextAtomic(filePath, text)) {
+    if (!engine::FileSystem::WriteTextAtomic(filePath, text, engine::FileSystem::KeepBackup::Yes)) {
         return false;
     }
     if (SaveDebugLog::enabled) {
@@ -101,15 +150,16 @@ std::shared_ptr<JsonData> JsonData::ReadFromFile(const std::string& filePath) {
         }
         return std::make_shared<JsonData>();
     }
-    try {
-        const nlohmann::ordered_json j = nlohmann::ordered_json::parse(*text);
-        if (!j.is_object()) {
-            return SetAsideCorrupt(filePath, "the text is not a JSON object");
-        }
-        return std::make_shared<JsonData>(j.get<JsonData>());
-    } catch (const nlohmann::json::exception& e) {
-        return SetAsideCorrupt(filePath, e.what());
+    std::string error;
+    if (std::optional<JsonData> record = ParseRecord(filePath, *text, error)) {
+        return std::make_shared<JsonData>(std::move(*record));
     }
+    const bool movedAside = SetAsideCorrupt(filePath, error);
+    return RestoreFromBackup(filePath, movedAside);
+}
+
+std::string JsonData::BackupPath(const std::string& filePath) {
+    return filePath + ".bak";
 }
 
 void to_json(nlohmann::ordered_json& j, const JsonData& data) {
@@ -122,15 +172,10 @@ void to_json(nlohmann::ordered_json& j, const JsonData& data) {
 }
 
 void from_json(const nlohmann::ordered_json& j, JsonData& data) {
-    data.modelIndex = JsonInt(j, "modelIndex", JsonData::DEFAULT_MODELINDEX);
-    data.packModelIndex = JsonInt(j, "packModelIndex", JsonData::DEFAULT_PACKINDEX);
-    data.listColoredObjectIndex.reset();
-    if (auto it = j.find("listColoredObjectIndex"); it != j.end() && !it->is_null()) {
-        data.listColoredObjectIndex = it->get<std::vector<ColoredObjectIndex>>();
-    }
-    data.listColorObject.reset();
-    if (auto it = j.find("listColorObject"); it != j.end() && !it->is_null()) {
-        data.listColorObject = it->get<std::vector<ColoredObject>>();
+    SaveRecordReader reader;
+    data = reader.Read(j);
+    for (const std::string& note : reader.Notes()) {
+        engine::Log::Warning("Save record -- " + note);
     }
 }
 

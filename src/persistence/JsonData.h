@@ -29,12 +29,17 @@ public:
     std::string ToString() const;
 
     std::string ToJsonText() const;
-    // Writes atomically (temporary file in the same folder, then rename); false on failure,
-    // which the file system has logged.
+    // Writes atomically (temporary file in the same folder, then rename), keeping the file it
+    // replaces as BackupPath(filePath); false on failure, which the file system has logged.
     bool WriteToFile(const std::string& filePath) const;
-    // A missing, empty, unreadable or unparsable file reads as a new, empty record. An
-    // unparsable file is logged and kept beside the original as "<file name>.corrupt".
+    // A missing, empty or unreadable file reads as a new, empty record. A file that is no
+    // record is logged and moved aside as "<file name>.corrupt" (".corrupt.1", ".2", ... when
+    // taken: every copy is kept); the backup is then read in its place, put back and logged
+    // as a warning, or, when it fails as well, a new, empty record is returned. What a record
+    // can survive (SaveRecordReader) is mended with a warning.
     static std::shared_ptr<JsonData> ReadFromFile(const std::string& filePath);
+    // "<file>.bak": the previous version of the record, kept by WriteToFile.
+    static std::string BackupPath(const std::string& filePath);
 
     friend bool operator==(const JsonData&, const JsonData&) = default;
 };

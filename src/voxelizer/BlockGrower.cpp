@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "voxelizer/SpatialHash.h"
+#include "voxelizer/CellGrid.h"
 
 namespace Kelvane {
 
@@ -16,9 +16,9 @@ using engine::Vec3;
 class Neighbourhood {
 public:
     Neighbourhood(const std::vector<AssetCube>& cubes, float cubeSize)
-        // Cells three cubes wide: a query reaches 1.5 cubes each way, so it looks at two
-        // cells along each axis instead of up to four.
-        : cubes_(cubes), size_(cubeSize), cells_(cubeSize * 3.0f) {
+        // Cells 1.5 cubes wide: a query reaches 1.5 cubes each way, so it looks at two or
+        // three cells along each axis, each holding a few cubes.
+        : cubes_(cubes), size_(cubeSize), cells_(Low(cubes), High(cubes), cubeSize * 1.5f) {
         cells_.Reserve(cubes.size());
         for (std::size_t i = 0; i < cubes.size(); ++i) {
             cells_.Add(static_cast<int>(i), cubes[i].position);
@@ -36,11 +36,25 @@ public:
                 out.push_back(j);
             }
         });
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        std::sort(out.begin(), out.end());  // each cube lies in one cell: no repeats
     }
 
 private:
+    static Vec3 Low(const std::vector<AssetCube>& cubes) {
+        Vec3 lo = cubes.empty() ? Vec3{0.0f} : cubes.front().position;
+        for (const AssetCube& c : cubes) {
+            lo = glm::min(lo, c.position);
+        }
+        return lo;
+    }
+    static Vec3 High(const std::vector<AssetCube>& cubes) {
+        Vec3 hi = cubes.empty() ? Vec3{0.0f} : cubes.front().position;
+        for (const AssetCube& c : cubes) {
+            hi = glm::max(hi, c.position);
+        }
+        return hi;
+    }
+
     bool Touches(Vec3 centre, Vec3 box) const {
         const float half = size_ / 2;
         float d2 = 0;
@@ -53,7 +67,7 @@ private:
 
     const std::vector<AssetCube>& cubes_;
     float size_;
-    SpatialHash cells_;
+    CellGrid cells_;
 };
 
 // The blocks while they grow. A merge appends the merged block's cubes to the current one's,

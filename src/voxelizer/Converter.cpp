@@ -6,9 +6,12 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "voxelizer/CubeReachability.h"
 #include "voxelizer/CubeSizing.h"
+#include "voxelizer/GridSampler.h"
 #include "voxelizer/InputFile.h"
 #include "voxelizer/MeshImporter.h"
+#include "voxelizer/ModelChecker.h"
 #include "voxelizer/VoxReader.h"
 #include "voxelizer/VoxelizationTest.h"
 
@@ -76,14 +79,49 @@ std::optional<SampledModel> SampleMesh(const std::string& input, const ConvertSe
         return std::nullopt;
     }
     sampler.modelVoxelSize = *edge;
-    WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, sampler), "about");
-    if (settings.progress && !sampler.progress) {
-        sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
+    std::optional<SampledModel> sampled;
+    if (settings.onGrid) {
+        WarnOfSize(GridSampler::ExpectedCubes(*mesh, sampler.modelVoxelSize), "about");
+        sampled = GridSampler::Sample(*mesh, sampler.modelVoxelSize, error, settings.progress);
+    } else {
+        WarnOfSize(SurfaceSampler::ExpectedCubes(*mesh, sampler), "about");
+        if (settings.progress && !sampler.progress) {
+            sampler.progress = [&settings](int sweeps) { settings.progress("sampling", sweeps, 6); };
+        }
+        sampled = SurfaceSampler::Sample(*mesh, sampler, error, &r.rays);
     }
-    auto sampled = SurfaceSampler::Sample(*mesh, sampler, error, &r.rays);
     r.sampleSeconds = Since(start);
     r.phases.Add("sampling", r.sampleSeconds);
     return sampled;
+}
+
+// A cube the touch ray can never meet first can never be painted, and its model never
+// finished; overlapping off-grid cubes of a mesh leave such cubes behind others. They show
+// nothing, so they go before the cubes are grouped (the bottom flags and face lists go with
+// the cubes that stay). Bottom cubes stay: the game paints them for the player.
+std::size_t DropUnreachable(SampledModel& sampled, int threads) {
+    std::vector<engine::Vec3> centres;
+    centres.reserve(sampled.cubes.size());
+    for (const SampledCube& c : sampled.cubes) {
+        centres.push_back(c.position);
+    }
+    ReachabilityResult reach = CubeReachability::Find(centres, sampled.cubeSize, threads);
+    CubeReachability::Search(reach, centres, sampled.cubeSize, ModelChecker::kMaxCubesSearched);
+    if (reach.unreachable == 0) {
+        return 0;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
+        if (reach.Reachable(i) || sampled.cubes[i].bottom) {
+            if (kept != i) {
+                sampled.cubes[kept] = std::move(sampled.cubes[i]);
+            }
+            ++kept;
+        }
+    }
+    const std::size_t dropped = sampled.cubes.size() - kept;
+    sampled.cubes.resize(kept);
+    return dropped;
 }
 
 }  // namespace
@@ -107,6 +145,14 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
     if (sampled->cubes.empty()) {
         error = engine::Format("'{0}' gave no cubes", input);
         return std::nullopt;
+    }
+    // Mesh cubes overlap; voxels deep in the creases of a voxel model can be as hidden.
+    const auto reachStart = std::chrono::steady_clock::now();
+    r.unreachableDropped = DropUnreachable(*sampled, settings.sampler.threads);
+    r.phases.Add("dropping unreachable cubes", Since(reachStart));
+    if (r.unreachableDropped > 0) {
+        engine::Log::Info(
+            engine::Format("dropped {0} cubes that no ray from outside meets first", r.unreachableDropped));
     }
     const auto start = std::chrono::steady_clock::now();
     std::optional<ModelAsset> model;

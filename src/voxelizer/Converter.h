@@ -26,6 +26,8 @@ struct ConvertSettings {
     // Build the model as the converter component does it, over the engine's clock
     // (VoxelizationTest), instead of the engine-free ModelBuilder; both give the same model.
     bool onEngine = false;
+    // Sample a mesh onto the voxel grid (GridSampler) instead of placing a cube at each ray hit.
+    bool onGrid = false;
     // Told how far each long step is (sampling, and the steps of the build).
     Progress progress;
 };
@@ -37,6 +39,8 @@ struct ConvertReport {
     SamplerStats rays;
     BuildReport build;
     std::size_t cubes = 0;
+    // Sampled cubes dropped because no ray from outside meets them first (CubeReachability).
+    std::size_t unreachableDropped = 0;
     // The conversion failed because of a setting (a cube edge too small for the mesh), not
     // because of the input.
     bool badSettings = false;

@@ -2,7 +2,8 @@
 
 namespace Kelvane {
 
-DuplicateIndex::DuplicateIndex(float cellSize, bool linearScan) : linearScan_(linearScan), cells_(cellSize) {}
+DuplicateIndex::DuplicateIndex(engine::Vec3 lo, engine::Vec3 hi, float cellSize, bool linearScan)
+    : linearScan_(linearScan), cells_(lo, hi, cellSize) {}
 
 void DuplicateIndex::Add(int id, engine::Vec3 p) {
     if (linearScan_) {

@@ -1,18 +1,19 @@
 #pragma once
 // Finds the earliest-made cube whose centre lies within 1e-5 of a position (squared distance
-// below 1e-10), as a scan of every earlier cube in creation order would, but through a hash
-// of grid cells so each query looks at a handful of cubes.
+// below 1e-10), as a scan of every earlier cube in creation order would, but through grid
+// cells so each query looks at a handful of cubes.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "voxelizer/SpatialHash.h"
+#include "voxelizer/CellGrid.h"
 
 namespace Kelvane {
 
 class DuplicateIndex {
 public:
-    DuplicateIndex(float cellSize, bool linearScan);
+    // Positions lie in (or near) the box [lo, hi].
+    DuplicateIndex(engine::Vec3 lo, engine::Vec3 hi, float cellSize, bool linearScan);
 
     // Ids must be added in increasing order.
     void Add(int id, engine::Vec3 position);
@@ -30,7 +31,7 @@ private:
 
     bool linearScan_;
     std::vector<Entry> all_;
-    SpatialHash cells_;
+    CellGrid cells_;
 };
 
 }  // namespace Kelvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/FileSystem.h"
 
@@ -10,10 +11,12 @@ namespace Kelvane {
 namespace {
 
 // Appends through a cursor into bytes already sized: a million cubes make some thirty
-// million small appends, and a vector's insert per value was most of the writer's time.
+// million small appends, and a vector's insert per value was most of the writer's time. The
+// bytes are not cleared first: every one is written before it is read, and clearing a
+// hundred megabytes cost as much as the appends.
 class Out {
 public:
-    explicit Out(std::size_t expected) : bytes_(expected) {}
+    explicit Out(std::size_t expected) : bytes_(new std::uint8_t[expected]), capacity_(expected) {}
 
     void U8(std::uint8_t v) { Put(&v, 1); }
     void U32(std::uint32_t v) {
@@ -45,21 +48,24 @@ public:
     }
     void Raw(const char* s, std::size_t n) { Put(s, n); }
 
-    std::vector<std::uint8_t> Take() {
-        bytes_.resize(at_);
-        return std::move(bytes_);
-    }
+    const std::uint8_t* Data() const { return bytes_.get(); }
+    std::size_t Size() const { return at_; }
 
 private:
     void Put(const void* data, std::size_t n) {
-        if (at_ + n > bytes_.size()) {
-            bytes_.resize(std::max(2 * bytes_.size(), at_ + n));
+        if (at_ + n > capacity_) {
+            const std::size_t grown = std::max(2 * capacity_, at_ + n);
+            std::unique_ptr<std::uint8_t[]> more(new std::uint8_t[grown]);
+            std::memcpy(more.get(), bytes_.get(), at_);
+            bytes_ = std::move(more);
+            capacity_ = grown;
         }
-        std::memcpy(bytes_.data() + at_, data, n);
+        std::memcpy(bytes_.get() + at_, data, n);
         at_ += n;
     }
 
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t capacity_;
     std::size_t at_ = 0;
 };
 
@@ -103,13 +109,9 @@ void WriteGroup(Out& out, const AssetGroup& g) {
     }
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> ModelAssetWriter::Write(const ModelAsset& m) {
-    // A cube takes about 80 bytes; one allocation instead of a doubling series of copies.
-    Out out(256 + 96 * m.CubeCount());
-    out.Raw(kSignature, 8);
-    out.U32(kVersion);
+void Serialise(const ModelAsset& m, Out& out) {
+    out.Raw(ModelAssetWriter::kSignature, 8);
+    out.U32(ModelAssetWriter::kVersion);
     out.Text(m.name);
     out.F32(m.cubeSize);
     out.I32(m.numberOfCubeEachSetting);
@@ -129,13 +131,26 @@ std::vector<std::uint8_t> ModelAssetWriter::Write(const ModelAsset& m) {
     }
     out.Vec(m.ground.position);
     out.Vec(m.ground.scale);
-    out.Raw(kEndMarker, 4);
-    return out.Take();
+    out.Raw(ModelAssetWriter::kEndMarker, 4);
+}
+
+// A cube takes about 80 bytes; one allocation instead of a doubling series of copies.
+std::size_t ExpectedBytes(const ModelAsset& m) {
+    return 256 + 96 * m.CubeCount();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ModelAssetWriter::Write(const ModelAsset& model) {
+    Out out(ExpectedBytes(model));
+    Serialise(model, out);
+    return {out.Data(), out.Data() + out.Size()};
 }
 
 bool ModelAssetWriter::Save(const ModelAsset& model, const std::string& path) {
-    const std::vector<std::uint8_t> bytes = Write(model);
-    return engine::FileSystem::WriteAtomic(path, bytes.data(), bytes.size());
+    Out out(ExpectedBytes(model));
+    Serialise(model, out);
+    return engine::FileSystem::WriteAtomic(path, out.Data(), out.Size());
 }
 
 }  // namespace Kelvane

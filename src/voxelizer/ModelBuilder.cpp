@@ -19,22 +19,30 @@ Vec3 NormalisedOrZero(Vec3 v) {
     return length >= 0.00001f ? v / length : Vec3{0.0f};
 }
 
-// Directions match as the engine compares vectors: within 1e-5.
-bool Contains(const std::vector<Vec3>& faces, Vec3 direction) {
-    return std::any_of(faces.begin(), faces.end(), [&](const Vec3& f) {
-        const Vec3 d = f - direction;
-        return glm::dot(d, d) < 1e-10f;
-    });
+// The face quads a found side shows: those whose direction matches it as the engine compares
+// vectors, within 1e-5. Sides are nearly always exact axis vectors, which match one quad.
+std::uint8_t QuadsShowing(const Vec3& face) {
+    for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
+        if (face == kFaceQuads[i].direction) {
+            return static_cast<std::uint8_t>(1u << i);
+        }
+    }
+    std::uint8_t mask = 0;
+    for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
+        const Vec3 d = face - kFaceQuads[i].direction;
+        if (glm::dot(d, d) < 1e-10f) {
+            mask = static_cast<std::uint8_t>(mask | (1u << i));
+        }
+    }
+    return mask;
 }
 
 }  // namespace
 
 std::uint8_t ModelBuilder::KeptFaces(const std::vector<Vec3>& faces) {
     std::uint8_t mask = 0;
-    for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
-        if (Contains(faces, kFaceQuads[i].direction)) {
-            mask = static_cast<std::uint8_t>(mask | (1u << i));
-        }
+    for (const Vec3& f : faces) {
+        mask = static_cast<std::uint8_t>(mask | QuadsShowing(f));
     }
     return mask;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Format.h"
+#include "voxelizer/CubeReachability.h"
 
 namespace Kelvane {
 
@@ -131,8 +132,65 @@ private:
 
 }  // namespace
 
-std::vector<std::string> ModelChecker::Check(const ModelAsset& model) {
-    return Checker(model).Run();
+std::vector<std::string> ModelChecker::Check(const ModelAsset& model, bool reachability) {
+    std::vector<std::string> problems = Checker(model).Run();
+    if (reachability && problems.empty()) {
+        problems = CheckReachability(model);
+    }
+    return problems;
+}
+
+std::vector<std::string> ModelChecker::CheckReachability(const ModelAsset& model) {
+    std::vector<engine::Vec3> centres;
+    std::vector<std::pair<std::size_t, std::size_t>> address;
+    centres.reserve(model.CubeCount());
+    for (std::size_t g = 0; g < model.groups.size(); ++g) {
+        for (std::size_t c = 0; c < model.groups[g].cubes.size(); ++c) {
+            centres.push_back(model.groups[g].cubes[c].position);
+            address.emplace_back(g, c);
+        }
+    }
+    // Bottom cubes need no ray: the game paints them when the model is first opened.
+    std::vector<std::uint8_t> bottom(centres.size(), 0);
+    std::vector<std::size_t> groupStart(model.groups.size() + 1, 0);
+    for (std::size_t g = 0; g < model.groups.size(); ++g) {
+        groupStart[g + 1] = groupStart[g] + model.groups[g].cubes.size();
+    }
+    for (const CubeAddress& a : model.coloredBotCubeIndex) {
+        if (a.colorIndex < 0 || a.colorIndex >= static_cast<int>(model.groups.size()) || a.cubeIndex < 0 ||
+            a.cubeIndex >=
+                static_cast<int>(model.groups[static_cast<std::size_t>(a.colorIndex)].cubes.size())) {
+            continue;  // reported by Check
+        }
+        bottom[groupStart[static_cast<std::size_t>(a.colorIndex)] + static_cast<std::size_t>(a.cubeIndex)] =
+            1;
+    }
+    ReachabilityResult reach = CubeReachability::Find(centres, model.cubeSize);
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        if (bottom[i] != 0 && !reach.Reachable(i)) {
+            reach.firstRay[i] = 0;  // counted as met: no search for it
+            --reach.unreachable;
+        }
+    }
+    CubeReachability::Search(reach, centres, model.cubeSize, kMaxCubesSearched);
+    if (!reach.tested) {
+        return {
+            engine::Format("the cubes span more than {0} cubes across or lie more than {1} cubes from the "
+                           "origin; reachability cannot be tested",
+                           CubeReachability::kMaxCubesAcross, CubeReachability::kMaxCubesFromOrigin)};
+    }
+    if (reach.unreachable == 0) {
+        return {};
+    }
+    std::size_t first = 0;
+    while (reach.Reachable(first)) {
+        ++first;
+    }
+    const bool one = reach.unreachable == 1;
+    return {engine::Format(
+        "{0} {1} be painted: no ray from outside meets {2} first (the first: group {3} cube {4})",
+        reach.unreachable, one ? "cube cannot" : "cubes cannot", one ? "it" : "them", address[first].first,
+        address[first].second)};
 }
 
 std::vector<std::string> ModelChecker::CheckSettings(const ModelAsset& model) {

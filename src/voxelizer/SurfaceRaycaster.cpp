@@ -1,5 +1,7 @@
 #include "voxelizer/SurfaceRaycaster.h"
 
+#include <vector>
+
 #include "engine/physics/EmbreeDevice.h"
 #include "engine/physics/PhysicsBackend.h"
 
@@ -31,6 +33,30 @@ std::optional<SurfaceHit> SurfaceRaycaster::Cast(engine::Vec3 origin, engine::Ve
     }
     return SurfaceHit{origin + direction * hit.distance, hit.triangle,
                       engine::InterpolateUv(*mesh_, hit.triangle, hit.barycentric.x, hit.barycentric.y)};
+}
+
+void SurfaceRaycaster::CastMany(const engine::Vec3* origins, std::size_t count, engine::Vec3 direction,
+                                float maxDistance, SurfaceHit* hits, std::uint8_t* found) const {
+    if (cutouts_ != nullptr) {  // each ray goes on past discarded points in its own way
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::optional<SurfaceHit> hit = NearestSolid(origins[i], direction, maxDistance);
+            found[i] = hit ? 1 : 0;
+            if (hit) {
+                hits[i] = *hit;
+            }
+        }
+        return;
+    }
+    thread_local std::vector<engine::MeshRaycaster::Hit> raw;
+    raw.resize(count);
+    rays_.NearestMany(origins, count, direction, maxDistance, raw.data(), found);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (found[i] != 0) {
+            const engine::MeshRaycaster::Hit& h = raw[i];
+            hits[i] = {origins[i] + direction * h.distance, h.triangle,
+                       engine::InterpolateUv(*mesh_, h.triangle, h.barycentric.x, h.barycentric.y)};
+        }
+    }
 }
 
 std::optional<SurfaceHit> SurfaceRaycaster::NearestSolid(engine::Vec3 origin, engine::Vec3 direction,

@@ -27,6 +27,10 @@ public:
 
     // `direction` must be unit length; maxDistance may be infinity.
     std::optional<SurfaceHit> Cast(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
+    // Cast() for `count` rays along one `direction`, cast together; found[i] is 0 where ray i
+    // misses, and hits[i] its hit otherwise.
+    void CastMany(const engine::Vec3* origins, std::size_t count, engine::Vec3 direction, float maxDistance,
+                  SurfaceHit* hits, std::uint8_t* found) const;
     // Whether Cast() would hit, without finding the nearest surface.
     bool Hits(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
     // Weights of the triangle's vertices 1 and 2 at a point on it.

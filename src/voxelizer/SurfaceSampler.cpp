@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Format.h"
 #include "voxelizer/DuplicateIndex.h"
+#include "voxelizer/MeshNormaliser.h"
 #include "voxelizer/SurfaceRaycaster.h"
 
 namespace Kelvane {
@@ -56,13 +56,17 @@ public:
           half_(model.cubeSize / 2),
           min_(model.min),
           max_(model.max),
-          index_(model.cubeSize, settings.linearDuplicateScan) {}
+          // Cube centres lie half a cube inside the surface, so within a cube of the bounds.
+          index_(model.min - model.cubeSize, model.max + model.cubeSize, model.cubeSize,
+                 settings.linearDuplicateScan) {}
 
     void Run(SampledModel& model, SamplerStats& stats) {
         const Sweep sweeps[6] = {
             {{0, 0, 1}, SweepKind::Front, true},    {{-1, 0, 0}, SweepKind::Marching, true},
             {{1, 0, 0}, SweepKind::Marching, true}, {{0, -1, 0}, SweepKind::Marching, true},
             {{0, 1, 0}, SweepKind::Bottom, true},   {{0, 0, -1}, SweepKind::Marching, false}};
+        // A million cubes grown by doubling would be copied twice over on the way.
+        model.cubes.reserve(SurfaceSampler::ExpectedCubes(source_, settings_));
         for (int s = 0; s < 6; ++s) {
             const std::vector<Vec3> origins = GridOrigins(s);
             stats.gridRays += origins.size();
@@ -123,19 +127,20 @@ private:
         return out;
     }
 
+    // The candidates of each chunk of grid rays, in ray order: one list per chunk rather than
+    // per ray, as most rays find one surface or none.
     std::vector<std::vector<Candidate>> DecideAll(const std::vector<Vec3>& origins, const Sweep& sweep,
                                                   SamplerStats& stats) const {
-        std::vector<std::vector<Candidate>> decided(origins.size());
+        constexpr std::size_t kChunk = 64;
+        std::vector<std::vector<Candidate>> decided((origins.size() + kChunk - 1) / kChunk);
         std::atomic<std::size_t> next{0};
         std::atomic<std::uint64_t> rays{0};
         auto work = [&] {
             std::uint64_t local = 0;
-            constexpr std::size_t kChunk = 32;
-            for (std::size_t start = next.fetch_add(kChunk); start < origins.size();
-                 start = next.fetch_add(kChunk)) {
-                for (std::size_t i = start; i < std::min(start + kChunk, origins.size()); ++i) {
-                    decided[i] = March(origins[i], sweep, local);
-                }
+            for (std::size_t chunk = next.fetch_add(1); chunk < decided.size(); chunk = next.fetch_add(1)) {
+                const std::size_t end = std::min((chunk + 1) * kChunk, origins.size());
+                MarchTogether(origins.data() + chunk * kChunk, end - chunk * kChunk, sweep, local,
+                              decided[chunk]);
             }
             rays += local;
         };
@@ -159,8 +164,8 @@ private:
     void Apply(const std::vector<std::vector<Candidate>>& decided, const Sweep& sweep, SampledModel& model) {
         const Vec3 face = NormalisedOrZero(-sweep.direction);
         std::vector<int> made;
-        for (const std::vector<Candidate>& ray : decided) {
-            for (const Candidate& c : ray) {
+        for (const std::vector<Candidate>& chunk : decided) {
+            for (const Candidate& c : chunk) {
                 if (c.duplicateOf >= 0) {
                     model.cubes[static_cast<std::size_t>(c.duplicateOf)].visibleFaces.push_back(face);
                     continue;
@@ -227,35 +232,86 @@ private:
                !Hits(c + y, {0, -1, 0}, cubeSize_, rays);
     }
 
-    std::vector<Candidate> March(Vec3 origin, const Sweep& sweep, std::uint64_t& rays) const {
-        std::vector<Candidate> out;
+    // Decides one hit, the orderOfHit-th of its grid ray; appends a candidate unless the hit
+    // is an inner surface.
+    void Decide(const SurfaceHit& hit, int orderOfHit, const Sweep& sweep, std::uint64_t& rays,
+                std::vector<Candidate>& out) const {
         const Vec3 d = sweep.direction;
-        const Vec3 face = NormalisedOrZero(-d);
-        const float length = sweep.kind == SweepKind::Front ? kUnlimited : kSweepRayLength;
-        int orderOfHit = 0;
-        for (std::optional<SurfaceHit> hit = Cast(origin, d, length, rays); hit;
-             hit = Cast(hit->point + d * half_, d, length, rays)) {
-            ++orderOfHit;
-            Candidate c;
-            c.centre = hit->point + d * half_;
-            if (sweep.kind == SweepKind::Front) {
-                if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, d, rays)) {
-                    continue;
-                }
-            } else {
-                if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, -face, rays)) {
-                    continue;
-                }
-                c.duplicateOf = index_.Find(c.centre);
+        Candidate c;
+        c.centre = hit.point + d * half_;
+        if (sweep.kind == SweepKind::Front) {
+            if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, d, rays)) {
+                return;
             }
-            if (c.duplicateOf < 0) {
-                const engine::Vec2 weights = rays_.Barycentric(hit->triangle, hit->point);
-                c.color = Rgba8::Quantise(source_.ColorAt(hit->triangle, hit->textureCoord, weights));
-                c.bottom = sweep.kind == SweepKind::Bottom && SeenFromBelowOnly(hit->point, rays);
+        } else {
+            // The reverse of the visible face, as the duplicate test is given it: a -0 in a
+            // ray direction makes another ray than +0 does.
+            if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, -NormalisedOrZero(-d), rays)) {
+                return;
             }
-            out.push_back(c);
+            c.duplicateOf = index_.Find(c.centre);
         }
-        return out;
+        if (c.duplicateOf < 0) {
+            const engine::Vec2 weights = rays_.Barycentric(hit.triangle, hit.point);
+            c.color = Rgba8::Quantise(source_.ColorAt(hit.triangle, hit.textureCoord, weights));
+            c.bottom = sweep.kind == SweepKind::Bottom && SeenFromBelowOnly(hit.point, rays);
+        }
+        out.push_back(c);
+    }
+
+    // Appends the candidates of `count` neighbouring grid rays to `out`, ray by ray, each in
+    // the order its ray meets them. The rays are marched together, one surface per round:
+    // the parallel rays of a round are cast as one batch.
+    void MarchTogether(const Vec3* origins, std::size_t count, const Sweep& sweep, std::uint64_t& rays,
+                       std::vector<Candidate>& out) const {
+        const Vec3 d = sweep.direction;
+        const float length = sweep.kind == SweepKind::Front ? kUnlimited : kSweepRayLength;
+        thread_local std::vector<Vec3> from;
+        thread_local std::vector<std::size_t> active;
+        thread_local std::vector<std::size_t> still;
+        thread_local std::vector<SurfaceHit> hits;
+        thread_local std::vector<std::uint8_t> found;
+        thread_local std::vector<Candidate> decided;
+        thread_local std::vector<std::size_t> rayOf;
+        decided.clear();
+        rayOf.clear();
+        active.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            active[i] = i;
+        }
+        from.assign(origins, origins + count);
+        for (int orderOfHit = 1; !active.empty(); ++orderOfHit) {
+            hits.resize(active.size());
+            found.resize(active.size());
+            rays += active.size();
+            rays_.CastMany(from.data(), active.size(), d, length, hits.data(), found.data());
+            still.clear();
+            for (std::size_t k = 0; k < active.size(); ++k) {
+                if (found[k] == 0) {
+                    continue;
+                }
+                Decide(hits[k], orderOfHit, sweep, rays, decided);
+                rayOf.resize(decided.size(), active[k]);
+                from[still.size()] = hits[k].point + d * half_;
+                still.push_back(active[k]);
+            }
+            active.swap(still);
+        }
+        // Rounds came in order and rays in order within each: a stable sort by ray keeps each
+        // ray's candidates in the order it met them.
+        if (std::is_sorted(rayOf.begin(), rayOf.end())) {
+            out.insert(out.end(), decided.begin(), decided.end());
+            return;
+        }
+        std::vector<std::size_t> order(decided.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](std::size_t a, std::size_t b) { return rayOf[a] < rayOf[b]; });
+        for (std::size_t i : order) {
+            out.push_back(decided[i]);
+        }
     }
 
     const SourceMesh& source_;
@@ -267,15 +323,6 @@ private:
     Vec3 max_;
     DuplicateIndex index_;
 };
-
-float ScaleFactor(const engine::Bounds& b) {
-    auto inverse = [](float numerator, float extent) {
-        return extent > 0.0f ? numerator / extent : kUnlimited;
-    };
-    return std::min({inverse(0.5f, std::max(std::abs(b.max.x), std::abs(b.min.x))),
-                     inverse(1.0f, std::abs(b.max.y)),
-                     inverse(0.5f, std::max(std::abs(b.max.z), std::abs(b.min.z)))});
-}
 
 }  // namespace
 
@@ -294,45 +341,15 @@ std::size_t SurfaceSampler::ExpectedCubes(const SourceMesh& source, const Sample
 
 std::optional<SampledModel> SurfaceSampler::Sample(const SourceMesh& source, const SamplerSettings& settings,
                                                    std::string& error, SamplerStats* stats) {
-    if (!(settings.modelVoxelSize > 0.0f)) {
-        error = "modelVoxelSize must be positive";
+    std::optional<NormalisedMesh> normalised =
+        MeshNormaliser::Normalise(source, settings.modelVoxelSize, error);
+    if (!normalised) {
         return std::nullopt;
     }
-    // Meshes come placed wherever their author left them; the scale below assumes one standing
-    // on the origin, so it is stood there first, as voxel files are.
-    const engine::Bounds original = source.mesh.ComputeBounds();
-    const Vec3 toOrigin{-original.Center().x, -original.min.y, -original.Center().z};
-    const float e = ScaleFactor({original.min + toOrigin, original.max + toOrigin});
-    if (!std::isfinite(e) || e <= 0.0f) {
-        error = "the mesh has no extent to normalise";
-        return std::nullopt;
-    }
-    auto scaled = std::make_shared<engine::Mesh>();
-    scaled->positions.reserve(source.mesh.positions.size());
-    for (const Vec3& p : source.mesh.positions) {
-        scaled->positions.push_back((p + toOrigin) * e);
-    }
-    scaled->uvs = source.mesh.uvs;
-    scaled->indices = source.mesh.indices;
-
-    SampledModel model;
-    model.cubeSize = e * settings.modelVoxelSize;
-    const engine::Bounds bounds = scaled->ComputeBounds();
-    model.min = bounds.min;
-    model.max = bounds.max;
-    model.sizeX = bounds.Size().x;
-    model.sizeZ = bounds.Size().z;
-    constexpr float kMaxCellsAcross = 1024.0f;
-    const float across = std::max({bounds.Size().x, bounds.Size().y, bounds.Size().z}) / model.cubeSize;
-    // Half a cube of slack: scaling rounds, and an edge chosen to give exactly the limit fits.
-    if (across > kMaxCellsAcross + 0.5f) {
-        error = engine::Format("modelVoxelSize {0} gives {1} cubes across; at most {2} are allowed",
-                               settings.modelVoxelSize, static_cast<int>(across),
-                               static_cast<int>(kMaxCellsAcross));
-        return std::nullopt;
-    }
+    SampledModel model = std::move(normalised->frame);
     SamplerStats local;
-    Sampling(source, std::move(scaled), settings, model).Run(model, stats != nullptr ? *stats : local);
+    Sampling(source, std::move(normalised->mesh), settings, model)
+        .Run(model, stats != nullptr ? *stats : local);
     return model;
 }
 

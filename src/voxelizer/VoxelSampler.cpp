@@ -8,6 +8,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "voxelizer/ExposedCubes.h"
 
 namespace Kelvane {
 
@@ -177,114 +178,33 @@ private:
     std::vector<std::uint8_t> air_;
 };
 
-// The six sides in sweep order, with the loop order each sweep meets cubes in: outer, inner
-// and along-the-ray coordinates, each counted from the sweep's own starting side.
-struct SweepOrder {
-    Vec3 face;
-    int axes[3];      // 0 = x, 1 = y, 2 = z
-    bool reverse[3];  // counted from the high end
-};
-
-constexpr SweepOrder kSweeps[6] = {
-    {{0, 0, -1}, {1, 0, 2}, {true, false, false}},   // front: rows top-down, x rising, along +z
-    {{1, 0, 0}, {1, 2, 0}, {true, false, true}},     // right: rows top-down, z rising, along -x
-    {{-1, 0, 0}, {1, 2, 0}, {true, false, false}},   // left: along +x
-    {{0, 1, 0}, {2, 0, 1}, {false, false, true}},    // top: z rising, x rising, along -y
-    {{0, -1, 0}, {2, 0, 1}, {false, false, false}},  // bottom: along +y
-    {{0, 0, 1}, {1, 0, 2}, {true, false, true}},     // back: rows top-down, x rising, along -z
-};
-
-struct Exposed {
-    int p[3];
-    std::uint8_t sides;  // bit s: the side of sweep s touches outside air
-};
-
-class SweepEmulation {
-public:
-    SweepEmulation(const Grid& g, const VoxScene& scene, SampledModel& model)
-        : g_(g), air_(g), palette_(scene.palette), model_(model) {}
-
-    void Run() {
-        std::vector<Exposed> exposed;
-        for (int z = 0; z < g_.D(); ++z) {
-            for (int y = 0; y < g_.H(); ++y) {
-                for (int x = 0; x < g_.W(); ++x) {
-                    if (g_.At(x, y, z) == 0) {
-                        continue;
+// The voxels that touch outside air, with the sides that do, as the sweeps would meet them.
+void EmitExposed(const Grid& g, const VoxScene& scene, SampledModel& model) {
+    const OutsideAir air(g);
+    std::vector<ExposedCell> exposed;
+    for (int z = 0; z < g.D(); ++z) {
+        for (int y = 0; y < g.H(); ++y) {
+            for (int x = 0; x < g.W(); ++x) {
+                const std::uint8_t index = g.At(x, y, z);
+                if (index == 0) {
+                    continue;
+                }
+                ExposedCell e{{x, y, z}, 0, scene.palette[index]};
+                for (int s = 0; s < ExposedCubes::kSweeps; ++s) {
+                    const Vec3 f = ExposedCubes::Face(s);
+                    if (air(x + static_cast<int>(f.x), y + static_cast<int>(f.y),
+                            z + static_cast<int>(f.z))) {
+                        e.sides = static_cast<std::uint8_t>(e.sides | (1u << s));
                     }
-                    Exposed e{{x, y, z}, 0};
-                    for (int s = 0; s < 6; ++s) {
-                        const Vec3& f = kSweeps[s].face;
-                        if (air_(x + static_cast<int>(f.x), y + static_cast<int>(f.y),
-                                 z + static_cast<int>(f.z))) {
-                            e.sides = static_cast<std::uint8_t>(e.sides | (1u << s));
-                        }
-                    }
-                    if (e.sides != 0) {
-                        exposed.push_back(e);
-                    }
+                }
+                if (e.sides != 0) {
+                    exposed.push_back(e);
                 }
             }
         }
-        std::vector<int> ids(exposed.size(), -1);
-        for (int s = 0; s < 6; ++s) {
-            Sweep(s, exposed, ids);
-        }
     }
-
-private:
-    std::uint64_t Key(const SweepOrder& order, const Exposed& e) const {
-        const int size[3] = {g_.W(), g_.H(), g_.D()};
-        std::uint64_t key = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int a = order.axes[i];
-            const int v = order.reverse[i] ? size[a] - 1 - e.p[a] : e.p[a];
-            key = key << 21 | static_cast<std::uint64_t>(v);
-        }
-        return key;
-    }
-
-    void Sweep(int s, const std::vector<Exposed>& exposed, std::vector<int>& ids) {
-        std::vector<std::pair<std::uint64_t, std::size_t>> met;
-        for (std::size_t i = 0; i < exposed.size(); ++i) {
-            if (exposed[i].sides & (1u << s)) {
-                met.emplace_back(Key(kSweeps[s], exposed[i]), i);
-            }
-        }
-        std::sort(met.begin(), met.end());
-        for (const auto& m : met) {
-            Meet(exposed[m.second], s, ids[m.second]);
-        }
-    }
-
-    void Meet(const Exposed& e, int s, int& id) {
-        const Vec3 face = kSweeps[s].face;
-        if (id >= 0) {
-            model_.cubes[static_cast<std::size_t>(id)].visibleFaces.push_back(face);
-            return;
-        }
-        id = static_cast<int>(model_.cubes.size());
-        const int x = e.p[0], y = e.p[1], z = e.p[2];
-        SampledCube cube;
-        const float size = model_.cubeSize;
-        cube.position = {(static_cast<float>(x) + 0.5f) * size + model_.min.x,
-                         (static_cast<float>(y) + 0.5f) * size + model_.min.y,
-                         (static_cast<float>(z) + 0.5f) * size + model_.min.z};
-        cube.color = palette_[g_.At(x, y, z)];
-        cube.visibleFace = face;
-        cube.visibleFaces = {face};
-        // The probes of the mesh sweep see no outside air beside or above it: seen from below only.
-        constexpr int kBottomSweep = 4;
-        cube.bottom = s == kBottomSweep && !air_(x + 1, y, z) && !air_(x - 1, y, z) && !air_(x, y, z + 1) &&
-                      !air_(x, y, z - 1) && !air_(x, y + 1, z);
-        model_.cubes.push_back(std::move(cube));
-    }
-
-    const Grid& g_;
-    OutsideAir air_;
-    const std::array<Rgba8, 256>& palette_;
-    SampledModel& model_;
-};
+    ExposedCubes::Emit(exposed, {g.W(), g.H(), g.D()}, model);
+}
 
 }  // namespace
 
@@ -312,7 +232,7 @@ std::optional<SampledModel> VoxelSampler::Sample(const VoxScene& scene, const Vo
     model.sizeZ = static_cast<float>(grid.D()) * model.cubeSize;
     model.min = {-model.sizeX / 2, 0.0f, -model.sizeZ / 2};
     model.max = {model.sizeX / 2, static_cast<float>(grid.H()) * model.cubeSize, model.sizeZ / 2};
-    SweepEmulation(grid, scene, model).Run();
+    EmitExposed(grid, scene, model);
     return model;
 }
 

@@ -67,8 +67,9 @@ TEST_F(Painting, EachPaintedCubeAppendsOnePairAndOneNodeInPaintingOrder) {
     EXPECT_EQ(game.player->coloredObjectCount, 4);
     EXPECT_EQ(Model::currentData->listColorObject->at(0).listColored, (std::vector<int>{1, 0, 2}));
     EXPECT_FALSE(Cube(1, 0)->hasColored);
-    EXPECT_EQ(JsonData::ReadFromFile(SaveFile(1, 1))->listColoredObjectIndex, savedPairs)
-        << "painting writes nothing to disk";
+    EXPECT_NE(JsonData::ReadFromFile(SaveFile(1, 1))->listColoredObjectIndex, savedPairs)
+        << "the finished stroke is written";
+    EXPECT_EQ(JsonData::ReadFromFile(SaveFile(1, 1))->listColoredObjectIndex, expected);
 }
 
 TEST_F(Painting, TutorialStepsGatePaintingAndThePaintTutorialEvent) {

@@ -95,3 +95,116 @@ TEST_F(SaveRestore, SaveGameWithDelayWritesAtMostOncePerHalfSecond) {
         EXPECT_EQ(std::filesystem::exists(file), call.writes) << call.framesBefore;
     }
 }
+
+namespace {
+
+// The painted pairs in the model's file; none when there is no file.
+std::vector<ColoredObjectIndex> SavedPairs(const std::string& file) {
+    return JsonData::ReadFromFile(file)->listColoredObjectIndex.value_or(std::vector<ColoredObjectIndex>{});
+}
+
+}  // namespace
+
+TEST_F(SaveRestore, StrokesAreWrittenWhenTheyEndAtMostOncePerHalfSecondTheLastAlways) {
+    AddAsset(0, ModelShape({6}));
+    Open(0, false);
+    const std::string file = SaveFile(1, 1);
+
+    // Held on a cube: painted, and written at the release.
+    Script(Down(0, 0, 0) + Up(10));
+    rt.Run(9);
+    ASSERT_TRUE(Cube(0, 0)->hasColored);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    rt.Run(3);
+    EXPECT_EQ(SavedPairs(file), (std::vector<ColoredObjectIndex>{{0, 0}})) << "written at the release";
+
+    // The next stroke ends within 0.5 s of that write: it is written when the time is up.
+    Drag({{0, 1}});
+    EXPECT_EQ(SavedPairs(file).size(), 1u);
+    rt.Run(15);
+    EXPECT_EQ(SavedPairs(file), (std::vector<ColoredObjectIndex>{{0, 0}, {0, 1}}));
+
+    // Once the time is up, a stroke is written as it ends again.
+    rt.Run(15);
+    Drag({{0, 2}});
+    EXPECT_EQ(SavedPairs(file).size(), 3u);
+    rt.Run(15);
+
+    // A long stroke: what it paints is written half a second later, before it ends, and the
+    // release then has nothing more to write.
+    Script(Down(0, 0, 3) + Up(40));
+    rt.Run(9);
+    ASSERT_TRUE(Cube(0, 3)->hasColored);
+    EXPECT_EQ(SavedPairs(file).size(), 3u);
+    rt.Run(15);
+    EXPECT_EQ(SavedPairs(file).size(), 4u) << "still held";
+    std::filesystem::remove(file);
+    rt.Run(20);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SaveRestore, GoingToTheBackgroundOrQuittingWritesTheProgressNotYetSaved) {
+    AddAsset(0, ModelShape({6}));
+    Open(0, false);
+    const std::string file = SaveFile(1, 1);
+    Script(Down(0, 0, 0) + Move(8, 0, 1) + Move(11, 0, 2));
+    rt.Run(6);
+    ASSERT_TRUE(Cube(0, 0)->hasColored);
+    rt.Pause(true);
+    EXPECT_EQ(SavedPairs(file), (std::vector<ColoredObjectIndex>{{0, 0}})) << "a stroke still held";
+    std::filesystem::remove(file);
+    rt.Pause(false);
+    rt.Pause(true);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing new to write";
+
+    rt.Run(7);
+    ASSERT_TRUE(Cube(0, 2)->hasColored);
+    rt.Quit();
+    EXPECT_EQ(SavedPairs(file), (std::vector<ColoredObjectIndex>{{0, 0}, {0, 1}, {0, 2}}));
+}
+
+TEST_F(SaveRestore, QuittingAfterLeavingTheModelWritesNothingMore) {
+    AddAsset(0, ModelShape({6}));
+    Open(0, false);
+    Drag({{0, 0}});
+    game.player->HandleBackBtn();
+    const std::string file = SaveFile(1, 1);
+    ASSERT_EQ(SavedPairs(file).size(), 1u);
+    std::filesystem::remove(file);  // as the catalogue's delete does
+    rt.Run(20);
+    rt.Quit();
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SaveRestore, ARecordWithFewerEntriesThanTheModelIsPaddedAndItsGroupsPaint) {
+    struct Case {
+        const char* name;
+        int entries;  // of the model's four root children (three groups and the ground)
+    };
+    const Case cases[] = {{"one group's entry", 1}, {"no ground entry", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddAsset(0, ModelShape({2, 2, 2}));
+        AddAsset(1, ModelShape({1}));
+        JsonData record;
+        record.listColoredObjectIndex.emplace();
+        record.listColorObject.emplace();
+        for (int i = 0; i < c.entries; ++i) {
+            record.listColorObject->emplace_back(std::vector<int>(), i, engine::Color::Clear());
+        }
+        ASSERT_TRUE(record.WriteToFile(SaveFile(1, 1)));
+        engine::LogCapture log;
+        Open(0, true);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the missing ones start unpainted"));
+        EXPECT_EQ(Model::currentData->listColorObject->size(), 4u);
+        game.player->ChangeColorIndex(2, true, false);
+        Drag({{2, 1}});
+        ASSERT_TRUE(Cube(2, 1)->hasColored);
+        game.player->HandleBackBtn();
+        Open(1, true);
+        Open(0, true);
+        EXPECT_TRUE(Cube(2, 1)->hasColored);
+        EXPECT_EQ(Group(2)->listCubeRemains.size(), 1u) << "the restored cube is painted again";
+        std::filesystem::remove(SaveFile(1, 1));
+    }
+}

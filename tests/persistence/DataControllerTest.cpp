@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -87,11 +90,13 @@ TEST_F(Store, WriteUnderAProfileThenUnderTheCurrentOne) {
     record->modelIndex = 9;
     ASSERT_TRUE(store->WriteSaveData(record, -1, 2));
     EXPECT_EQ(store->currentlyLoadedProfileNumber(), 4);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(DataDir())) {
-        ++files;
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(DataDir())) {
+        files.push_back(e.path().filename().string());
     }
-    EXPECT_EQ(files, 1u) << "the same file, and no temporary file left";
+    std::ranges::sort(files);
+    EXPECT_EQ(files, (std::vector<std::string>{"savedata4PACK2.json", "savedata4PACK2.json.bak"}))
+        << "the same file, its previous version, and no temporary file left";
     EXPECT_EQ(*store->LoadSaveData(4, 2), *record);
 }
 

@@ -94,6 +94,23 @@ TEST_F(ModelTool, ConvertOnTheEngineWritesTheSameAsset) {
     EXPECT_EQ(*free, *onEngine);
 }
 
+TEST_F(ModelTool, ConvertOnTheGridMakesOneCubePerCellOfABox) {
+    // A box 3 x 2 x 3 units, faces wound outwards: on a grid of unit cubes every cell touches
+    // the outside, and each is made once.
+    std::FILE* obj = std::fopen(Path("box.obj").c_str(), "w");
+    ASSERT_NE(obj, nullptr);
+    std::fputs(
+        "v 0 0 0\nv 3 0 0\nv 3 2 0\nv 0 2 0\nv 0 0 3\nv 3 0 3\nv 3 2 3\nv 0 2 3\n"
+        "f 1 4 3 2\nf 5 6 7 8\nf 1 5 8 4\nf 2 3 7 6\nf 1 2 6 5\nf 4 8 7 3\n",
+        obj);
+    std::fclose(obj);
+    const ToolRun grid =
+        Tool("convert " + Path("box.obj") + " --voxel-size 1 --grid -o " + Path("grid.model"));
+    EXPECT_EQ(grid.code, 0);
+    EXPECT_NE(grid.out.find(": 18 cubes"), std::string::npos) << grid.out;
+    EXPECT_EQ(Tool("check " + Path("grid.model")).out, "ok\n");
+}
+
 TEST_F(ModelTool, CheckRefusesASetUpBatchOfNoCubesNamingTheField) {
     ASSERT_EQ(
         Tool("convert " + Path("in.vox") + " -o m.model --resources " + Path("res") + " --name Crate").code,

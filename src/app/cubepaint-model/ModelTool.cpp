@@ -43,6 +43,8 @@ constexpr const char* kConvertHelp =
     "  --up y|z                 the axis pointing up in a mesh file (default y; many OBJ and PLY\n"
     "                           exports are z-up; .vox files are always read z-up)\n"
     "  --normal-mesh            the mesh is not voxel-shaped: skip the inside test\n"
+    "  --grid                   sample a mesh onto the voxel grid: every cell its surface passes\n"
+    "                           through, once (a closed shell), instead of a cube at each ray hit\n"
     "  --number-materials N     colour numbers available (default 32); colours beyond are merged\n"
     "  --max-colors N           merge the closest colours until at most N remain\n"
     "  --lod-materials N        far-view materials (default 1)\n"
@@ -144,7 +146,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     const Parsed p = Parse(args,
                            {"--output", "--name", "--size", "--voxel-size", "--up", "--number-materials",
                             "--max-colors", "--lod-materials", "--max-size", "--threads", "--resources"},
-                           {"--normal-mesh", "--timings", "--on-engine"});
+                           {"--normal-mesh", "--grid", "--timings", "--on-engine"});
     if (!p.error.empty()) {
         return Usage(p.error, kConvertHelp);
     }
@@ -154,6 +156,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     ConvertSettings s;
     s.onEngine = p.flags.count("--on-engine") > 0;
     s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
+    s.onGrid = p.flags.count("--grid") > 0;
     if (auto name = p.values.find("--name"); name != p.values.end()) {
         s.build.modelName = name->second;
     }
@@ -185,7 +188,8 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     }
     PhaseTimes& phases = report.phases;
     phases.Restart();
-    const std::vector<std::string> problems = ModelChecker::Check(*model);
+    // The conversion has just dropped every cube the reachability test finds.
+    const std::vector<std::string> problems = ModelChecker::Check(*model, false);
     phases.Lap("checking");
     for (const std::string& problem : problems) {
         std::cerr << "cubepaint-model: " << problem << "\n";
@@ -204,9 +208,10 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
     const std::string merged =
         report.build.sampledColors > model->groups.size() ? ", closest colours merged to fit" : "";
     std::cout << engine::Format(
-        "wrote {0}: {1} cubes, {2} colour groups ({3} colours sampled{4}), {5} blocks, {6} bottom cubes\n",
+        "wrote {0}: {1} cubes, {2} colour groups ({3} colours sampled{4}), {5} blocks, {6} bottom cubes, {7} "
+        "unreachable cubes dropped\n",
         *output, report.cubes, model->groups.size(), report.build.sampledColors, merged, model->BlockCount(),
-        model->coloredBotCubeIndex.size());
+        model->coloredBotCubeIndex.size(), report.unreachableDropped);
     return problems.empty() ? kOk : kInvalid;
 }
 
@@ -272,7 +277,8 @@ int ModelTool::Export(const std::vector<std::string>& args) {
         return code;
     }
     std::string error;
-    auto scene = VoxExporter::Export(*model, error);
+    std::size_t merged = 0;
+    auto scene = VoxExporter::Export(*model, error, &merged);
     auto bytes = scene ? VoxWriter::Write(*scene, error) : std::nullopt;
     if (!bytes) {
         std::cerr << "cubepaint-model: " << error << "\n";
@@ -286,7 +292,12 @@ int ModelTool::Export(const std::vector<std::string>& args) {
         std::cerr << "cubepaint-model: cannot write '" << out << "'\n";
         return kIoError;
     }
-    std::cout << engine::Format("wrote {0}: {1} voxels\n", out, scene->voxels.size());
+    std::cout << engine::Format("wrote {0}: {1} voxels", out, scene->voxels.size());
+    if (merged > 0) {
+        std::cout << engine::Format(" ({0} cubes shared a grid cell with another and were merged into it)",
+                                    merged);
+    }
+    std::cout << "\n";
     return kOk;
 }
 

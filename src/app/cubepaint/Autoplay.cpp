@@ -698,17 +698,65 @@ bool Autoplay::TurnTowards(engine::Node& cube, const std::vector<engine::Vec3>& 
                     if (!point) {
                         continue;
                     }
-                    ++report_.views;
-                    pinned_ = {engine::Handle<engine::Node>(&cube), world};
-                    if (!autoplay::Touchable(*point)) {
-                        PanToCentre(*point);
-                    }
+                    Pin(cube, world, *point);
                     return true;
                 }
             }
         }
     }
-    return false;
+    // Last, along the ray the converter found meeting it first: a cube seen only through a
+    // sliver between others, or from a steep view down a hollow.
+    const engine::Node* model = PlayerController::currentModel.Get();
+    const std::optional<engine::Ray> ray = model != nullptr ? reaching_.For(*model, cube) : std::nullopt;
+    // A cube turned to this way again and again without being painted is given up on.
+    constexpr int kMaxReachingTurns = 3;
+    if (!ray || ++reachingTurns_[&cube] > kMaxReachingTurns) {
+        return false;
+    }
+    const engine::Vec3 d = ray->direction;
+    orbit->SetCameraToFacing(glm::degrees(std::atan2(static_cast<double>(d.x), static_cast<double>(d.z))),
+                             glm::degrees(std::asin(std::clamp(-static_cast<double>(d.y), -1.0, 1.0))));
+    const engine::Vec3 onRay = ray->origin + d * glm::dot(cube.Position() - ray->origin, d);
+    // The ray may pass a sliver between other cubes: aim where the points around it are also
+    // met first, so that a pan or a rounded pixel still touches the cube.
+    const engine::Vec3 u =
+        glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? engine::Vec3(0, 1, 0) : engine::Vec3(1, 0, 0), d));
+    const engine::Vec3 v = glm::cross(d, u);
+    const float step = glm::length(engine::Vec3(cube.LocalToWorld()[0])) / 16.0f;
+    constexpr int kReach = 4;
+    auto at = [&](int i, int j) {
+        return onRay + (u * static_cast<float>(i) + v * static_cast<float>(j)) * step;
+    };
+    auto seen = [&](int i, int j) { return autoplay::SeenAt(*camera, cube, at(i, j)).has_value(); };
+    int bestScore = -1;
+    engine::Vec3 best = onRay;
+    for (int i = -kReach; i <= kReach; ++i) {
+        for (int j = -kReach; j <= kReach; ++j) {
+            if (!seen(i, j)) {
+                continue;
+            }
+            const int score =
+                int(seen(i - 1, j)) + int(seen(i + 1, j)) + int(seen(i, j - 1)) + int(seen(i, j + 1));
+            if (score > bestScore) {
+                bestScore = score;
+                best = at(i, j);
+            }
+        }
+    }
+    const auto point = bestScore >= 0 ? autoplay::SeenAt(*camera, cube, best) : std::nullopt;
+    if (!point) {
+        return false;
+    }
+    Pin(cube, best, *point);
+    return true;
+}
+
+void Autoplay::Pin(engine::Node& cube, engine::Vec3 world, engine::Vec2 point) {
+    ++report_.views;
+    pinned_ = {engine::Handle<engine::Node>(&cube), world};
+    if (!autoplay::Touchable(point)) {
+        PanToCentre(point);
+    }
 }
 
 void Autoplay::PanToCentre(engine::Vec2 point) {

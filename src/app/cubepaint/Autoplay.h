@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "AutoplaySharing.h"
 #include "AutoplayTutorial.h"
 #include "CubeViews.h"
+#include "ReachingRays.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/TouchTracker.h"
@@ -143,6 +145,8 @@ private:
     // touched; false when none of them can.
     bool TurnTowardsRemaining(ColorController& group);
     bool TurnTowards(engine::Node& cube, const std::vector<engine::Vec3>& sides);
+    // The camera now shows `cube` at `point` (of `world`): remember it for the next stroke.
+    void Pin(engine::Node& cube, engine::Vec3 world, engine::Vec2 point);
     void PanToCentre(engine::Vec2 point);
     void EndStroke();
     void DecideRebuild();
@@ -186,6 +190,8 @@ private:
     std::vector<autoplay::Target> path_;
     std::size_t next_ = 0;
     std::vector<const engine::Node*> unreachable_;
+    autoplay::ReachingRays reaching_;
+    std::map<const engine::Node*, int> reachingTurns_;
     struct Pinned {
         engine::Handle<engine::Node> cube;
         engine::Vec3 world{0.0f};

@@ -17,6 +17,8 @@ namespace {
 
 // As far as the painting controller's own ray reaches.
 constexpr float kRayLength = 100.0f;
+// Two cubes met within this many cube edges of each other are a tie.
+constexpr float kTie = 1e-3f;
 // Points closer than this to the screen's edge are left alone.
 constexpr float kEdgeMargin = 8.0f;
 
@@ -79,9 +81,15 @@ std::optional<engine::Vec2> SeenAt(const engine::Camera& camera, engine::Node& c
                                    engine::Vec3 worldPoint) {
     const engine::Vec3 screen = camera.WorldToScreenPoint(worldPoint);
     const engine::Vec2 point{screen.x, screen.y};
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(camera.ScreenPointToRay(engine::Vec3(point, 0.0f)), hit, kRayLength) ||
-        hit.node() != &cube) {
+    // Clearly first: where two cubes' faces lie in one plane (side by side, or overlapping off
+    // the grid) either may be the one met, and which one can change as colliders come and go.
+    const std::vector<engine::RaycastHit> hits =
+        engine::Physics::RaycastAll(camera.ScreenPointToRay(engine::Vec3(point, 0.0f)), kRayLength);
+    if (hits.empty() || hits.front().node() != &cube) {
+        return std::nullopt;
+    }
+    const float tie = kTie * glm::length(engine::Vec3(cube.LocalToWorld()[0]));
+    if (hits.size() > 1 && !(hits[1].distance - hits[0].distance > tie)) {
         return std::nullopt;
     }
     return point;

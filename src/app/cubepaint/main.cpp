@@ -14,6 +14,9 @@
 // unlocks a model through a rewarded advert, prints what it did and exits; status 1 when it
 // could not finish. --autoplay-shots DIR also writes its screenshots (catalogue, tutorial,
 // far, zoomed, half painted, rebuild, completion, the popup and the adverts).
+// --autoplay-paint-log FILE lists every cube as it is painted (AutoplayPaintLog.h).
+//
+// At start the temporary files that interrupted writes left are removed (LeftoverWrites.h).
 //
 // Escape (the back key) closes the panel or popup on top (the share panel's alert before the
 // panel, and not while a GIF is being made or uploaded); with none open it acts as the back
@@ -27,7 +30,8 @@
 // --model PACK:MODEL (with --autoplay): the model whose cell the autoplay opens, counted from
 // 1 as in the save files; without it, the current selection's.
 //
-// Usage: cubepaint [--autoplay [--autoplay-shots DIR]] [--model P:M] [--headless] [--data-dir DIR]
+// Usage: cubepaint [--autoplay [--autoplay-shots DIR] [--autoplay-paint-log FILE]] [--model P:M] [--headless]
+// [--data-dir DIR]
 //                  [--frames N] [--screenshot FRAME:PATH] ...
 // (engine::AppOptions::Usage lists the options after the game's own.)
 #include <cstdio>
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "Autoplay.h"
+#include "AutoplayPaintLog.h"
 #include "catalogue/CharacterSelectManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Input.h"
@@ -46,6 +51,7 @@
 #include "game/BackKey.h"
 #include "game/GameConfig.h"
 #include "game/GameSceneBuilder.h"
+#include "game/LeftoverWrites.h"
 #include "painting/PlayerController.h"
 #include "voxelizer/ModelLibrary.h"
 
@@ -68,6 +74,7 @@ struct GameOptions {
     int pack = 0;  // --model PACK:MODEL, counted from 1; 0: the current selection
     int model = 0;
     std::string autoplayShots;
+    std::string paintLog;                 // --autoplay-paint-log FILE
     std::string shareEndpoint;            // --share-endpoint URL: where shared GIFs are uploaded
     std::vector<const char*> engineArgs;  // everything else, for engine::Application
     std::string error;
@@ -85,6 +92,12 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                 options.error = "--autoplay-shots needs a folder";
             } else {
                 options.autoplayShots = argv[++i];
+            }
+        } else if (arg == "--autoplay-paint-log") {
+            if (i + 1 >= argc) {
+                options.error = "--autoplay-paint-log needs a file";
+            } else {
+                options.paintLog = argv[++i];
             }
         } else if (arg == "--model") {
             if (i + 1 >= argc || std::sscanf(argv[i + 1], "%d:%d", &options.pack, &options.model) != 2 ||
@@ -106,6 +119,8 @@ GameOptions ParseGameOptions(int argc, char** argv) {
                     << "Game options:\n"
                        "  --autoplay              play the open model to the end, then exit\n"
                        "  --autoplay-shots DIR    with --autoplay: write screenshots into DIR\n"
+                       "  --autoplay-paint-log FILE  with --autoplay: a line for each cube painted, as\n"
+                       "                          it is painted: wall-clock time, group, cube\n"
                        "  --model PACK:MODEL      with --autoplay: the model (counted from 1) whose cell\n"
                        "                          it opens, instead of the current selection's\n"
                        "  --share-endpoint URL    upload shared GIFs there (https, or http on this\n"
@@ -116,6 +131,9 @@ GameOptions ParseGameOptions(int argc, char** argv) {
     }
     if (options.error.empty() && !options.autoplayShots.empty() && !options.autoplay) {
         options.error = "--autoplay-shots needs --autoplay";
+    }
+    if (options.error.empty() && !options.paintLog.empty() && !options.autoplay) {
+        options.error = "--autoplay-paint-log needs --autoplay";
     }
     if (options.error.empty() && options.pack > 0 && !options.autoplay) {
         options.error = "--model needs --autoplay (the catalogue opens models)";
@@ -163,6 +181,11 @@ int main(int argc, char** argv) {
     if (!options.shareEndpoint.empty()) {
         config->screenshotSharer.giphyEndpoint = options.shareEndpoint;
     }
+    std::shared_ptr<AutoplayPaintLog> paintLog;
+    if (!options.paintLog.empty() && !(paintLog = AutoplayPaintLog::Open(options.paintLog, error))) {
+        std::cerr << "cubepaint: " << error << "\n";
+        return engine::kExitFailure;
+    }
     auto shared = std::make_shared<const GameConfig>(std::move(*config));
     // Lives as long as the run, which in the browser goes on after main has returned.
     auto run = std::make_shared<GameRun>();
@@ -173,13 +196,17 @@ int main(int argc, char** argv) {
     }
     engine::AppConfig app;
     app.title = "Cubepaint";
-    app.setup = [run, shared](engine::Runtime& runtime) {
+    app.setup = [run, shared, paintLog](engine::Runtime& runtime) {
+        RemoveLeftoverWrites();
         const GameOptions& opts = run->options;
         if (opts.autoplay) {
             run->autoplay = std::make_shared<Autoplay>(opts.autoplayShots, engine::Input::Source(),
                                                        opts.pack - 1, opts.model - 1);
             run->autoplay->Attach(runtime);
             engine::Input::SetSource(run->autoplay);
+        }
+        if (paintLog) {
+            AutoplayPaintLog::Attach(paintLog, runtime);
         }
         GameSceneBuilder::Register(runtime, shared, ConvertedModels());
         runtime.AddHook(engine::FramePhase::EndOfFrame, [&runtime] {

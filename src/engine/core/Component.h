@@ -64,6 +64,9 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // The application goes to the background (true; it may be ended there without another
+    // word) or comes back (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // Called while the node has transform listeners (Node::AddTransformListener), when the
     // node's world transform goes from up to date to stale. Reading the node's LocalToWorld
     // makes it up to date again, so a listener that reads it hears of the next change.

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
@@ -189,45 +192,133 @@ std::optional<std::vector<unsigned char>> FileSystem::ReadBytes(const std::strin
     return bytes;
 }
 
-bool FileSystem::WriteAtomic(const std::string& path, const void* data, std::size_t size) {
+namespace {
+
+constexpr std::string_view kTempMark = ".tmp";
+constexpr std::size_t kTempSuffix = 6;  // the XXXXXX that mkstemp replaces
+
+// A fresh name beside `path` in the temporary files' pattern, for a hard link; "" when none
+// can be made (errno says why).
+std::string FreeTempName(const std::string& path) {
+    std::string name = path + std::string(kTempMark) + std::string(kTempSuffix, 'X');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        return {};
+    }
+    ::close(fd);
+    ::unlink(name.c_str());
+    return name;
+}
+
+// Points "<path>.bak" at the file now at `path`, replacing the older backup in one rename, so
+// that a crash leaves either backup whole. 0, or the errno of the step that failed.
+int LinkBackup(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return 0;  // nothing to keep yet
+    }
+    const std::string link = FreeTempName(path + ".bak");
+    if (link.empty() || ::link(path.c_str(), link.c_str()) != 0) {
+        return errno;
+    }
+    if (::rename(link.c_str(), (path + ".bak").c_str()) != 0) {
+        const int error = errno;
+        ::unlink(link.c_str());
+        return error;
+    }
+    return 0;
+}
+
+// Writes, flushes and closes `fd`: 0, or the errno of the call that failed.
+int WriteAll(int fd, const char* bytes, std::size_t size) {
+    int error = 0;
+    std::size_t written = 0;
+    while (written < size && error == 0) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n >= 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
+}  // namespace
+
+bool FileSystem::WriteAtomic(const std::string& path, const void* data, std::size_t size, KeepBackup keep) {
     const fs::path target(path);
     if (target.has_parent_path() && !CreateDirectories(target.parent_path().string())) {
         return false;
     }
-    std::string temp = path + ".tmpXXXXXX";
+    std::string temp = path + std::string(kTempMark) + std::string(kTempSuffix, 'X');
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         Log::Error("Cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
-    const auto* bytes = static_cast<const char*>(data);
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < size) {
-        const ssize_t n = ::write(fd, bytes + written, size - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const int saved = errno;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) {
+    // Each step keeps its own error: a later call may change errno on success.
+    int error = WriteAll(fd, static_cast<const char*>(data), size);
+    if (error == 0) {
         ::chmod(temp.c_str(), 0644);
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+        if (keep == KeepBackup::Yes) {
+            if (const int backup = LinkBackup(path); backup != 0) {
+                Log::Warning("Cannot keep a backup of " + path + ": " + std::strerror(backup));
+            }
+        }
+        if (::rename(temp.c_str(), path.c_str()) != 0) {
+            error = errno;
+        }
     }
-    if (!ok) {
-        Log::Error("Cannot write " + path + ": " + std::strerror(saved != 0 ? saved : errno));
+    if (error != 0) {
+        Log::Error("Cannot write " + path + ": " + std::strerror(error));
         ::unlink(temp.c_str());
     } else {
         Changed(path);
     }
-    return ok;
+    return error == 0;
+}
+
+bool FileSystem::IsLeftoverTemporary(const std::string& fileName) {
+    const std::size_t mark = fileName.size() >= kTempMark.size() + kTempSuffix
+                                 ? fileName.size() - kTempMark.size() - kTempSuffix
+                                 : std::string::npos;
+    if (mark == std::string::npos || mark == 0 || fileName.compare(mark, kTempMark.size(), kTempMark) != 0) {
+        return false;
+    }
+    return std::all_of(fileName.end() - static_cast<std::ptrdiff_t>(kTempSuffix), fileName.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+int FileSystem::RemoveLeftoverTemporaries(const std::string& directory) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError) ||
+            !IsLeftoverTemporary(it->path().filename().string())) {
+            continue;
+        }
+        if (Remove(it->path().string())) {
+            Log::Info("Removed " + it->path().string() + ", left by an interrupted write");
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+std::string FileSystem::Quarantine(const std::string& path, const std::string& suffix) {
+    std::string aside = path + suffix;
+    for (int n = 1; Exists(aside) || fs::is_symlink(fs::symlink_status(aside)); ++n) {
+        aside = path + suffix + "." + std::to_string(n);
+    }
+    return Rename(path, aside) ? aside : std::string();
 }
 
 std::vector<std::string> FileSystem::ListFiles(const std::string& directory) {

@@ -28,12 +28,25 @@ public:
     static bool Rename(const std::string& from, const std::string& to);
     static std::optional<std::string> ReadText(const std::string& path);
     static std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path);
-    // Writes to a temporary file in the same folder, flushes it and renames it over `path`,
-    // so a crash or a full disk never leaves a truncated file behind.
-    static bool WriteAtomic(const std::string& path, const void* data, std::size_t size);
-    static bool WriteTextAtomic(const std::string& path, const std::string& text) {
-        return WriteAtomic(path, text.data(), text.size());
+    enum class KeepBackup { No, Yes };
+    // Writes to a temporary file "<path>.tmpXXXXXX" in the same folder, flushes it and renames
+    // it over `path`, so a crash or a full disk never leaves a truncated file behind. With
+    // KeepBackup::Yes the file it replaces stays as "<path>.bak" (hard-linked, then renamed
+    // over the older backup), so the previous version is always whole as well.
+    static bool WriteAtomic(const std::string& path, const void* data, std::size_t size,
+                            KeepBackup keep = KeepBackup::No);
+    static bool WriteTextAtomic(const std::string& path, const std::string& text,
+                                KeepBackup keep = KeepBackup::No) {
+        return WriteAtomic(path, text.data(), text.size(), keep);
     }
+    // Whether a file name has the pattern of WriteAtomic's temporary files.
+    static bool IsLeftoverTemporary(const std::string& fileName);
+    // Removes the temporary files that an interrupted WriteAtomic left in `directory` (not in
+    // its subfolders); returns how many.
+    static int RemoveLeftoverTemporaries(const std::string& directory);
+    // Renames `path` to "<path><suffix>", or "<path><suffix>.1", ".2", ... when that is taken,
+    // so no earlier copy is replaced. The new name, or "" when the rename failed (logged).
+    static std::string Quarantine(const std::string& path, const std::string& suffix);
     static std::vector<std::string> ListFiles(const std::string& directory);
 
     // Called after each write, rename or removal that changed something in the persistent

@@ -1,5 +1,7 @@
 #include "engine/core/Preferences.h"
 
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -22,6 +24,18 @@ Store& TheStore() {
     return store;
 }
 
+// A whole number of the file, when an int holds it: a larger one is not cut down to some
+// other count.
+std::optional<int> IntValue(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        return v <= static_cast<std::uint64_t>(INT_MAX) ? std::optional<int>(static_cast<int>(v))
+                                                        : std::nullopt;
+    }
+    const auto v = value.get<std::int64_t>();
+    return v >= INT_MIN && v <= INT_MAX ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
+}
+
 Store& Loaded() {
     Store& s = TheStore();
     if (s.loaded) {
@@ -37,14 +51,17 @@ Store& Loaded() {
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
         Log::Error("Preferences file " + path + " is not valid; starting with empty preferences");
-        FileSystem::Rename(path, path + ".corrupt");
+        FileSystem::Quarantine(path, ".corrupt");
         return s;
     }
     for (const auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) {
-            s.values[key] = value.get<int>();
-        } else {
+        if (!value.is_number_integer()) {
             Log::Warning("Preferences: ignoring non-integer value of " + key);
+        } else if (const std::optional<int> number = IntValue(value)) {
+            s.values[key] = *number;
+        } else {
+            Log::Warning("Preferences: ignoring " + key + " = " + value.dump() +
+                         ", outside the range of an integer");
         }
     }
     return s;

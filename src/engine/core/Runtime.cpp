@@ -164,6 +164,16 @@ void Runtime::RunHooks(FramePhase phase) {
     }
 }
 
+void Runtime::Pause(bool paused) {
+    if (hasQuit_) {
+        return;
+    }
+    scene_->RunApplicationPause(paused);
+    if (paused) {
+        Preferences::SaveIfChanged(true);
+    }
+}
+
 void Runtime::Quit() {
     if (hasQuit_) {
         return;

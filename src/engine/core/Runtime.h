@@ -14,7 +14,8 @@
 //   9. deferred destruction; then a requested scene load
 //  10. the preferences store is written when a key changed in this frame
 // Quit runs OnApplicationQuit on every component, then the Quit hooks, then writes the
-// preferences store if anything is still unwritten.
+// preferences store if anything is still unwritten. Pause(true), when the platform sends the
+// application to the background, runs OnApplicationPause and writes the store likewise.
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +65,10 @@ public:
     void RemoveHook(int id);
 
     void Quit();
+    // The platform sends the application to the background (`paused`), where it may be
+    // ended without a quit, or brings it back: OnApplicationPause on every component; going
+    // to the background then writes the preferences store if anything is unwritten.
+    void Pause(bool paused);
     bool QuitRequested() const { return quitRequested_; }
     bool HasQuit() const { return hasQuit_; }
 

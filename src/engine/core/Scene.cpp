@@ -411,17 +411,26 @@ void Scene::RunLateUpdate() {
     }
 }
 
-void Scene::RunApplicationQuit() {
+void Scene::ForEachAwakeComponent(const std::function<void(Component&)>& call) {
     std::vector<Component*> all;
     for (std::size_t i = 0; i < roots_.Size(); ++i) {
         roots_.At(i)->GetComponentsInChildren<Component>(all, true);
     }
+    // Handles: a call may destroy components.
     std::vector<Handle<Component>> handles(all.begin(), all.end());
     for (const auto& h : handles) {
         if (Component* c = h.Get(); c != nullptr && c->awake_) {
-            c->OnApplicationQuit();
+            call(*c);
         }
     }
+}
+
+void Scene::RunApplicationQuit() {
+    ForEachAwakeComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Scene::RunApplicationPause(bool paused) {
+    ForEachAwakeComponent([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 // --- destruction ---

@@ -117,6 +117,7 @@ public:
     void RunUpdate();
     void RunLateUpdate();
     void RunApplicationQuit();
+    void RunApplicationPause(bool paused);
 
     std::size_t UpdateListSize() const;
 
@@ -129,7 +130,8 @@ private:
     friend class Node;
     friend class Component;
 
-    void Activate(Component* c);         // Awake (once), OnEnable, schedule Start
+    void Activate(Component* c);  // Awake (once), OnEnable, schedule Start
+    void ForEachAwakeComponent(const std::function<void(Component&)>& call);
     void Deactivate(Component* c);       // OnDisable, stop tasks
     void RetireComponent(Component* c);  // OnDisable, stop tasks, OnDestroy
     void Register(Component* c);

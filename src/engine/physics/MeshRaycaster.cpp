@@ -1,6 +1,6 @@
 #include "engine/physics/MeshRaycaster.h"
 
-#include <cassert>
+#include <vector>
 
 #include "engine/physics/EmbreeDevice.h"
 
@@ -8,15 +8,20 @@ namespace engine {
 
 namespace {
 
+// Rays cast together arrive here several at a time.
 void FrontFacesOnly(const RTCFilterFunctionNArguments* args) {
-    assert(args->N == 1);
-    if (args->valid[0] == 0) {
-        return;
-    }
-    const RTCRay ray = rtcGetRayFromRayN(args->ray, args->N, 0);
-    const RTCHit hit = rtcGetHitFromHitN(args->hit, args->N, 0);
-    if (hit.Ng_x * ray.dir_x + hit.Ng_y * ray.dir_y + hit.Ng_z * ray.dir_z >= 0.0f) {
-        args->valid[0] = 0;
+    for (unsigned i = 0; i < args->N; ++i) {
+        if (args->valid[i] == 0) {
+            continue;
+        }
+        const float dx = RTCRayN_dir_x(args->ray, args->N, i);
+        const float dy = RTCRayN_dir_y(args->ray, args->N, i);
+        const float dz = RTCRayN_dir_z(args->ray, args->N, i);
+        if (RTCHitN_Ng_x(args->hit, args->N, i) * dx + RTCHitN_Ng_y(args->hit, args->N, i) * dy +
+                RTCHitN_Ng_z(args->hit, args->N, i) * dz >=
+            0.0f) {
+            args->valid[i] = 0;
+        }
     }
 }
 
@@ -66,6 +71,28 @@ bool MeshRaycaster::Nearest(const Vec3& origin, const Vec3& direction, float max
     hit.triangle = rayHit.hit.primID;
     hit.barycentric = {rayHit.hit.u, rayHit.hit.v};
     return true;
+}
+
+void MeshRaycaster::NearestMany(const Vec3* origins, std::size_t count, const Vec3& direction,
+                                float maxDistance, Hit* hits, std::uint8_t* found) const {
+    thread_local std::vector<RTCRayHit> batch;
+    batch.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        batch[i] = {};
+        batch[i].ray = MakeRay(origins[i], direction, maxDistance);
+        batch[i].hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        batch[i].hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    }
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    rtcIntersect1M(scene_, &context, batch.data(), static_cast<unsigned>(count), sizeof(RTCRayHit));
+    for (std::size_t i = 0; i < count; ++i) {
+        found[i] = batch[i].hit.geomID != RTC_INVALID_GEOMETRY_ID ? 1 : 0;
+        if (found[i] != 0) {
+            hits[i] = {batch[i].ray.tfar, batch[i].hit.primID, {batch[i].hit.u, batch[i].hit.v}};
+        }
+    }
 }
 
 bool MeshRaycaster::Any(const Vec3& origin, const Vec3& direction, float maxDistance) const {

@@ -6,6 +6,7 @@
 // mesh. Queries are const and safe from many threads at once.
 #include <embree3/rtcore.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,12 @@ public:
 
     // The nearest front face along a unit `direction` within maxDistance (may be infinity).
     bool Nearest(const Vec3& origin, const Vec3& direction, float maxDistance, Hit& hit) const;
+    // Nearest() for `count` rays along one unit `direction`, cast together: parallel rays
+    // from neighbouring origins meet the same nodes of the hierarchy, which the ray tracer
+    // then visits once for several rays. found[i] is 1 where ray i hit (0 where it misses); hits[i] is its
+    // hit.
+    void NearestMany(const Vec3* origins, std::size_t count, const Vec3& direction, float maxDistance,
+                     Hit* hits, std::uint8_t* found) const;
     // Whether any front face lies along a unit `direction` within maxDistance.
     bool Any(const Vec3& origin, const Vec3& direction, float maxDistance) const;
 

@@ -230,6 +230,16 @@ void Application::PumpEvents() {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             UpdateScreenSize();
         }
+        // The platform may end a program in the background or one that is terminating
+        // without another frame: what must be kept is kept now, not at the next Step.
+        if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+            runtime_->Pause(event.type == SDL_APP_WILLENTERBACKGROUND);
+            continue;
+        }
+        if (event.type == SDL_APP_TERMINATING) {
+            runtime_->Quit();
+            return;
+        }
         if (liveInput_ != nullptr) {
             liveInput_->Enqueue(event);
         } else if (event.type == SDL_QUIT) {

@@ -7,8 +7,10 @@
 //   2. Runtime::Step (input poll, updates, tasks, drawing in the Render hooks)
 //   3. screenshots requested for this frame are read back and written as PNG
 //   4. buffers are swapped; windowed runs then sleep to the target frame rate
-// It ends when the program quits (window closed, Runtime::Quit) or after --frames frames;
-// the Runtime's quit hooks run in both cases.
+// It ends when the program quits (window closed, SIGTERM or SIGINT, which SDL turns into a
+// quit, the platform terminating it, Runtime::Quit) or after --frames frames; the Runtime's
+// quit hooks run in every case. Going to the background and coming back run
+// Runtime::Pause at once, in the pass that reads the event.
 //
 // In the browser the page's animation frames drive the passes instead of a loop: Main
 // returns at once and the run goes on; it ends as a desktop run does, in a later frame.

@@ -2,9 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -133,4 +137,112 @@ TEST_F(TempDir, ChangesInThePersistentFolderAndOnlyThereAreReported) {
     ::chmod((dir + "/locked").c_str(), 0700);
     FileSystem::SetPersistentChangeListener({});
     std::filesystem::remove_all(outside);
+}
+
+TEST_F(TempDir, AtomicWriteKeepingABackupLeavesThePreviousVersionBesideIt) {
+    const std::string path = dir + "/save.json";
+    ASSERT_TRUE(FileSystem::WriteTextAtomic(path, "one", FileSystem::KeepBackup::Yes));
+    EXPECT_FALSE(FileSystem::Exists(path + ".bak")) << "nothing to keep before the first write";
+    ASSERT_TRUE(FileSystem::WriteTextAtomic(path, "two", FileSystem::KeepBackup::Yes));
+    ASSERT_TRUE(FileSystem::WriteTextAtomic(path, "three", FileSystem::KeepBackup::Yes));
+    EXPECT_EQ(FileSystem::ReadText(path).value(), "three");
+    EXPECT_EQ(FileSystem::ReadText(path + ".bak").value(), "two");
+    EXPECT_EQ(FileSystem::ListFiles(dir).size(), 2u) << "no temporary file left";
+}
+
+TEST_F(TempDir, AFailedRenameIsReportedWithItsOwnError) {
+    // A folder in the file's place: everything succeeds up to the rename, which fails with
+    // EISDIR. The errno left over from before must not be what is reported.
+    const std::string path = dir + "/taken";
+    std::filesystem::create_directories(path + "/inside");
+    LogCapture log;
+    errno = ENOSPC;
+    EXPECT_FALSE(FileSystem::WriteTextAtomic(path, "data"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, std::string("Cannot write ") + path + ": " + std::strerror(EISDIR)));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, std::strerror(ENOSPC)));
+    EXPECT_EQ(FileSystem::ListFiles(dir).size(), 0u) << "the temporary file is removed";
+}
+
+TEST_F(TempDir, OnlyTheAtomicWritesOwnLeftoversAreRemoved) {
+    struct Case {
+        const char* name;
+        bool leftover;
+    };
+    const Case cases[] = {
+        {"savedata1PACK1.json.tmpAb3dE9", true},
+        {"preferences.json.tmpXXXXXX", true},
+        {"pack0model0.png.tmp0a1B2c", true},
+        {"savedata1PACK1.json", false},
+        {"notes.tmp", false},
+        {"short.json.tmpAb3dE", false},
+        {"long.json.tmpAb3dE9x", false},
+        {".tmpAb3dE9", false},
+        {"odd.json.tmpAb-dE9", false},
+        {"savedata1PACK1.json.bak", false},
+    };
+    std::filesystem::create_directories(dir + "/sub");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FileSystem::WriteTextAtomic(dir + "/" + c.name, "x"));
+        EXPECT_EQ(FileSystem::IsLeftoverTemporary(c.name), c.leftover) << c.name;
+    }
+    ASSERT_TRUE(FileSystem::WriteTextAtomic(dir + "/sub/in.json.tmpAb3dE9", "x"));
+    std::filesystem::create_directories(dir + "/folder.tmpAb3dE9");
+
+    EXPECT_EQ(FileSystem::RemoveLeftoverTemporaries(dir), 3);
+    for (const Case& c : cases) {
+        EXPECT_NE(FileSystem::Exists(dir + "/" + c.name), c.leftover) << c.name;
+    }
+    EXPECT_TRUE(FileSystem::Exists(dir + "/sub/in.json.tmpAb3dE9")) << "subfolders are not looked into";
+    EXPECT_TRUE(FileSystem::IsDirectory(dir + "/folder.tmpAb3dE9")) << "only files go";
+}
+
+TEST_F(TempDir, QuarantineNeverReplacesAnEarlierCopy) {
+    const std::string path = dir + "/save.json";
+    const char* const expected[] = {".corrupt", ".corrupt.1", ".corrupt.2"};
+    for (const char* suffix : expected) {
+        ASSERT_TRUE(FileSystem::WriteTextAtomic(path, suffix));
+        EXPECT_EQ(FileSystem::Quarantine(path, ".corrupt"), path + suffix);
+        EXPECT_FALSE(FileSystem::Exists(path));
+    }
+    for (const char* suffix : expected) {
+        EXPECT_EQ(FileSystem::ReadText(path + suffix).value_or(""), suffix);
+    }
+}
+
+TEST_F(TempDir, PreferencesOutsideTheIntegerRangeAreIgnoredWithAWarning) {
+    struct Case {
+        const char* value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"2147483647", true},  {"-2147483648", true},  {"99999999999", false},
+        {"2147483648", false}, {"-2147483649", false}, {"18446744073709551615", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(FileSystem::WriteTextAtomic(Preferences::FilePath(),
+                                                std::string("{\"coins\": ") + c.value + ", \"sound\": 1}"));
+        Preferences::Reload();
+        LogCapture log;
+        EXPECT_EQ(Preferences::GetInt("coins", -7), c.kept ? std::stoll(c.value) : -7);
+        EXPECT_EQ(Preferences::HasKey("coins"), c.kept);
+        EXPECT_EQ(Preferences::GetInt("sound"), 1) << "the other keys are read";
+        EXPECT_EQ(log.Contains(LogLevel::Warning, std::string("coins = ") + c.value), !c.kept);
+    }
+}
+
+TEST_F(TempDir, GoingToTheBackgroundTellsComponentsAndWritesThePreferences) {
+    struct Listener : ComponentT<Listener> {
+        std::vector<bool> calls;
+        void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+    };
+    Runtime runtime;
+    auto* listener = runtime.ActiveScene().CreateNode("n")->AddComponent<Listener>();
+    runtime.Step();
+    Preferences::SetInt("coins", 5);
+    runtime.Pause(true);
+    EXPECT_TRUE(FileSystem::Exists(Preferences::FilePath())) << "written before the frame ended";
+    runtime.Pause(false);
+    EXPECT_EQ(listener->calls, (std::vector<bool>{true, false}));
 }

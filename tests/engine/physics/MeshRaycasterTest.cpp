@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace engine;
 
@@ -38,6 +40,39 @@ TEST(MeshRaycaster, FrontFacesStopRaysAndBackFacesLetThemThrough) {
             EXPECT_NEAR(hit.distance, c.distance, 1e-5f);
             EXPECT_LT(hit.triangle, Mesh::Cube()->TriangleCount());
         }
+    }
+}
+
+// Rays cast together give each ray's own answer: a row of parallel rays across the cube,
+// some passing beside it, some starting inside it (back faces only), every one compared with
+// the same ray cast alone, hit for hit.
+TEST(MeshRaycaster, RaysCastTogetherFindWhatEachFindsAlone) {
+    const MeshRaycaster rays(*Mesh::Cube());
+    for (const Vec3 direction : {Vec3{0, 0, 1}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}}) {
+        std::vector<Vec3> origins;
+        for (int i = -7; i <= 7; ++i) {
+            const float across = 0.11f * static_cast<float>(i);
+            const Vec3 side = direction.z != 0 ? Vec3{across, 0.3f, 0} : Vec3{0, across, across * 0.5f};
+            origins.push_back(side - direction * 3.0f);
+            origins.push_back(side * 0.5f);  // inside the cube
+        }
+        std::vector<MeshRaycaster::Hit> hits(origins.size());
+        std::vector<std::uint8_t> found(origins.size(), 7);
+        rays.NearestMany(origins.data(), origins.size(), direction, kFar, hits.data(), found.data());
+        int hitCount = 0;
+        for (std::size_t i = 0; i < origins.size(); ++i) {
+            MeshRaycaster::Hit alone;
+            const bool hit = rays.Nearest(origins[i], direction, kFar, alone);
+            ASSERT_EQ(found[i], hit ? 1 : 0) << i;
+            if (hit) {
+                ++hitCount;
+                EXPECT_EQ(hits[i].distance, alone.distance);
+                EXPECT_EQ(hits[i].triangle, alone.triangle);
+                EXPECT_EQ(hits[i].barycentric, alone.barycentric);
+            }
+        }
+        EXPECT_GT(hitCount, 5);
+        EXPECT_LE(hitCount, static_cast<int>(origins.size()) / 2) << "rays from inside miss";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "modelgen/ObjWriter.h"
 #include "modelgen/PackList.h"
 #include "modelgen/Preview.h"
+#include "modelgen/SmoothMesh.h"
 #include "modelgen/Surface.h"
 #include "modelgen/VoxExport.h"
 
@@ -29,7 +30,9 @@ constexpr const char* kUsage =
     "  preview MODEL.txt -o OUT.png [--scale N]\n"
     "      front, front-right 3/4 and back-left 3/4 views, N pixels per voxel (default 8)\n"
     "  packs PACKS.txt -o OUT.json [--models DIR]\n"
-    "      checks the pack list (and that DIR/NAME.txt exists) and writes it as JSON\n";
+    "      checks the pack list (and that DIR/NAME.txt exists) and writes it as JSON\n"
+    "  mesh sphere|box|mug -o OUT.obj\n"
+    "      a smooth mesh (not made of voxels) as OBJ+MTL, for trying the converter on\n";
 
 struct Args {
     std::string command, input, output, models;
@@ -164,6 +167,20 @@ int Packs(const Args& a) {
     return 0;
 }
 
+int MeshCommand(const Args& a) {
+    if (fs::path(a.output).has_parent_path()) {
+        fs::create_directories(fs::path(a.output).parent_path());
+    }
+    SmoothMesh mesh;
+    try {
+        mesh = SmoothMesh::Named(a.input);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+    mesh.WriteObj(a.output);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +197,9 @@ int main(int argc, char** argv) {
         }
         if (a.command == "packs") {
             return Packs(a);
+        }
+        if (a.command == "mesh") {
+            return MeshCommand(a);
         }
         throw UsageError("unknown command " + a.command);
     } catch (const UsageError& e) {

@@ -1,0 +1,469 @@
+#include "voxelizer/CubeReachability.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Kelvane {
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kFar = std::numeric_limits<float>::infinity();
+// In cube edges: how clearly a ray must meet its cube first, and how far inside its faces.
+// The game's rays are rounded to floats around a model about 1 across; at 1,024 cubes across
+// this still leaves a hundred times their rounding.
+constexpr float kClearance = 1e-3f;
+constexpr int kNoCube = -1;
+constexpr int kGrazed = -2;  // met first along an edge: blocks, but shows no cube
+// The first views of Views() are the six axes.
+constexpr std::size_t kAxisViews = 6;
+
+// Keys order views first, then rows, then columns: the smallest is the first found.
+constexpr int kKeyBits = 28;
+std::uint64_t Key(std::size_t view, std::int64_t row, std::int64_t column) {
+    return std::uint64_t{view} << (2 * kKeyBits) | static_cast<std::uint64_t>(row) << kKeyBits |
+           static_cast<std::uint64_t>(column);
+}
+
+std::vector<Vec3> MakeViews() {
+    std::vector<Vec3> out;
+    // The axes, then the diagonals between two axes, then between three.
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            for (int z = -1; z <= 1; ++z) {
+                if (x != 0 || y != 0 || z != 0) {
+                    out.push_back(glm::normalize(Vec3(x, y, z)));
+                }
+            }
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Vec3& a, const Vec3& b) {
+        auto zeros = [](const Vec3& v) { return int(v.x == 0) + int(v.y == 0) + int(v.z == 0); };
+        return zeros(a) > zeros(b);
+    });
+    return out;
+}
+
+// A view's ray grid: rays x(t) = origin + i·p·u + j·p·v + t·d, i and j from 0.
+struct Grid {
+    Vec3 d{0.0f};
+    Vec3 u{0.0f};
+    Vec3 v{0.0f};
+    float pitch = 0;
+    float u0 = 0;  // u, v of ray (0, 0)
+    float v0 = 0;
+    float dStart = 0;  // along d: before every cube
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+
+    Vec3 Origin(std::int64_t column, std::int64_t row) const {
+        return u * (u0 + static_cast<float>(column) * pitch) + v * (v0 + static_cast<float>(row) * pitch) +
+               d * dStart;
+    }
+};
+
+// std::floor and std::ceil are library calls on baseline x86-64; these run per cube and view.
+std::int64_t Floor(float x) {
+    const auto i = static_cast<std::int64_t>(x);
+    return x < static_cast<float>(i) ? i - 1 : i;
+}
+std::int64_t Ceil(float x) {
+    // Within what any grid here spans (Find refuses wider ones), and no NaN.
+    x = x > -1e9f ? (x < 1e9f ? x : 1e9f) : -1e9f;
+    const auto i = static_cast<std::int64_t>(x);
+    return x > static_cast<float>(i) ? i + 1 : i;
+}
+
+float Reach(const Vec3& axis, float half) {
+    return half * (std::abs(axis.x) + std::abs(axis.y) + std::abs(axis.z));
+}
+
+Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, float cubeSize) {
+    Grid g;
+    g.d = d;
+    // Axis views get the other two axes, so rays run between cube edges of a voxel grid.
+    const Vec3 helper = std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+    if (std::abs(d.x) == 1.0f || std::abs(d.y) == 1.0f || std::abs(d.z) == 1.0f) {
+        const int axis = std::abs(d.x) == 1.0f ? 0 : std::abs(d.y) == 1.0f ? 1 : 2;
+        g.u = Vec3(0.0f);
+        g.v = Vec3(0.0f);
+        g.u[(axis + 1) % 3] = 1.0f;
+        g.v[(axis + 2) % 3] = 1.0f;
+    } else {
+        g.u = glm::normalize(glm::cross(helper, d));
+        g.v = glm::cross(d, g.u);
+    }
+    g.pitch = cubeSize / static_cast<float>(CubeReachability::kRaysPerCubeEdge);
+    const float half = cubeSize / 2;
+    float uMin = kFar, uMax = -kFar, vMin = kFar, vMax = -kFar, dMin = kFar;
+    for (const Vec3& c : centres) {
+        uMin = std::min(uMin, glm::dot(c, g.u));
+        uMax = std::max(uMax, glm::dot(c, g.u));
+        vMin = std::min(vMin, glm::dot(c, g.v));
+        vMax = std::max(vMax, glm::dot(c, g.v));
+        dMin = std::min(dMin, glm::dot(c, g.d));
+    }
+    const float eu = Reach(g.u, half), ev = Reach(g.v, half);
+    // Rays through the middle of each pitch from the outermost cube edge: on a voxel grid no
+    // ray runs along an edge.
+    g.u0 = uMin - eu + g.pitch / 2;
+    g.v0 = vMin - ev + g.pitch / 2;
+    g.columns = static_cast<std::int64_t>(std::ceil((uMax - uMin + 2 * eu) / g.pitch)) + 1;
+    g.rows = static_cast<std::int64_t>(std::ceil((vMax - vMin + 2 * ev) / g.pitch)) + 1;
+    g.dStart = dMin - 2 * cubeSize;
+    return g;
+}
+
+// Per ray: the cube met first, its distance and the distance of the next cube met; kept
+// together, as a cube's footprint reads and writes all three.
+struct DepthEntry {
+    float first = kFar;
+    float second = kFar;
+    int cube = kNoCube;
+};
+
+void Put(DepthEntry& e, float t, int id) {
+    if (t < e.first) {
+        e.second = e.first;
+        e.first = t;
+        e.cube = id;
+    } else if (t < e.second) {
+        e.second = t;
+    }
+}
+
+// Cubes in the order of a Morton curve over blocks of 8 cells: neighbours in space are drawn
+// one after the other in every view, so their footprints share cached rows of the buffer. The
+// result does not depend on the order (equal distances never count as clearly first).
+std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) {
+    Vec3 low{kFar};
+    for (const Vec3& c : centres) {
+        low = glm::min(low, c);
+    }
+    auto spread = [](std::uint64_t v) {
+        std::uint64_t out = 0;
+        for (int bit = 0; bit < 21; ++bit) {
+            out |= ((v >> bit) & 1u) << (3 * bit);
+        }
+        return out;
+    };
+    std::vector<std::pair<std::uint64_t, int>> keyed(centres.size());
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        const Vec3 cell = (centres[i] - low) / (8 * cubeSize);
+        keyed[i] = {spread(static_cast<std::uint64_t>(cell.x)) |
+                        spread(static_cast<std::uint64_t>(cell.y)) << 1 |
+                        spread(static_cast<std::uint64_t>(cell.z)) << 2,
+                    static_cast<int>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> order;
+    order.reserve(keyed.size());
+    for (const auto& [key, id] : keyed) {
+        order.push_back(id);
+    }
+    return order;
+}
+
+class ViewCaster {
+public:
+    // `centres` in drawing order (see SpatialOrder); cubes are numbered in that order here.
+    ViewCaster(const std::vector<Vec3>& centres, float cubeSize)
+        : centres_(centres), half_(cubeSize / 2), clearance_(kClearance * cubeSize) {}
+
+    // Marks in `firstRay` every cube this view meets first. `open`: the cubes no earlier pass
+    // met (every cube when empty). Only rays through them can tell anything new, so the other
+    // cubes are drawn only on rays an open cube lies on.
+    void Cast(std::size_t view, const Grid& g, std::vector<std::atomic<std::uint64_t>>& firstRay,
+              const std::vector<int>& open, const std::vector<std::uint8_t>& isOpen) {
+        buffer_.assign(static_cast<std::size_t>(g.columns * g.rows), DepthEntry{});
+        Setup(g);
+        if (open.empty()) {
+            for (std::size_t id = 0; id < centres_.size(); ++id) {
+                Draw<false>(g, static_cast<int>(id));
+            }
+        } else {
+            for (int id : open) {
+                Draw<false>(g, id);
+            }
+            for (std::size_t id = 0; id < centres_.size(); ++id) {
+                if (isOpen[id] == 0) {
+                    Draw<true>(g, static_cast<int>(id));
+                }
+            }
+        }
+        const std::uint64_t viewStart = Key(view, 0, 0);
+        for (std::int64_t row = 0; row < g.rows; ++row) {
+            for (std::int64_t column = 0; column < g.columns; ++column) {
+                const auto at = static_cast<std::size_t>(row * g.columns + column);
+                const DepthEntry& e = buffer_[at];
+                const int id = e.cube;
+                if (id < 0 || !(e.second - e.first > clearance_)) {
+                    continue;
+                }
+                std::atomic<std::uint64_t>& slot = firstRay[static_cast<std::size_t>(id)];
+                const std::uint64_t key = Key(view, row, column);
+                std::uint64_t seen = slot.load(std::memory_order_relaxed);
+                if (seen < viewStart) {
+                    continue;  // an earlier view already met it
+                }
+                while (key < seen && !slot.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+                }
+            }
+        }
+    }
+
+private:
+    void Setup(const Grid& g) {
+        moving_ = 0;
+        flat_ = 0;
+        for (int k = 0; k < 3; ++k) {
+            const float dk = g.d[k];
+            if (dk == 0.0f) {
+                flatU_[flat_] = g.u[k];
+                flatV_[flat_] = g.v[k];
+                ++flat_;
+            } else {
+                // Along the ray the slab of axis k runs from -reach - s to reach - s, where s
+                // grows linearly across the view.
+                slabU_[moving_] = g.u[k] / dk;
+                slabV_[moving_] = g.v[k] / dk;
+                slabReach_[moving_] = half_ / std::abs(dk);
+                ++moving_;
+            }
+        }
+        eu_ = Reach(g.u, half_);
+        ev_ = Reach(g.v, half_);
+    }
+
+    template <bool kWhereOpen>
+    void Draw(const Grid& g, int id) {
+        switch (flat_) {
+            case 0:
+                DrawFlat<0, kWhereOpen>(g, id);
+                break;
+            case 1:
+                DrawFlat<1, kWhereOpen>(g, id);
+                break;
+            default:
+                DrawFlat<2, kWhereOpen>(g, id);
+                break;
+        }
+    }
+
+    // Enters the cube's distance along every ray of its footprint; kFlat of the world axes
+    // lie across the view (the ray does not move along them).
+    template <int kFlat, bool kWhereOpen>
+    void DrawFlat(const Grid& g, int id) {
+        constexpr int kMoving = 3 - kFlat;
+        const Vec3& c = centres_[static_cast<std::size_t>(id)];
+        const float cu = glm::dot(c, g.u), cv = glm::dot(c, g.v), cd = glm::dot(c, g.d);
+        const float inverse = 1.0f / g.pitch;
+        const std::int64_t firstColumn = std::max<std::int64_t>(0, Ceil((cu - eu_ - g.u0) * inverse));
+        const std::int64_t lastColumn =
+            std::min<std::int64_t>(g.columns - 1, Floor((cu + eu_ - g.u0) * inverse));
+        const std::int64_t firstRow = std::max<std::int64_t>(0, Ceil((cv - ev_ - g.v0) * inverse));
+        const std::int64_t lastRow = std::min<std::int64_t>(g.rows - 1, Floor((cv + ev_ - g.v0) * inverse));
+        const float a0 = g.u0 + static_cast<float>(firstColumn) * g.pitch - cu;
+        const float inside = half_ - clearance_, outside = half_ + clearance_;
+        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+            const float b = g.v0 + static_cast<float>(row) * g.pitch - cv;
+            std::size_t at = static_cast<std::size_t>(row * g.columns + firstColumn);
+            for (std::int64_t column = firstColumn; column <= lastColumn; ++column, ++at) {
+                if (kWhereOpen && buffer_[at].cube == kNoCube) {
+                    continue;
+                }
+                const float a = a0 + static_cast<float>(column - firstColumn) * g.pitch;
+                bool square = true;
+                bool met = true;
+                for (int f = 0; f < kFlat; ++f) {
+                    const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
+                    met = met && w <= outside;
+                    square = square && w < inside;
+                }
+                float enter = -kFar, exit = kFar;
+                for (int k = 0; k < kMoving; ++k) {
+                    const float shift = a * slabU_[k] + b * slabV_[k];
+                    enter = std::max(enter, -slabReach_[k] - shift);
+                    exit = std::min(exit, slabReach_[k] - shift);
+                }
+                if (!met || enter > exit + clearance_) {
+                    continue;
+                }
+                square = square && enter < exit - clearance_;
+                Put(buffer_[at], cd + enter, square ? id : kGrazed);
+            }
+        }
+    }
+
+    const std::vector<Vec3>& centres_;
+    float half_;
+    float clearance_;
+    int flat_ = 0;  // axes across the view
+    float flatU_[3] = {};
+    float flatV_[3] = {};
+    int moving_ = 0;  // axes the rays move along
+    float slabU_[3] = {};
+    float slabV_[3] = {};
+    float slabReach_[3] = {};
+    float eu_ = 0;
+    float ev_ = 0;
+    std::vector<DepthEntry> buffer_;
+};
+
+}  // namespace
+
+const std::vector<Vec3>& CubeReachability::Views() {
+    static const std::vector<Vec3> views = MakeViews();
+    return views;
+}
+
+ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, float cubeSize, int threads) {
+    ReachabilityResult result;
+    result.firstRay.assign(centres.size(), ReachabilityResult::kUnreached);
+    Vec3 low{kFar}, high{-kFar};
+    for (const Vec3& c : centres) {
+        low = glm::min(low, c);
+        high = glm::max(high, c);
+    }
+    const Vec3 span = (high - low) / cubeSize;
+    // Far from the origin for their size, the cubes' rounding is wider than the ray grid.
+    const Vec3 far = glm::max(glm::abs(low), glm::abs(high)) / cubeSize;
+    if (centres.empty() || !(cubeSize > 0.0f) ||
+        !(std::max({span.x, span.y, span.z}) <= CubeReachability::kMaxCubesAcross) ||
+        !(std::max({far.x, far.y, far.z}) <= CubeReachability::kMaxCubesFromOrigin)) {
+        result.unreachable = centres.size();
+        result.tested = false;
+        return result;
+    }
+    // Drawn from a copy in spatial order: cubes in creation order jump across the model, and
+    // fetching each from far away costs more than drawing it.
+    const std::vector<int> order = SpatialOrder(centres, cubeSize);
+    std::vector<Vec3> sorted;
+    sorted.reserve(order.size());
+    for (int id : order) {
+        sorted.push_back(centres[static_cast<std::size_t>(id)]);
+    }
+    std::vector<std::atomic<std::uint64_t>> firstRay(sorted.size());
+    for (auto& slot : firstRay) {
+        slot.store(ReachabilityResult::kUnreached, std::memory_order_relaxed);
+    }
+    const std::vector<Vec3>& views = Views();
+    const int count =
+        threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<int> open;
+    std::vector<std::uint8_t> isOpen;
+    auto pass = [&](std::size_t from, std::size_t to) {
+        std::atomic<std::size_t> next{from};
+        auto work = [&] {
+            ViewCaster caster(sorted, cubeSize);
+            for (std::size_t view = next++; view < to; view = next++) {
+                caster.Cast(view, MakeGrid(views[view], sorted, cubeSize), firstRay, open, isOpen);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < std::min<int>(count, static_cast<int>(to - from)); ++t) {
+            pool.emplace_back(work);
+        }
+        work();
+        for (std::thread& t : pool) {
+            t.join();
+        }
+    };
+    // The axis views first, over every cube; then the others, over what those left open.
+    // Which cubes are open is fixed between the two, so the result is the same for any number
+    // of threads.
+    pass(0, kAxisViews);
+    isOpen.assign(sorted.size(), 0);
+    for (std::size_t id = 0; id < sorted.size(); ++id) {
+        if (firstRay[id].load(std::memory_order_relaxed) == ReachabilityResult::kUnreached) {
+            open.push_back(static_cast<int>(id));
+            isOpen[id] = 1;
+        }
+    }
+    if (!open.empty()) {
+        pass(kAxisViews, views.size());
+    }
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        const std::uint64_t key = firstRay[k].load(std::memory_order_relaxed);
+        result.firstRay[static_cast<std::size_t>(order[k])] = key;
+        result.unreachable += key == ReachabilityResult::kUnreached ? 1 : 0;
+    }
+    return result;
+}
+
+std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vector<Vec3>& centres,
+                                     float cubeSize, std::size_t limit) {
+    if (!result.tested || result.unreachable == 0 || result.unreachable > limit) {
+        return result.unreachable;
+    }
+    engine::PhysicsWorld world;
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        world.AddBox(glm::translate(engine::Mat4(1.0f), centres[i]), Vec3(0.0f), Vec3(cubeSize), i);
+    }
+    world.Commit();
+    constexpr int kDirections = 400;
+    std::vector<Vec3> directions;
+    for (int i = 0; i < kDirections; ++i) {
+        // A Fibonacci spiral: nearly even over the sphere.
+        const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / kDirections;
+        const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        const float turn = 2.39996323f * static_cast<float>(i);
+        directions.push_back(glm::normalize(Vec3(r * std::cos(turn), y, r * std::sin(turn))));
+    }
+    const float far = 4.0f * cubeSize * CubeReachability::kMaxCubesAcross;
+    const std::uint64_t firstSearched = Key(Views().size(), 0, 0);
+    for (std::size_t cube = 0; cube < centres.size(); ++cube) {
+        if (result.Reachable(cube)) {
+            continue;
+        }
+        for (std::size_t k = 0; k < directions.size() && !result.Reachable(cube); ++k) {
+            const Vec3 d = directions[k];
+            const Vec3 u =
+                glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), d));
+            const Vec3 v = glm::cross(d, u);
+            for (int point = 0; point < 9; ++point) {
+                const Vec3 aim = centres[cube] + (u * static_cast<float>(point % 3 - 1) +
+                                                  v * static_cast<float>(point / 3 - 1)) *
+                                                     (0.3f * cubeSize);
+                const engine::Ray ray{aim - d * far, d};
+                // Clearly first, as for the views: a near tie could go either way once the
+                // world holds fewer cubes.
+                const std::vector<engine::PhysicsHit> hits = world.RaycastAll(ray, 2 * far);
+                if (!hits.empty() && hits[0].userId == cube &&
+                    (hits.size() == 1 || hits[1].distance - hits[0].distance > kClearance * cubeSize)) {
+                    result.firstRay[cube] = firstSearched + result.searched.size();
+                    result.searched.push_back(ray);
+                    --result.unreachable;
+                    break;
+                }
+            }
+        }
+    }
+    return result.unreachable;
+}
+
+std::optional<engine::Ray> CubeReachability::FirstRay(const ReachabilityResult& result,
+                                                      const std::vector<Vec3>& centres, float cubeSize,
+                                                      std::size_t cube) {
+    if (cube >= result.firstRay.size() || !result.Reachable(cube)) {
+        return std::nullopt;
+    }
+    const std::uint64_t key = result.firstRay[cube];
+    const std::uint64_t firstSearched = Key(Views().size(), 0, 0);
+    if (key >= firstSearched) {
+        return result.searched[static_cast<std::size_t>(key - firstSearched)];
+    }
+    const std::uint64_t mask = (std::uint64_t{1} << kKeyBits) - 1;
+    const Grid g = MakeGrid(Views()[static_cast<std::size_t>(key >> (2 * kKeyBits))], centres, cubeSize);
+    const auto row = static_cast<std::int64_t>((key >> kKeyBits) & mask);
+    const auto column = static_cast<std::int64_t>(key & mask);
+    return engine::Ray{g.Origin(column, row), g.d};
+}
+
+}  // namespace Kelvane

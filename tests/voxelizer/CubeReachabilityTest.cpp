@@ -1,0 +1,175 @@
+// Cubes no ray from outside meets first can never be painted: the conversion drops them, the
+// checker refuses a model that has them, and every cube counted as reached is met first by a
+// ray of the game's own collision world.
+#include "voxelizer/CubeReachability.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "modelgen/SmoothMesh.h"
+#include "voxelizer/Converter.h"
+#include "voxelizer/MeshImporter.h"
+#include "voxelizer/ModelBuilder.h"
+#include "voxelizer/ModelChecker.h"
+#include "voxelizer/SurfaceSampler.h"
+
+namespace Kelvane {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec3;
+
+class CubeReachabilityTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("cubepaint-reach-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Obj(const std::string& name) const {
+        const fs::path obj = dir_ / (name + ".obj");
+        modelgen::SmoothMesh::Named(name).WriteObj(obj);
+        return obj.string();
+    }
+
+    fs::path dir_;
+};
+
+std::vector<Vec3> Centres(const SampledModel& m) {
+    std::vector<Vec3> out;
+    for (const SampledCube& c : m.cubes) {
+        out.push_back(c.position);
+    }
+    return out;
+}
+
+std::vector<Vec3> Centres(const ModelAsset& m) {
+    std::vector<Vec3> out;
+    for (const AssetGroup& g : m.groups) {
+        for (const AssetCube& c : g.cubes) {
+            out.push_back(c.position);
+        }
+    }
+    return out;
+}
+
+// How many cubes the ray that Find() gives for them does not meet first in a world of box
+// colliders, as the game's touch casts.
+std::size_t WrongRays(const std::vector<Vec3>& centres, float cubeSize, const ReachabilityResult& reach) {
+    engine::PhysicsWorld world;
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        world.AddBox(glm::translate(engine::Mat4(1.0f), centres[i]), Vec3(0.0f), Vec3(cubeSize), i);
+    }
+    world.Commit();
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        if (const auto ray = CubeReachability::FirstRay(reach, centres, cubeSize, i)) {
+            engine::PhysicsHit hit;
+            wrong += world.Raycast(*ray, hit, 100.0f) && hit.userId == i ? 0 : 1;
+        }
+    }
+    return wrong;
+}
+
+// Sampling a smooth mesh leaves cubes behind others; each cube reached is met first by its ray.
+TEST_P(CubeReachabilityTest, SampledMeshHidesCubesAndEveryReachedCubeIsMetFirstByItsRay) {
+    std::string error;
+    const auto mesh = MeshImporter::Load(Obj(GetParam()), error);
+    ASSERT_TRUE(mesh) << error;
+    const auto sampled = SurfaceSampler::Sample(*mesh, SamplerSettings{}, error);
+    ASSERT_TRUE(sampled) << error;
+    const std::vector<Vec3> centres = Centres(*sampled);
+    const ReachabilityResult reach = CubeReachability::Find(centres, sampled->cubeSize);
+    EXPECT_GT(reach.unreachable, 0u);
+    EXPECT_LT(reach.unreachable, centres.size() / 4);
+    EXPECT_EQ(WrongRays(centres, sampled->cubeSize, reach), 0u);
+    EXPECT_EQ(CubeReachability::Find(centres, sampled->cubeSize, 1).firstRay, reach.firstRay);
+}
+
+// The conversion drops them, on both build paths, and the model passes the checker's ray test.
+TEST_P(CubeReachabilityTest, ConversionDropsTheHiddenCubesOnBothBuildPaths) {
+    ConvertSettings settings;
+    std::string error;
+    ConvertReport report;
+    const auto model = Converter::Convert(Obj(GetParam()), settings, error, &report);
+    ASSERT_TRUE(model) << error;
+    // The box's hidden cubes all show from some steep view; the sphere and the mug hide some.
+    if (GetParam() != "box") {
+        EXPECT_GT(report.unreachableDropped, 0u);
+    }
+    EXPECT_EQ(ModelChecker::Check(*model), std::vector<std::string>{});
+    const std::vector<Vec3> centres = Centres(*model);
+    EXPECT_EQ(WrongRays(centres, model->cubeSize, CubeReachability::Find(centres, model->cubeSize)), 0u);
+
+    settings.onEngine = true;
+    ConvertReport timed;
+    const auto onEngine = Converter::Convert(Obj(GetParam()), settings, error, &timed);
+    ASSERT_TRUE(onEngine) << error;
+    EXPECT_EQ(timed.unreachableDropped, report.unreachableDropped);
+    EXPECT_EQ(onEngine->CubeCount(), model->CubeCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedMeshes, CubeReachabilityTest, ::testing::Values("sphere", "box", "mug"));
+
+SampledModel Block(int n, bool withCentre) {
+    SampledModel m;
+    m.cubeSize = 1.0f;
+    m.min = Vec3{0.0f};
+    m.max = Vec3{static_cast<float>(n)};
+    m.sizeX = m.sizeZ = static_cast<float>(n);
+    for (int x = 0; x < n; ++x) {
+        for (int y = 0; y < n; ++y) {
+            for (int z = 0; z < n; ++z) {
+                const bool inside = x > 0 && y > 0 && z > 0 && x < n - 1 && y < n - 1 && z < n - 1;
+                if (!inside || withCentre) {
+                    const Vec3 face{0, 0, -1};
+                    m.cubes.push_back({Vec3(x, y, z) + 0.5f, {200, 40, 40, 255}, face, {face}, false});
+                }
+            }
+        }
+    }
+    return m;
+}
+
+// On a voxel grid every exposed cube is met, rays running between the cubes' edges; a cube
+// walled in on all sides is not, and the checker names how many such cubes a model has.
+TEST(CubeReachability, OnAGridTheWalledInCubeAloneIsUnreachableAndTheCheckerSaysHowMany) {
+    const SampledModel shell = Block(3, false);
+    EXPECT_EQ(CubeReachability::Find(Centres(shell), 1.0f).unreachable, 0u);
+    const SampledModel solid = Block(3, true);
+    const ReachabilityResult reach = CubeReachability::Find(Centres(solid), 1.0f);
+    EXPECT_EQ(reach.unreachable, 1u);
+    const ModelAsset model = ModelBuilder::Build(solid, BuildSettings{});
+    const std::vector<std::string> problems = ModelChecker::Check(model);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("1 cube cannot be painted: no ray from outside meets it first"),
+              std::string::npos)
+        << problems[0];
+    EXPECT_TRUE(ModelChecker::Check(model, false).empty());
+    EXPECT_TRUE(ModelChecker::Check(ModelBuilder::Build(shell, BuildSettings{})).empty());
+}
+
+// A cube seen only from below is painted by the game, so it needs no ray; the checker does not
+// count it.
+TEST(CubeReachability, AWalledInBottomCubeIsNotCounted) {
+    SampledModel solid = Block(3, true);
+    for (SampledCube& c : solid.cubes) {
+        c.bottom = c.position == Vec3(1.5f);
+    }
+    EXPECT_TRUE(ModelChecker::Check(ModelBuilder::Build(solid, BuildSettings{})).empty());
+}
+
+TEST(CubeReachability, CubesSpreadWiderOrFartherOutThanTheLimitsAreNotTested) {
+    const ReachabilityResult wide = CubeReachability::Find({Vec3(0.0f), Vec3(1e6f, 0, 0)}, 1.0f);
+    EXPECT_FALSE(wide.tested);
+    EXPECT_EQ(wide.unreachable, 2u);
+    // Two neighbours far out for their size: float rounding is wider than a cube there.
+    EXPECT_FALSE(CubeReachability::Find({Vec3(1.0f), Vec3(1.0f + 2e-38f, 1, 1)}, 1e-38f).tested);
+}
+
+}  // namespace
+}  // namespace Kelvane
