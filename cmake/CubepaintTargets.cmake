@@ -29,12 +29,15 @@ if(CUBEPAINT_FUZZ)
   target_link_options(cubepaint_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# cubepaint_library(NAME name DIR folder DEPS targets...)
-# Builds every .cpp in DIR (not recursing) into a static library whose
-# include root is src/, so headers are included as "engine/core/Node.h".
+# cubepaint_library(NAME name DEPS targets... [SYSTEM_DEPS targets...] [EXCLUDE files...])
+# Builds every .cpp in the current folder (not recursing, less the EXCLUDE'd file names) into
+# a static library whose include root is src/, so headers are included as "engine/core/Node.h".
 function(cubepaint_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;SYSTEM_DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(name ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endforeach()
   add_library(${ARG_NAME} STATIC ${sources})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS} PRIVATE cubepaint_options)

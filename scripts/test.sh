@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the debug build, the ASan+UBSan build, the format check,
-# the benchmarks' build with the end-to-end check, and a short run of every fuzz target.
+# the benchmarks' build with the end-to-end check, the browser build in headless Chromium, and
+# a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -27,6 +28,12 @@ if [ -x scripts/smoke.sh ]; then
   echo "== end-to-end smoke run"
   bash scripts/smoke.sh build/release
 fi
+
+# The browser build (its libraries come from a cache outside the clone once built) played
+# in headless Chromium: catalogue, autoplay through the page's input, saves across a reload.
+echo "== browser build and test"
+CUBEPAINT_WEB_JOBS=$jobs bash scripts/web.sh --no-serve
+node tests/web/browser-test.mjs --dir build/web/src/app/cubepaint
 
 # Each reader of outside files under libFuzzer for a short while, so a regression shows here;
 # longer runs: scripts/fuzz.sh TARGET SECONDS.

@@ -1,6 +1,7 @@
 // Ray and rebuild costs of the collision world for a model of 20,000 cube colliders: a
 // solid 20 x 25 x 40 block of cubes of edge 0.04, as the converter makes them (unit box
-// colliders on scaled cube nodes under one model root).
+// colliders on scaled cube nodes under one model root). The box benchmarks run on both
+// backends: /0 Embree (desktops and phones), /1 the hierarchy on boxes (the browser).
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,6 +22,22 @@ constexpr float kCube = 0.04f;
 Vec3 CubePosition(int x, int y, int z) {
     return Vec3{float(x) - kX / 2.0f, float(y), float(z) - kZ / 2.0f} * kCube;
 }
+
+// Makes the benchmark's worlds on the backend of its argument, for its run.
+class UseBackend {
+public:
+    explicit UseBackend(benchmark::State& state) {
+        const auto kind = state.range(0) == 0 ? PhysicsBackendKind::Embree : PhysicsBackendKind::Boxes;
+        PhysicsWorld::SetDefaultBackend(kind);
+        state.SetLabel(kind == PhysicsBackendKind::Embree ? "Embree" : "boxes");
+    }
+    ~UseBackend() { PhysicsWorld::SetDefaultBackend(previous_); }
+    UseBackend(const UseBackend&) = delete;
+    UseBackend& operator=(const UseBackend&) = delete;
+
+private:
+    PhysicsBackendKind previous_ = PhysicsWorld::DefaultBackend();
+};
 
 Node* BuildModel(Scene& scene) {
     Node* root = scene.CreateNode("model");
@@ -56,6 +73,7 @@ std::vector<Ray> MakeRays(std::size_t count) {
 }
 
 void BM_SceneRaycastNearest20kBoxes(benchmark::State& state) {
+    const UseBackend backend(state);
     Runtime runtime;
     BuildModel(runtime.ActiveScene());
     const std::vector<Ray> rays = MakeRays(4096);
@@ -68,9 +86,10 @@ void BM_SceneRaycastNearest20kBoxes(benchmark::State& state) {
     }
     state.counters["hitRate"] = double(hits) / double(state.iterations());
 }
-BENCHMARK(BM_SceneRaycastNearest20kBoxes);
+BENCHMARK(BM_SceneRaycastNearest20kBoxes)->Arg(0)->Arg(1);
 
 void BM_SceneRaycastAll20kBoxes(benchmark::State& state) {
+    const UseBackend backend(state);
     Runtime runtime;
     BuildModel(runtime.ActiveScene());
     const std::vector<Ray> rays = MakeRays(4096);
@@ -80,9 +99,10 @@ void BM_SceneRaycastAll20kBoxes(benchmark::State& state) {
         benchmark::DoNotOptimize(Physics::RaycastAll(rays[i++ & 4095]));
     }
 }
-BENCHMARK(BM_SceneRaycastAll20kBoxes);
+BENCHMARK(BM_SceneRaycastAll20kBoxes)->Arg(0)->Arg(1);
 
 void BM_SceneOverlapSphere20kBoxes(benchmark::State& state) {
+    const UseBackend backend(state);
     Runtime runtime;
     BuildModel(runtime.ActiveScene());
     Physics::OverlapSphere({0, 0, 0}, kCube);
@@ -93,10 +113,11 @@ void BM_SceneOverlapSphere20kBoxes(benchmark::State& state) {
         benchmark::DoNotOptimize(Physics::OverlapSphere(p, kCube));
     }
 }
-BENCHMARK(BM_SceneOverlapSphere20kBoxes);
+BENCHMARK(BM_SceneOverlapSphere20kBoxes)->Arg(0)->Arg(1);
 
 // Moving the model root invalidates all 20,000 colliders; the next ray rebuilds the world.
 void BM_SceneRebuild20kBoxes(benchmark::State& state) {
+    const UseBackend backend(state);
     Runtime runtime;
     Node* root = BuildModel(runtime.ActiveScene());
     const Ray ray{{0, 0.5f, -3}, {0, 0, 1}};
@@ -109,10 +130,11 @@ void BM_SceneRebuild20kBoxes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kX * kY * kZ);
 }
-BENCHMARK(BM_SceneRebuild20kBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneRebuild20kBoxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The standalone world: adding 20,000 boxes and committing.
 void BM_WorldBuild20kBoxes(benchmark::State& state) {
+    const UseBackend backend(state);
     std::vector<Mat4> placements;
     for (int x = 0; x < kX; ++x) {
         for (int y = 0; y < kY; ++y) {
@@ -131,7 +153,7 @@ void BM_WorldBuild20kBoxes(benchmark::State& state) {
         world.Commit();
     }
 }
-BENCHMARK(BM_WorldBuild20kBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldBuild20kBoxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A camera turn's pattern: the centring plane is switched on, one ray is cast, and it is
 // switched off again; only the small overlay is rebuilt.

@@ -21,7 +21,7 @@ void BlockOfCube::RemapReferences(const engine::CloneMap& map) {
 
 void BlockOfCube::AddToThisBlock(engine::Node* cube) {
     const engine::Handle<engine::Node> handle(cube);
-    if (cube != nullptr && std::ranges::find(cubeInBlock, handle) == cubeInBlock.end()) {
+    if (cube != nullptr && std::find(cubeInBlock.begin(), cubeInBlock.end(), handle) == cubeInBlock.end()) {
         cubeInBlock.push_back(handle);
     }
 }

@@ -409,8 +409,9 @@ void PlayerController::SelectColor(int colorIndex) {
 
 void PlayerController::ChangeColorIndex(int colorIndex, bool checkPainted, bool /*checkDie*/) {
     const ColorController* requested = Group(colorIndex);
-    const bool available = std::ranges::find(colorIndexRemain, colorIndex) != colorIndexRemain.end() &&
-                           requested != nullptr && !requested->bePainted;
+    const bool available =
+        std::find(colorIndexRemain.begin(), colorIndexRemain.end(), colorIndex) != colorIndexRemain.end() &&
+        requested != nullptr && !requested->bePainted;
     if (available) {
         SelectColor(colorIndex);
     } else if (checkPainted) {
@@ -753,7 +754,7 @@ void PlayerController::LoadSprite(int packIndex, int modelIndex, std::map<int, S
         pack[modelIndex] = SpriteObject{texture ? engine::Sprite::Create(texture) : shipped, {}, true};
     }
     const ModelColored pair{packIndex, modelIndex};
-    if (std::ranges::find(modelColoreds, pair) == modelColoreds.end()) {
+    if (std::find(modelColoreds.begin(), modelColoreds.end(), pair) == modelColoreds.end()) {
         modelColoreds.push_back(pair);
     }
 }
@@ -830,7 +831,7 @@ void PlayerController::SetColoredCount() {
 void PlayerController::ChangeSpriteByIndex(int packIndex, int modelIndex, const engine::SpritePtr& newSprite,
                                            bool toOriginalTexture) {
     const ModelColored pair{packIndex, modelIndex};
-    const auto listed = std::ranges::find(modelColoreds, pair);
+    const auto listed = std::find(modelColoreds.begin(), modelColoreds.end(), pair);
     if (toOriginalTexture) {
         if (listed != modelColoreds.end()) {
             modelColoreds.erase(listed);

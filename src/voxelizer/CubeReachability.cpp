@@ -354,8 +354,14 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         slot.store(ReachabilityResult::kUnreached, std::memory_order_relaxed);
     }
     const std::vector<Vec3>& views = Views();
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: one pass does all.
+    const int count = 1;
+    (void)threads;
+#else
     const int count =
         threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
     std::vector<int> open;
     std::vector<std::uint8_t> isOpen;
     auto pass = [&](std::size_t from, std::size_t to) {

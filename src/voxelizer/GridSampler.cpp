@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/EmbreeDevice.h"
+#include "engine/physics/PhysicsBackend.h"
 #include "voxelizer/ExposedCubes.h"
 #include "voxelizer/MeshNormaliser.h"
 #include "voxelizer/ShellRows.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/physics/EmbreeDevice.h"
+#include "engine/physics/PhysicsBackend.h"
 
 namespace Kelvane {
 

@@ -32,10 +32,10 @@ int UnpaintedInBlock(const engine::Node& cube) {
     if (cubes == nullptr) {
         return 0;
     }
-    return static_cast<int>(
-        std::ranges::count_if(cubes->cubeInBlock, [](const engine::Handle<engine::Node>& c) {
-            return c && !c->GetComponent<CubeController>()->hasColored;
-        }));
+    return static_cast<int>(std::count_if(cubes->cubeInBlock.begin(), cubes->cubeInBlock.end(),
+                                          [](const engine::Handle<engine::Node>& c) {
+                                              return c && !c->GetComponent<CubeController>()->hasColored;
+                                          }));
 }
 
 int Bombs() {

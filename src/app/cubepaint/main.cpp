@@ -20,7 +20,8 @@
 //
 // Escape (the back key) closes the panel or popup on top (the share panel's alert before the
 // panel, and not while a GIF is being made or uploaded); with none open it acts as the back
-// button while a model is open and quits otherwise (game/BackKey.h).
+// button while a model is open and quits otherwise (game/BackKey.h); in a browser tab,
+// which only the player closes, it then does nothing.
 //
 // --share-endpoint URL: where shared GIFs are uploaded (CUBEPAINT_SHARE_ENDPOINT otherwise,
 // then the configuration); the account's user name and key come from CUBEPAINT_GIPHY_USERNAME
@@ -140,6 +141,27 @@ GameOptions ParseGameOptions(int argc, char** argv) {
     return options;
 }
 
+struct GameRun {
+    GameOptions options;
+    std::shared_ptr<Autoplay> autoplay;
+    bool headless = false;
+    bool catalogueShown = false;
+};
+
+// The program's exit code once the run is over: the autoplay's verdict, or for a headless
+// run whether the catalogue ever showed its list.
+int Finish(const GameRun& run, int code) {
+    if (run.autoplay) {
+        std::cout << run.autoplay->Summary() << std::flush;
+        return code == engine::kExitOk && run.autoplay->Succeeded() ? code : engine::kExitFailure;
+    }
+    if (code == engine::kExitOk && run.headless && !run.catalogueShown) {
+        std::cerr << "cubepaint: the catalogue never showed its model list\n";
+        return engine::kExitFailure;
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,49 +187,50 @@ int main(int argc, char** argv) {
         return engine::kExitFailure;
     }
     auto shared = std::make_shared<const GameConfig>(std::move(*config));
-    auto catalogueShown = std::make_shared<bool>(false);
-    std::shared_ptr<Autoplay> autoplay;
+    // Lives as long as the run, which in the browser goes on after main has returned.
+    auto run = std::make_shared<GameRun>();
+    run->options = std::move(options);
+    // The arguments themselves are gone once main has returned.
+    for (const char* arg : run->options.engineArgs) {
+        run->headless = run->headless || std::string_view(arg) == "--headless";
+    }
     engine::AppConfig app;
     app.title = "Cubepaint";
-    app.setup = [&options, &autoplay, &paintLog, shared, catalogueShown](engine::Runtime& runtime) {
+    app.setup = [run, shared, paintLog](engine::Runtime& runtime) {
         RemoveLeftoverWrites();
-        if (options.autoplay) {
-            autoplay = std::make_shared<Autoplay>(options.autoplayShots, engine::Input::Source(),
-                                                  options.pack - 1, options.model - 1);
-            autoplay->Attach(runtime);
-            engine::Input::SetSource(autoplay);
+        const GameOptions& opts = run->options;
+        if (opts.autoplay) {
+            run->autoplay = std::make_shared<Autoplay>(opts.autoplayShots, engine::Input::Source(),
+                                                       opts.pack - 1, opts.model - 1);
+            run->autoplay->Attach(runtime);
+            engine::Input::SetSource(run->autoplay);
         }
         if (paintLog) {
             AutoplayPaintLog::Attach(paintLog, runtime);
         }
         GameSceneBuilder::Register(runtime, shared, ConvertedModels());
         runtime.AddHook(engine::FramePhase::EndOfFrame, [&runtime] {
+            // A browser tab is closed by the player, not by the game.
             if (engine::Input::BackPressed() && !runtime.HasQuit() &&
-                BackKey::Press() == BackKey::Outcome::Quit) {
+                BackKey::Press() == BackKey::Outcome::Quit && engine::Application::CanQuit()) {
                 runtime.Quit();
             }
         });
-        runtime.AddHook(engine::FramePhase::EndOfFrame, [catalogueShown] {
+        runtime.AddHook(engine::FramePhase::EndOfFrame, [run] {
+            if (run->catalogueShown) {
+                return;
+            }
             const engine::Node* list = CharacterSelectManager::currentModelTabObject.Get();
-            *catalogueShown =
-                *catalogueShown || (list != nullptr && list->ActiveInHierarchy() && list->ChildCount() > 0 &&
-                                    list->GetChild(0)->ChildCount() > 0);
+            run->catalogueShown = list != nullptr && list->ActiveInHierarchy() && list->ChildCount() > 0 &&
+                                  list->GetChild(0)->ChildCount() > 0;
+            if (run->catalogueShown) {
+                // The moment the start-up time is measured to (the browser test reads it).
+                engine::Log::Info("the catalogue shows its models");
+            }
         });
         return std::string(GameSceneBuilder::kName);
     };
-    const int code = engine::Application::Main(static_cast<int>(options.engineArgs.size()),
-                                               options.engineArgs.data(), std::move(app));
-    if (autoplay) {
-        std::cout << autoplay->Summary() << std::flush;
-        return code == engine::kExitOk && autoplay->Succeeded() ? code : engine::kExitFailure;
-    }
-    bool headless = false;
-    for (const char* arg : options.engineArgs) {
-        headless = headless || std::string_view(arg) == "--headless";
-    }
-    if (code == engine::kExitOk && headless && !*catalogueShown) {
-        std::cerr << "cubepaint: the catalogue never showed its model list\n";
-        return engine::kExitFailure;
-    }
-    return code;
+    app.finish = [run](int code) { return Finish(*run, code); };
+    return engine::Application::Main(static_cast<int>(run->options.engineArgs.size()),
+                                     run->options.engineArgs.data(), std::move(app));
 }

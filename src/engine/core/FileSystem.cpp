@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DefaultPersistentPath() {
+#ifdef __EMSCRIPTEN__
+    // The page mounts the browser's persistent storage here before the game starts.
+    return "/data";
+#endif
     if (const char* dir = std::getenv("CUBEPAINT_DATA_DIR"); dir != nullptr && *dir != '\0') {
         return dir;
     }
@@ -40,6 +44,10 @@ std::string DefaultPersistentPath() {
 }
 
 std::string DefaultAssetsPath() {
+#ifdef __EMSCRIPTEN__
+    // The page's preloaded data package.
+    return "/assets";
+#endif
     if (const char* dir = std::getenv("CUBEPAINT_ASSETS_DIR"); dir != nullptr && *dir != '\0') {
         return dir;
     }
@@ -54,6 +62,24 @@ std::string& PersistentPath() {
 std::string& AssetsPath() {
     static std::string path = DefaultAssetsPath();
     return path;
+}
+
+std::function<void()>& ChangeListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+bool InPersistentFolder(const std::string& path) {
+    const std::string& root = PersistentPath();
+    return !root.empty() && path.starts_with(root) &&
+           (path.size() == root.size() || path[root.size()] == '/' || root.back() == '/');
+}
+
+// Tells the listener when one of the paths lies in the persistent data folder.
+void Changed(const std::string& path, const std::string& other = {}) {
+    if (ChangeListener() && (InPersistentFolder(path) || (!other.empty() && InPersistentFolder(other)))) {
+        ChangeListener()();
+    }
 }
 
 // A folder opens as a stream on Linux and reports a size of about 2^63, so every read first
@@ -81,6 +107,9 @@ const std::string& FileSystem::ApplicationDataPath() {
 void FileSystem::SetApplicationDataPath(std::string path) {
     AssetsPath() = std::move(path);
 }
+void FileSystem::SetPersistentChangeListener(std::function<void()> listener) {
+    ChangeListener() = std::move(listener);
+}
 
 bool FileSystem::Exists(const std::string& path) {
     std::error_code ec;
@@ -104,10 +133,13 @@ bool FileSystem::CreateDirectories(const std::string& path) {
 
 bool FileSystem::Remove(const std::string& path) {
     std::error_code ec;
-    fs::remove(path, ec);
+    const bool removed = fs::remove(path, ec);
     if (ec) {
         Log::Warning("Cannot remove " + path + ": " + ec.message());
         return false;
+    }
+    if (removed) {
+        Changed(path);
     }
     return true;
 }
@@ -119,6 +151,7 @@ bool FileSystem::Rename(const std::string& from, const std::string& to) {
         Log::Error("Cannot rename " + from + " to " + to + ": " + ec.message());
         return false;
     }
+    Changed(to, from);
     return true;
 }
 
@@ -246,6 +279,8 @@ bool FileSystem::WriteAtomic(const std::string& path, const void* data, std::siz
     if (error != 0) {
         Log::Error("Cannot write " + path + ": " + std::strerror(error));
         ::unlink(temp.c_str());
+    } else {
+        Changed(path);
     }
     return error == 0;
 }

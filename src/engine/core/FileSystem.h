@@ -6,6 +6,7 @@
 //   application data folder - the installed or built assets (read-only).
 //       $CUBEPAINT_ASSETS_DIR, else the folder the build configured.
 // Every call reports failure through its result and the log; none throws.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     // so no earlier copy is replaced. The new name, or "" when the rename failed (logged).
     static std::string Quarantine(const std::string& path, const std::string& suffix);
     static std::vector<std::string> ListFiles(const std::string& directory);
+
+    // Called after each write, rename or removal that changed something in the persistent
+    // data folder: the browser build copies the folder into the page's storage then, so a
+    // save survives a reload. Empty: none (the default).
+    static void SetPersistentChangeListener(std::function<void()> listener);
 };
 
 }  // namespace engine

@@ -1,12 +1,16 @@
 #include "engine/core/Jobs.h"
 
+#include <utility>
+
+#ifndef __EMSCRIPTEN__
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <utility>
+#endif
 
 namespace engine {
+
+#ifndef __EMSCRIPTEN__
 
 void SetCurrentThreadPriority(ThreadPriority priority) {
     // On Linux a nice value set for a thread id applies to that thread alone.
@@ -58,6 +62,8 @@ void ThreadJobRunner::WaitIdle() {
         thread.join();
     }
 }
+
+#endif
 
 void FrameJobRunner::Run(JobStep step, ThreadPriority /*priority*/) {
     jobs_.push_back(std::move(step));

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#ifndef __EMSCRIPTEN__
 #include <thread>
+#endif
 #include <vector>
 
 namespace engine {
@@ -27,6 +29,8 @@ public:
     virtual bool Concurrent() const = 0;
 };
 
+// The browser build has no threads (a page then needs no cross-origin isolation).
+#ifndef __EMSCRIPTEN__
 class ThreadJobRunner final : public JobRunner {
 public:
     ThreadJobRunner() = default;
@@ -44,6 +48,7 @@ private:
     std::mutex lock_;
     std::vector<std::jthread> threads_;
 };
+#endif
 
 class FrameJobRunner final : public JobRunner {
 public:
@@ -58,8 +63,10 @@ private:
     std::vector<JobStep> jobs_;
 };
 
+#ifndef __EMSCRIPTEN__
 // Applies `priority` to the calling thread as far as the system allows (raising it above
 // normal usually needs privileges and is then left as it was).
 void SetCurrentThreadPriority(ThreadPriority priority);
+#endif
 
 }  // namespace engine

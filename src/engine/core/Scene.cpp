@@ -338,6 +338,11 @@ void Scene::CollectRegistered(const Node& node) const {
 }
 
 bool Scene::TreeBefore(const MeshRenderer* a, const MeshRenderer* b) const {
+    // A strict order: std::sort compares an element with itself (libc++ does, against its
+    // pivot) and reads past the range when that comes out true.
+    if (a == b) {
+        return false;
+    }
     const Node* nodeA = a->GetNode();
     const Node* nodeB = b->GetNode();
     if (nodeA == nodeB) {

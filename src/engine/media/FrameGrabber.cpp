@@ -1,6 +1,6 @@
 #include "engine/media/FrameGrabber.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cassert>
@@ -178,9 +178,14 @@ bool FrameGrabber::Collect(Texture& into, bool wait) {
         return false;
     }
     Slot& slot = slots_[inFlight_.front()];
+#ifdef __EMSCRIPTEN__
+    // WebGL allows no waiting on a fence; the read below waits for the copy instead.
+    const GLenum state = wait ? GL_ALREADY_SIGNALED : glClientWaitSync(AsSync(slot.fence), 0, 0);
+#else
     // Flushing on a wait makes sure the fence is ever reached.
     const GLuint64 timeout = wait ? 1'000'000'000ULL : 0;
     const GLenum state = glClientWaitSync(AsSync(slot.fence), wait ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, timeout);
+#endif
     if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) {
         if (state == GL_WAIT_FAILED || wait) {
             Log::Error("FrameGrabber: a read-back never finished; it is dropped");
@@ -195,9 +200,15 @@ bool FrameGrabber::Collect(Texture& into, bool wait) {
     inFlight_.pop_front();
     const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
+#ifdef __EMSCRIPTEN__
+    // The buffer was made for exactly these bytes, so the copy cannot fail.
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), into.Pixels().data());
+    into.MarkChanged();
+    const bool ok = true;
+#else
     const void* mapped =
         glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
-    bool ok = mapped != nullptr;
+    const bool ok = mapped != nullptr;
     if (ok) {
         std::memcpy(into.Pixels().data(), mapped, bytes);
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
@@ -205,6 +216,7 @@ bool FrameGrabber::Collect(Texture& into, bool wait) {
     } else {
         Log::Error("FrameGrabber: a read-back buffer could not be mapped");
     }
+#endif
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     return ok;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsBackend.h"
 
 namespace engine {
 namespace {
@@ -22,17 +23,6 @@ RTCDevice SharedEmbreeDevice() {
     return device;
 }
 
-Vec2 InterpolateUv(const Mesh& mesh, std::uint32_t triangle, float u, float v) {
-    if (mesh.uvs.size() != mesh.positions.size()) {
-        return Vec2{0.0f};
-    }
-    const std::size_t base = 3 * std::size_t{triangle};
-    const Vec2& uv0 = mesh.uvs[mesh.indices[base]];
-    const Vec2& uv1 = mesh.uvs[mesh.indices[base + 1]];
-    const Vec2& uv2 = mesh.uvs[mesh.indices[base + 2]];
-    return uv0 * (1.0f - u - v) + uv1 * u + uv2 * v;
-}
-
 RTCGeometry NewTriangleGeometry(const Mesh& mesh) {
     const std::size_t vertexCount = mesh.positions.size();
     const std::size_t triangleCount = mesh.TriangleCount();
@@ -48,8 +38,7 @@ RTCGeometry NewTriangleGeometry(const Mesh& mesh) {
     auto* indices = static_cast<std::uint32_t*>(rtcSetNewGeometryBuffer(
         geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(std::uint32_t), triangleCount));
     for (std::size_t i = 0; i < 3 * triangleCount; i += 3) {
-        const bool inRange = mesh.indices[i] < vertexCount && mesh.indices[i + 1] < vertexCount &&
-                             mesh.indices[i + 2] < vertexCount;
+        const bool inRange = TriangleInRange(mesh, i / 3);
         for (std::size_t k = 0; k < 3; ++k) {
             indices[i + k] = inRange ? mesh.indices[i + k] : 0;
         }

@@ -15,8 +15,4 @@ RTCDevice SharedEmbreeDevice();
 // nothing hits; the numbering of the others stays as in the mesh.
 RTCGeometry NewTriangleGeometry(const Mesh& mesh);
 
-// The texture coordinate at barycentric (u, v) of a triangle (weights of its vertices 1 and
-// 2); zero when the mesh has no coordinate per vertex.
-Vec2 InterpolateUv(const Mesh& mesh, std::uint32_t triangle, float u, float v);
-
 }  // namespace engine

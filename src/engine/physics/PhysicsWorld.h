@@ -1,6 +1,8 @@
 #pragma once
-// A standalone collision world on Embree: boxes and triangle meshes placed by matrices, each
-// carrying a caller's id. Fill it, Commit(), then query it from any number of threads at
+// A standalone collision world: boxes and triangle meshes placed by matrices, each carrying a
+// caller's id. Two backends answer the same queries alike (PhysicsBackendKind): Embree's
+// hierarchies, and a hierarchy of our own over the boxes for builds without Embree (the
+// browser). Fill it, Commit(), then query it from any number of threads at
 // once; the queries are const and share nothing mutable. Adding, clearing or committing
 // while queries run is not allowed.
 //
@@ -35,9 +37,27 @@ struct PhysicsHit {
     std::uint64_t userId = 0;
 };
 
+enum class PhysicsBackendKind {
+    // Embree: the fastest queries; desktops and phones.
+    Embree,
+    // A bounding volume hierarchy over the colliders' boxes; meshes are tested triangle by
+    // triangle inside their bounds (fine for the few small meshes a scene has).
+    Boxes,
+};
+
+class PhysicsBackend;
+
 class PhysicsWorld {
 public:
+    // Whether this build has the backend (builds without Embree have only Boxes).
+    static bool Available(PhysicsBackendKind kind);
+    // The backend of worlds made without naming one (Embree where it is available); the
+    // scene queries' worlds follow it. Setting one that is not available is ignored.
+    static PhysicsBackendKind DefaultBackend();
+    static void SetDefaultBackend(PhysicsBackendKind kind);
+
     PhysicsWorld();
+    explicit PhysicsWorld(PhysicsBackendKind kind);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -59,6 +79,7 @@ public:
     // enabled. Not while queries run.
     void SetEntryEnabled(std::size_t entry, bool enabled);
     std::size_t ColliderCount() const;
+    PhysicsBackendKind Backend() const { return kind_; }
 
     // Nearest hit within maxDistance along the ray (the direction need not be unit length;
     // distances are in world units).
@@ -68,8 +89,8 @@ public:
     std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    PhysicsBackendKind kind_;
+    std::unique_ptr<PhysicsBackend> impl_;
     bool committed_ = false;
 };
 

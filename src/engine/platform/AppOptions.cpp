@@ -117,12 +117,14 @@ std::optional<AppOptions> AppOptions::Parse(std::span<const std::string_view> ar
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (name == "--headless" || name == "--help" || name == "-h") {
+        if (name == "--headless" || name == "--simulated-clock" || name == "--help" || name == "-h") {
             if (value) {
                 error = std::string(name) + " takes no value";
                 return std::nullopt;
             }
-            (name == "--headless" ? options.headless : options.help) = true;
+            (name == "--headless" ? options.headless
+                                  : (name == "--simulated-clock" ? options.simulatedClock : options.help)) =
+                true;
             continue;
         }
         if (!TakesValue(name)) {
@@ -162,6 +164,7 @@ std::string AppOptions::Usage(std::string_view program) {
            " [options]\n"
            "  --headless            no window: offscreen video, a simulated clock that advances\n"
            "                        one target frame (1/30 s unless set) per frame\n"
+           "  --simulated-clock     that clock with the window shown (runs alike on any machine)\n"
            "  --data-dir DIR        folder for saves, thumbnails and preferences\n"
            "  --frames N            stop after N frames\n"
            "  --script FILE         replay input from FILE (docs/input-script.md)\n"

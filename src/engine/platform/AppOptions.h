@@ -15,14 +15,18 @@ struct ScreenshotRequest {
 };
 
 struct AppOptions {
-    bool headless = false;    // offscreen video, no window shown, simulated clock
-    std::string dataDir;      // empty: the default persistent data folder
-    std::int64_t frames = 0;  // stop after this many frames; 0: run until the program quits
-    std::string scriptPath;   // empty: live input from the window
+    bool headless = false;        // offscreen video, no window shown, simulated clock
+    bool simulatedClock = false;  // the simulated clock with the window shown (--simulated-clock)
+    std::string dataDir;          // empty: the default persistent data folder
+    std::int64_t frames = 0;      // stop after this many frames; 0: run until the program quits
+    std::string scriptPath;       // empty: live input from the window
     std::vector<ScreenshotRequest> screenshots;
     int width = 540;
     int height = 960;
     bool help = false;
+
+    // Whether the clock advances by one target frame per frame, whatever the real time.
+    bool Simulated() const { return headless || simulatedClock; }
 
     static constexpr int kMaxSize = 8192;
 

@@ -1,6 +1,15 @@
 #include "engine/platform/Application.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+// web/library.js: copies the data folder into the page's persistent storage; hands the
+// page the time a frame took (for its measurements).
+extern "C" void cubepaint_persist();
+extern "C" void cubepaint_frame_time(double milliseconds);
+#endif
 
 #include <chrono>
 #include <iostream>
@@ -36,6 +45,7 @@ Application::Application(AppOptions options, AppConfig config)
 
 Application::~Application() {
     Input::SetSource(nullptr);
+
     // Jobs and transfers call back into the game; they end before anything else does.
     MobileServices::Clear();
     // The interface hooks into the runtime; the scene's GPU objects belong to the context.
@@ -65,8 +75,57 @@ int Application::Main(int argc, const char* const* argv, AppConfig config) {
         std::cout << AppOptions::Usage(program);
         return kExitOk;
     }
-    Application app(std::move(*options), std::move(config));
-    return app.Run();
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser(std::make_unique<Application>(std::move(*options), std::move(config)));
+#else
+    const auto finish = config.finish;
+    int code = kExitFailure;
+    {
+        Application app(std::move(*options), std::move(config));
+        code = app.Run();
+    }
+    return finish ? finish(code) : code;
+#endif
+}
+
+void Application::BrowserFrame(void* arg) {
+    auto* app = static_cast<Application*>(arg);
+#ifdef __EMSCRIPTEN__
+    const double start = emscripten_get_now();
+    const bool more = app->Frame();
+    cubepaint_frame_time(emscripten_get_now() - start);
+    if (more) {
+        return;
+    }
+    emscripten_cancel_main_loop();
+#else
+    if (app->Frame()) {
+        return;
+    }
+#endif
+    const auto finish = app->config_.finish;
+    int code = app->ExitCode();
+    delete app;
+    if (finish) {
+        code = finish(code);
+    }
+    Log::Info("the run ended with status " + std::to_string(code));
+}
+
+int Application::RunInBrowser(std::unique_ptr<Application> app) {
+#ifdef __EMSCRIPTEN__
+    if (!app->Start()) {
+        const auto finish = app->config_.finish;
+        app.reset();
+        return finish ? finish(kExitFailure) : kExitFailure;
+    }
+    // 0 frames per second: the browser's animation frames; false: main returns now. The
+    // application deletes itself in its last frame.
+    emscripten_set_main_loop_arg(BrowserFrame, app.release(), 0, false);
+    return kExitOk;
+#else
+    return app->Run();
+#endif
 }
 
 bool Application::Open() {
@@ -74,6 +133,10 @@ bool Application::Open() {
 }
 
 bool Application::PrepareFiles() {
+#ifdef __EMSCRIPTEN__
+    // Kept for the rest of the page's life: saves made while tearing down count too.
+    FileSystem::SetPersistentChangeListener([] { cubepaint_persist(); });
+#endif
     if (!options_.dataDir.empty()) {
         if (!FileSystem::CreateDirectories(options_.dataDir)) {
             Log::Error("cannot create the data folder " + options_.dataDir);
@@ -93,6 +156,17 @@ bool Application::PrepareFiles() {
 }
 
 bool Application::OpenSurface() {
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page; the window takes its size in CSS pixels (the drawable is
+    // that times the device pixel ratio).
+    double cssWidth = 0.0;
+    double cssHeight = 0.0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1.0 && cssHeight >= 1.0) {
+        options_.width = static_cast<int>(cssWidth);
+        options_.height = static_cast<int>(cssHeight);
+    }
+#endif
     if (options_.headless) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
@@ -128,11 +202,15 @@ bool Application::StartEngine() {
         liveInput_ = live.get();
         input_ = std::move(live);
     }
-    runtime_ = std::make_unique<Runtime>(options_.headless ? SimulatedStep() : 0.0);
+    runtime_ = std::make_unique<Runtime>(options_.Simulated() ? SimulatedStep() : 0.0);
     // The interface paints its list in the Render phase before the renderer draws it.
     ui_ = std::make_unique<UiSystem>(*runtime_);
     renderer_->AttachTo(*runtime_, false);
+#ifdef __EMSCRIPTEN__
+    MobileServices::InstallBrowser(*runtime_);
+#else
     MobileServices::InstallDesktop(*runtime_);
+#endif
     Input::SetSource(input_);
     return true;
 }
@@ -200,39 +278,50 @@ bool Application::WriteScreenshots(std::int64_t frame) {
     return ok;
 }
 
-int Application::Run() {
+bool Application::Start() {
     if (!Open()) {
-        return kExitFailure;
+        return false;
     }
     const std::string first = config_.setup ? config_.setup(*runtime_) : std::string();
     if (!first.empty()) {
         runtime_->LoadSceneNow(first);
         // The Runtime names the scene only when a builder of that name exists.
         if (runtime_->ActiveScene().Name() != first) {
-            return kExitFailure;
+            return false;
         }
     }
-    bool ok = true;
-    while (!runtime_->HasQuit()) {
-        const double frameStart = Time::RealtimeSinceStartup();
-        PumpEvents();
-        if (runtime_->HasQuit()) {
-            break;
-        }
-        if (options_.headless) {
-            runtime_->SetFixedStep(SimulatedStep());
-        }
-        runtime_->Step();
-        ++framesRun_;
-        ok = WriteScreenshots(framesRun_) && ok;
-        gl_->SwapBuffers();
-        if (options_.frames > 0 && framesRun_ >= options_.frames) {
-            runtime_->Quit();
-        } else if (!options_.headless) {
-            Pace(frameStart);
-        }
+    return true;
+}
+
+bool Application::Frame() {
+    const double frameStart = Time::RealtimeSinceStartup();
+    PumpEvents();
+    if (runtime_->HasQuit()) {
+        return false;
     }
-    return ok ? kExitOk : kExitFailure;
+    if (options_.Simulated()) {
+        runtime_->SetFixedStep(SimulatedStep());
+    }
+    runtime_->Step();
+    ++framesRun_;
+    ok_ = WriteScreenshots(framesRun_) && ok_;
+    gl_->SwapBuffers();
+    if (options_.frames > 0 && framesRun_ >= options_.frames) {
+        runtime_->Quit();
+    } else if (!options_.headless && CanQuit()) {
+        // The browser paces its animation frames itself.
+        Pace(frameStart);
+    }
+    return !runtime_->HasQuit();
+}
+
+int Application::Run() {
+    if (!Start()) {
+        return kExitFailure;
+    }
+    while (Frame()) {
+    }
+    return ExitCode();
 }
 
 }  // namespace engine

@@ -12,6 +12,9 @@
 // quit hooks run in every case. Going to the background and coming back run
 // Runtime::Pause at once, in the pass that reads the event.
 //
+// In the browser the page's animation frames drive the passes instead of a loop: Main
+// returns at once and the run goes on; it ends as a desktop run does, in a later frame.
+//
 // Headless runs use SDL's offscreen video driver and a simulated clock that advances by one
 // target frame (1/30 s while no frame rate is set) per frame, whatever the real time.
 #include <functional>
@@ -36,6 +39,10 @@ struct AppConfig {
     std::function<std::string(Runtime&)> setup;
     // How window input is read when no --script is given (mouse as touch, emulated fingers).
     SdlInputOptions liveInput;
+    // Runs once the run has ended and everything is torn down, with the run's exit code;
+    // returns the program's. In the browser this happens after main has returned, so a
+    // program reports its outcome here.
+    std::function<int(int)> finish;
 };
 
 enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
@@ -51,14 +58,38 @@ public:
     // written to the log.
     int Run();
 
-    // Parses the command line and runs; prints usage and errors to standard error.
+    // Parses the command line and runs; prints usage and errors to standard error. In the
+    // browser it returns kExitOk once the first frame is scheduled (or the failure at once).
     static int Main(int argc, const char* const* argv, AppConfig config);
 
+    // Whether the program may end itself (false in a browser tab, which the player closes).
+    static constexpr bool CanQuit() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
+
     // Valid while Run is running (for setup code and tests).
-    Runtime* GetRuntime() const { return runtime_.get(); }
-    std::int64_t FramesRun() const { return framesRun_; }
+    Runtime* GetRuntime() const {
+        return runtime_.get();
+    }
+    std::int64_t FramesRun() const {
+        return framesRun_;
+    }
 
 private:
+    // Opens everything and loads the first scene; false (logged) on a failure.
+    bool Start();
+    // One pass of the loop; false once the run has ended.
+    bool Frame();
+    int ExitCode() const {
+        return ok_ ? kExitOk : kExitFailure;
+    }
+    static int RunInBrowser(std::unique_ptr<Application> app);
+    // One animation frame of a browser run; deletes the application after its last one.
+    static void BrowserFrame(void* application);
     bool Open();
     bool PrepareFiles();
     bool OpenSurface();
@@ -78,6 +109,7 @@ private:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<UiSystem> ui_;
     std::int64_t framesRun_ = 0;
+    bool ok_ = true;
 };
 
 }  // namespace engine

@@ -2,8 +2,12 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/core/Runtime.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/BrowserShare.h"
+#else
 #include "engine/net/CurlHttpClient.h"
 #include "engine/platform/DesktopShare.h"
+#endif
 
 namespace engine {
 
@@ -14,6 +18,7 @@ void MobileServices::Install(std::shared_ptr<JobRunner> jobs, std::shared_ptr<Ht
     share_ = std::move(share);
 }
 
+#ifndef __EMSCRIPTEN__
 void MobileServices::InstallDesktop(Runtime& runtime, bool threads) {
     Clear();
     std::shared_ptr<JobRunner> jobs;
@@ -26,6 +31,21 @@ void MobileServices::InstallDesktop(Runtime& runtime, bool threads) {
         jobs = std::move(frames);
     }
     Install(std::move(jobs), std::make_shared<CurlHttpClient>(), std::make_shared<DesktopShare>());
+    PollFrom(runtime, stepped);
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
+void MobileServices::InstallBrowser(Runtime& runtime) {
+    Clear();
+    auto frames = std::make_shared<FrameJobRunner>();
+    FrameJobRunner* stepped = frames.get();
+    Install(std::move(frames), nullptr, std::make_shared<BrowserShare>());
+    PollFrom(runtime, stepped);
+}
+#endif
+
+void MobileServices::PollFrom(Runtime& runtime, FrameJobRunner* stepped) {
     runtime_ = &runtime;
     hook_ = runtime.AddHook(FramePhase::BeforeUpdate, [stepped] {
         if (stepped != nullptr) {

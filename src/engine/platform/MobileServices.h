@@ -5,8 +5,8 @@
 // runtime goes; tests install their own. A service that is not installed is nullptr, and
 // the game then tells the player that the feature is not available.
 //
-// A build without threads (the web) installs a FrameJobRunner, its own HttpClient and
-// SharePlatform instead; nothing in the game changes.
+// The browser build installs a FrameJobRunner, no HttpClient and BrowserShare instead
+// (InstallBrowser); nothing in the game changes.
 #include <memory>
 
 #include "engine/core/Jobs.h"
@@ -27,11 +27,21 @@ public:
                         std::shared_ptr<SharePlatform> share);
     // The desktop services, polled from `runtime`'s frames (the HTTP client, and the jobs
     // when `threads` is false).
+#ifndef __EMSCRIPTEN__
     static void InstallDesktop(Runtime& runtime, bool threads = true);
+#endif
+#ifdef __EMSCRIPTEN__
+    // The browser's: jobs stepped in `runtime`'s frames (a page needs no cross-origin
+    // isolation that way), sharing through downloads (BrowserShare) and no uploads, which
+    // the game reports as not available.
+    static void InstallBrowser(Runtime& runtime);
+#endif
     // Drops every service (running jobs are stopped and waited for).
     static void Clear();
 
 private:
+    static void PollFrom(Runtime& runtime, FrameJobRunner* stepped);
+
     static inline std::shared_ptr<JobRunner> jobs_;
     static inline std::shared_ptr<HttpClient> http_;
     static inline std::shared_ptr<SharePlatform> share_;

@@ -1,6 +1,8 @@
 #include "engine/platform/ScriptInputSource.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/core/FileSystem.h"
@@ -39,6 +41,25 @@ std::optional<T> Number(std::string_view token) {
     const char* end = token.data() + token.size();
     auto [ptr, ec] = std::from_chars(token.data(), end, value);
     if (ec != std::errc{} || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Decimal numbers only ("12", "-0.5", "1e3"), as from_chars reads them: strtod alone would
+// also take spaces, a plus sign, hexadecimal, "inf" and "nan". (Not every standard library
+// has from_chars for floating point.)
+template <>
+std::optional<float> Number<float>(std::string_view token) {
+    if (token.empty() || token.find_first_not_of("0123456789.-eE") != std::string_view::npos ||
+        (token[0] != '-' && token[0] != '.' && (token[0] < '0' || token[0] > '9'))) {
+        return std::nullopt;
+    }
+    const std::string text(token);
+    char* stop = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() || errno == ERANGE) {
         return std::nullopt;
     }
     return value;

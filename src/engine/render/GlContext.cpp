@@ -1,7 +1,7 @@
 #include "engine/render/GlContext.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/core/Log.h"
 
@@ -55,8 +55,13 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options) {
     std::unique_ptr<GlContext> result(new GlContext());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    // The preferred kind first, then the other: a device with only OpenGL ES still gets a context.
+    // The preferred kind first, then the other: a device with only OpenGL ES still gets a
+    // context. A browser has only OpenGL ES 3.0 (WebGL 2).
+#ifdef __EMSCRIPTEN__
+    for (bool es : {true}) {
+#else
     for (bool es : {options.preferOpenGlEs, !options.preferOpenGlEs}) {
+#endif
         RequestContext(es);
         result->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                            SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);

@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
+
+#include <string_view>
 
 #include <algorithm>
 
@@ -51,6 +53,13 @@ bool Renderer::Init(std::string& error) {
 }
 
 void Renderer::CheckErrors(const char* where) {
+#ifdef __EMSCRIPTEN__
+    // In a browser glGetError waits for the GPU process to catch up, a stall of the whole
+    // frame; only the set-up is checked, and the browser reports WebGL errors itself.
+    if (std::string_view(where) != "set-up") {
+        return;
+    }
+#endif
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         Log::Error(std::string("Renderer: GL error ") + std::to_string(error) + " in " + where);
     }

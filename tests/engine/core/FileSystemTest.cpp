@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -97,6 +98,45 @@ TEST_F(TempDir, PreferencesChangedInAFrameAreWrittenAtItsEndAndAtQuit) {
     Preferences::Reload();
     EXPECT_FALSE(Preferences::HasKey("sound"));
     EXPECT_EQ(Preferences::GetInt("bombs", -1), 4);
+}
+
+TEST_F(TempDir, ChangesInThePersistentFolderAndOnlyThereAreReported) {
+    int calls = 0;
+    FileSystem::SetPersistentChangeListener([&calls] { ++calls; });
+    const std::string outside = dir + "-outside";
+    ASSERT_TRUE(FileSystem::CreateDirectories(outside));
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        int reported;
+    };
+    const Step steps[] = {
+        {"write inside", [&] { return FileSystem::WriteTextAtomic(dir + "/save.json", "{}"); }, 1},
+        {"write in a sub-folder", [&] { return FileSystem::WriteTextAtomic(dir + "/a/b.json", "1"); }, 1},
+        {"write outside", [&] { return FileSystem::WriteTextAtomic(outside + "/x.json", "{}"); }, 0},
+        {"rename inside", [&] { return FileSystem::Rename(dir + "/save.json", dir + "/old.json"); }, 1},
+        {"rename out of it", [&] { return FileSystem::Rename(dir + "/old.json", outside + "/old.json"); }, 1},
+        {"remove inside", [&] { return FileSystem::Remove(dir + "/a/b.json"); }, 1},
+        {"remove what is not there", [&] { return FileSystem::Remove(dir + "/missing.json"); }, 0},
+        {"remove outside", [&] { return FileSystem::Remove(outside + "/x.json"); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        calls = 0;
+        EXPECT_TRUE(step.act());
+        EXPECT_EQ(calls, step.reported);
+    }
+    // A refused write changes nothing and reports nothing.
+    calls = 0;
+    ASSERT_TRUE(FileSystem::CreateDirectories(dir + "/locked"));
+    ::chmod((dir + "/locked").c_str(), 0500);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(FileSystem::WriteTextAtomic(dir + "/locked/save.json", "{}"));
+        EXPECT_EQ(calls, 0);
+    }
+    ::chmod((dir + "/locked").c_str(), 0700);
+    FileSystem::SetPersistentChangeListener({});
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(TempDir, AtomicWriteKeepingABackupLeavesThePreviousVersionBesideIt) {

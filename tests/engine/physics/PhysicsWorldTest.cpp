@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <random>
+#include <string>
 #include <thread>
 
 using namespace engine;
@@ -39,9 +41,32 @@ MeshPtr TwoQuadsFacingBack() {
     return mesh;
 }
 
+// Every world in these tests is made on the backend of the test's parameter.
+class PhysicsWorldBackend : public ::testing::TestWithParam<PhysicsBackendKind> {
+protected:
+    void SetUp() override {
+        if (!PhysicsWorld::Available(GetParam())) {
+            GTEST_SKIP() << "this build has no such backend";
+        }
+        PhysicsWorld::SetDefaultBackend(GetParam());
+    }
+    void TearDown() override { PhysicsWorld::SetDefaultBackend(previous_); }
+
+private:
+    PhysicsBackendKind previous_ = PhysicsWorld::DefaultBackend();
+};
+
+std::string BackendName(const ::testing::TestParamInfo<PhysicsBackendKind>& info) {
+    return info.param == PhysicsBackendKind::Embree ? "Embree" : "Boxes";
+}
+
 }  // namespace
 
-TEST(PhysicsWorld, ClosedMeshIsHitOnItsOutsideOnlyUnderAnyPlacement) {
+INSTANTIATE_TEST_SUITE_P(All, PhysicsWorldBackend,
+                         ::testing::Values(PhysicsBackendKind::Embree, PhysicsBackendKind::Boxes),
+                         BackendName);
+
+TEST_P(PhysicsWorldBackend, ClosedMeshIsHitOnItsOutsideOnlyUnderAnyPlacement) {
     struct Case {
         const char* name;
         Mat4 placement;
@@ -70,7 +95,7 @@ TEST(PhysicsWorld, ClosedMeshIsHitOnItsOutsideOnlyUnderAnyPlacement) {
     }
 }
 
-TEST(PhysicsWorld, SingleQuadIsHitFromItsFrontSideOnly) {
+TEST_P(PhysicsWorldBackend, SingleQuadIsHitFromItsFrontSideOnly) {
     PhysicsWorld world;
     world.AddMesh(Translate({0, 0, 2}), Mesh::Quad(), 1);
     world.Commit();
@@ -79,7 +104,7 @@ TEST(PhysicsWorld, SingleQuadIsHitFromItsFrontSideOnly) {
     EXPECT_FALSE(world.Raycast({{0, 0, 4}, {0, 0, -1}}, hit));
 }
 
-TEST(PhysicsWorld, RayStartingInsideABoxPassesThroughIt) {
+TEST_P(PhysicsWorldBackend, RayStartingInsideABoxPassesThroughIt) {
     PhysicsWorld world;
     world.AddBox(Mat4(1.0f), {0, 0, 0}, {2, 2, 2}, 1);
     world.AddBox(Translate({0, 0, 5}), {0, 0, 0}, {1, 1, 1}, 2);
@@ -101,7 +126,7 @@ TEST(PhysicsWorld, RayStartingInsideABoxPassesThroughIt) {
     ExpectNear(hit.normal, {0, 0, -1});
 }
 
-TEST(PhysicsWorld, BoxFollowsRotationScaleAndCenter) {
+TEST_P(PhysicsWorldBackend, BoxFollowsRotationScaleAndCenter) {
     PhysicsWorld world;
     // A 1x1x1 box centred at local (1, 0, 0), scaled by 2 along local x and turned -90
     // degrees about y (local x becomes world z): it spans world z 1..3 and x -0.5..0.5.
@@ -118,7 +143,7 @@ TEST(PhysicsWorld, BoxFollowsRotationScaleAndCenter) {
     EXPECT_FALSE(world.Raycast({{-5, 0.6f, 2}, {1, 0, 0}}, hit));
 }
 
-TEST(PhysicsWorld, RaycastAllSortsByDistanceWithOneHitPerCollider) {
+TEST_P(PhysicsWorldBackend, RaycastAllSortsByDistanceWithOneHitPerCollider) {
     PhysicsWorld world;
     world.AddBox(Translate({0, 0, 9}), {0, 0, 0}, {1, 1, 1}, 9);
     world.AddMesh(Translate({0, 0, 4}), TwoQuadsFacingBack(), 4);
@@ -139,7 +164,7 @@ TEST(PhysicsWorld, RaycastAllSortsByDistanceWithOneHitPerCollider) {
     EXPECT_NEAR(hits[1].distance, 4.0f, 1e-4f);  // the mesh's nearer quad
 }
 
-TEST(PhysicsWorld, MaxDistanceLimitsEveryQuery) {
+TEST_P(PhysicsWorldBackend, MaxDistanceLimitsEveryQuery) {
     PhysicsWorld world;
     world.AddBox(Translate({0, 0, 5.5f}), {0, 0, 0}, {1, 1, 1}, 1);
     world.AddMesh(Translate({0, 0, 8}), Mesh::Quad(), 2);
@@ -153,7 +178,7 @@ TEST(PhysicsWorld, MaxDistanceLimitsEveryQuery) {
     EXPECT_FALSE(world.Raycast(ray, hit, 0.0f));
 }
 
-TEST(PhysicsWorld, DirectionNeedNotBeUnitAndZeroDirectionHitsNothing) {
+TEST_P(PhysicsWorldBackend, DirectionNeedNotBeUnitAndZeroDirectionHitsNothing) {
     PhysicsWorld world;
     world.AddBox(Translate({0, 0, 5.5f}), {0, 0, 0}, {1, 1, 1}, 1);
     world.Commit();
@@ -163,7 +188,7 @@ TEST(PhysicsWorld, DirectionNeedNotBeUnitAndZeroDirectionHitsNothing) {
     EXPECT_FALSE(world.Raycast({{0, 0, 0}, {0, 0, 0}}, hit));
 }
 
-TEST(PhysicsWorld, TextureCoordinateIsInterpolatedOnATexturedQuad) {
+TEST_P(PhysicsWorldBackend, TextureCoordinateIsInterpolatedOnATexturedQuad) {
     // The quad's uv is (x + 0.5, y + 0.5) in its own space; placed turned 90 degrees about
     // y and scaled by 2, it faces -x at x = 3.
     PhysicsWorld world;
@@ -190,7 +215,7 @@ TEST(PhysicsWorld, TextureCoordinateIsInterpolatedOnATexturedQuad) {
     }
 }
 
-TEST(PhysicsWorld, OverlapSphereFindsTheCubeAndAllTwentySixNeighboursOnly) {
+TEST_P(PhysicsWorldBackend, OverlapSphereFindsTheCubeAndAllTwentySixNeighboursOnly) {
     // A 5x5x5 grid of cubes of edge s (unit boxes scaled by s); a sphere of radius s around
     // the middle cube reaches the face, edge and corner neighbours but not the next ring.
     const float s = 0.04f;
@@ -212,7 +237,7 @@ TEST(PhysicsWorld, OverlapSphereFindsTheCubeAndAllTwentySixNeighboursOnly) {
     EXPECT_EQ(world.OverlapSphere({1, 2, 3}, s), expected);
 }
 
-TEST(PhysicsWorld, OverlapSphereTestsTurnedBoxesExactlyAndMeshesByBounds) {
+TEST_P(PhysicsWorldBackend, OverlapSphereTestsTurnedBoxesExactlyAndMeshesByBounds) {
     PhysicsWorld world;
     // A thin plate turned 45 degrees about z: its world bounds reach (0.7, 0.7) but the
     // plate itself passes nowhere near that corner.
@@ -226,7 +251,7 @@ TEST(PhysicsWorld, OverlapSphereTestsTurnedBoxesExactlyAndMeshesByBounds) {
     EXPECT_EQ(world.OverlapSphere({5, 0, 0}, 0.1f), (std::vector<std::uint64_t>{2}));
 }
 
-TEST(PhysicsWorld, ClearAndRecommitReplacesEverything) {
+TEST_P(PhysicsWorldBackend, ClearAndRecommitReplacesEverything) {
     PhysicsWorld world;
     world.AddMesh(Translate({0, 0, 2}), Mesh::Quad(), 1);
     world.Commit();
@@ -239,7 +264,7 @@ TEST(PhysicsWorld, ClearAndRecommitReplacesEverything) {
     EXPECT_EQ(world.ColliderCount(), 1u);
 }
 
-TEST(PhysicsWorld, ParallelQueriesAgreeWithSerialOnes) {
+TEST_P(PhysicsWorldBackend, ParallelQueriesAgreeWithSerialOnes) {
     PhysicsWorld world;
     std::uint64_t id = 0;
     for (int x = 0; x < 10; ++x) {
@@ -280,7 +305,7 @@ TEST(PhysicsWorld, ParallelQueriesAgreeWithSerialOnes) {
     EXPECT_NE(std::count(serial.begin(), serial.end(), ~0ull), kRays);
 }
 
-TEST(PhysicsWorld, SwitchedOffEntriesAreSkippedByEveryQueryUntilSwitchedOn) {
+TEST_P(PhysicsWorldBackend, SwitchedOffEntriesAreSkippedByEveryQueryUntilSwitchedOn) {
     PhysicsWorld world;
     const std::size_t mesh = world.AddMesh(Translate({0, 0, 2}), Mesh::Quad(), 1);
     const std::size_t box = world.AddBox(Translate({0, 0, 4}), {0, 0, 0}, {1, 1, 1}, 2);
@@ -311,7 +336,7 @@ TEST(PhysicsWorld, SwitchedOffEntriesAreSkippedByEveryQueryUntilSwitchedOn) {
     EXPECT_EQ(world.OverlapSphere({0, 0, 2}, 0.1f), (std::vector<std::uint64_t>{1}));
 }
 
-TEST(PhysicsWorld, BrokenTrianglesAreNeverHitAndKeepTheOthersNumbered) {
+TEST_P(PhysicsWorldBackend, BrokenTrianglesAreNeverHitAndKeepTheOthersNumbered) {
     auto mesh = std::make_shared<Mesh>(*Mesh::Quad());
     // Triangle 0 points past the vertices; triangle 1 is the quad's other half.
     mesh->indices[0] = 99;
@@ -334,4 +359,53 @@ TEST(PhysicsWorld, BrokenTrianglesAreNeverHitAndKeepTheOthersNumbered) {
     }
     EXPECT_GT(hitsOnSecond, 0);
     EXPECT_LT(hitsOnSecond, 100);
+}
+
+// Both backends on one crowd of turned, scaled and overlapping boxes and two meshes: every
+// query must give the same colliders at the same distances.
+TEST(PhysicsWorldBackends, AgreeOnRandomScenes) {
+    if (!PhysicsWorld::Available(PhysicsBackendKind::Embree)) {
+        GTEST_SKIP() << "this build has only one backend";
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto randomVec = [&](float scale) { return Vec3{unit(rng), unit(rng), unit(rng)} * scale; };
+    PhysicsWorld embree(PhysicsBackendKind::Embree);
+    PhysicsWorld boxes(PhysicsBackendKind::Boxes);
+    for (std::uint64_t id = 0; id < 600; ++id) {
+        const Mat4 placement =
+            Trs(randomVec(4.0f), randomVec(180.0f), Vec3{0.2f} + glm::abs(randomVec(0.5f)));
+        const Vec3 center = randomVec(0.3f);
+        for (PhysicsWorld* world : {&embree, &boxes}) {
+            world->AddBox(placement, center, {1, 1, 1}, id);
+        }
+    }
+    for (PhysicsWorld* world : {&embree, &boxes}) {
+        world->AddMesh(Trs({0, 5, 0}, {30, 0, 0}, {3, 3, 3}), Mesh::Cube(), 1000);
+        world->AddMesh(Trs({5, 0, 0}, {0, 60, 0}, {-2, 2, 2}), TwoQuadsFacingBack(), 1001);
+        world->SetEntryEnabled(17, false);
+        world->Commit();
+    }
+    for (int i = 0; i < 500; ++i) {
+        const Ray ray{randomVec(8.0f), randomVec(1.0f)};
+        SCOPED_TRACE(i);
+        PhysicsHit a;
+        PhysicsHit b;
+        const bool hitA = embree.Raycast(ray, a, 20.0f);
+        ASSERT_EQ(hitA, boxes.Raycast(ray, b, 20.0f));
+        if (hitA) {
+            EXPECT_EQ(a.userId, b.userId);
+            EXPECT_NEAR(a.distance, b.distance, 1e-4f);
+            ExpectNear(b.normal, a.normal);
+            ExpectNear(b.point, a.point);
+        }
+        const auto allA = embree.RaycastAll(ray, 20.0f);
+        const auto allB = boxes.RaycastAll(ray, 20.0f);
+        ASSERT_EQ(allA.size(), allB.size());
+        for (std::size_t k = 0; k < allA.size(); ++k) {
+            EXPECT_NEAR(allA[k].distance, allB[k].distance, 1e-4f);
+        }
+        const Vec3 center = randomVec(5.0f);
+        EXPECT_EQ(embree.OverlapSphere(center, 0.7f), boxes.OverlapSphere(center, 0.7f));
+    }
 }

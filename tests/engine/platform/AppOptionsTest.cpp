@@ -45,6 +45,14 @@ TEST(AppOptionsParse, EveryOptionInBothSpellings) {
     EXPECT_EQ(o->height, 480);
 
     EXPECT_TRUE(Parse({"--help"}, error)->help);
+    // The simulated clock comes with --headless, or alone with a window.
+    EXPECT_TRUE(o->Simulated());
+    const auto windowed = Parse({"--simulated-clock"}, error);
+    ASSERT_TRUE(windowed) << error;
+    EXPECT_TRUE(windowed->Simulated());
+    EXPECT_FALSE(windowed->headless);
+    EXPECT_FALSE(Parse({}, error)->Simulated());
+    EXPECT_FALSE(Parse({"--simulated-clock=1"}, error));
     // Without --frames a screenshot may come at any frame.
     EXPECT_TRUE(Parse({"--screenshot", "900:x.png"}, error));
 }
