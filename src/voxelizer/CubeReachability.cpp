@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -120,23 +121,29 @@ Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, float cubeSize) {
     return g;
 }
 
-// Per ray: the cube met first, its distance and the distance of the next cube met; kept
-// together, as a cube's footprint reads and writes all three.
-struct DepthEntry {
-    float first = kFar;
-    float second = kFar;
-    int cube = kNoCube;
-};
+// Per ray: the cube met first, its distance and the distance of the next cube met, each in an
+// array of its own so a row of rays is a run of each.
+struct DepthBuffer {
+    std::vector<float> first;
+    std::vector<float> second;
+    std::vector<int> cube;
 
-void Put(DepthEntry& e, float t, int id) {
-    if (t < e.first) {
-        e.second = e.first;
-        e.first = t;
-        e.cube = id;
-    } else if (t < e.second) {
-        e.second = t;
+    void Reset(std::size_t rays) {
+        first.assign(rays, kFar);
+        second.assign(rays, kFar);
+        cube.assign(rays, kNoCube);
     }
-}
+
+    // Without branches: which cube a ray meets first, and whether a footprint covers it, are
+    // as good as random, and mispredicted branches cost more than the arithmetic.
+    void Put(std::size_t at, float t, int id) {
+        const float f = first[at];
+        const bool nearer = t < f;
+        second[at] = nearer ? f : std::min(second[at], t);
+        first[at] = nearer ? t : f;
+        cube[at] = nearer ? id : cube[at];
+    }
+};
 
 // Cubes in the order of a Morton curve over blocks of 8 cells: neighbours in space are drawn
 // one after the other in every view, so their footprints share cached rows of the buffer. The
@@ -171,54 +178,117 @@ std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) 
 }
 
 class ViewCaster {
+    // How a cube is drawn: on every ray of its footprint (kAll; kUnmet also marks those rays
+    // as open), or as a blocker that closes the open rays it meets too early (kBlocking).
+    enum class Pass { kAll, kUnmet, kBlocking };
+
 public:
     // `centres` in drawing order (see SpatialOrder); cubes are numbered in that order here.
     ViewCaster(const std::vector<Vec3>& centres, float cubeSize)
         : centres_(centres), half_(cubeSize / 2), clearance_(kClearance * cubeSize) {}
 
     // Marks in `firstRay` every cube this view meets first. `open`: the cubes no earlier pass
-    // met (every cube when empty). Only rays through them can tell anything new, so the other
-    // cubes are drawn only on rays an open cube lies on.
+    // met (every cube when empty). Only rays through the ones still unmet can tell anything
+    // new: those are drawn first, then each other cube only tests whether it closes an open
+    // ray, by lying in front of that ray's unmet cube or too close behind it. A closed ray is
+    // not looked at again.
     void Cast(std::size_t view, const Grid& g, std::vector<std::atomic<std::uint64_t>>& firstRay,
-              const std::vector<int>& open, const std::vector<std::uint8_t>& isOpen) {
-        buffer_.assign(static_cast<std::size_t>(g.columns * g.rows), DepthEntry{});
+              const std::vector<int>& open) {
+        const std::uint64_t viewStart = Key(view, 0, 0);
+        buffer_.Reset(static_cast<std::size_t>(g.columns * g.rows));
         Setup(g);
         if (open.empty()) {
             for (std::size_t id = 0; id < centres_.size(); ++id) {
-                Draw<false>(g, static_cast<int>(id));
+                Draw<Pass::kAll>(g, static_cast<int>(id));
             }
         } else {
+            // A cube an earlier view has met keeps that view's smaller key, so here it is drawn
+            // only where it blocks. One only a later view has met is still drawn as unmet: it
+            // may take this view's key, and with threads the later view may have run first.
+            unmet_.assign(centres_.size(), 0);
             for (int id : open) {
-                Draw<false>(g, id);
+                if (firstRay[static_cast<std::size_t>(id)].load(std::memory_order_relaxed) >= viewStart) {
+                    unmet_[static_cast<std::size_t>(id)] = 1;
+                }
             }
+            rayWords_ = static_cast<std::size_t>(g.columns + 63) / 64;
+            openRays_.assign(rayWords_ * static_cast<std::size_t>(g.rows), 0);
+            for (int id : open) {
+                if (unmet_[static_cast<std::size_t>(id)] != 0) {
+                    Draw<Pass::kUnmet>(g, id);
+                }
+            }
+            CloseUnclearRays(g);
             for (std::size_t id = 0; id < centres_.size(); ++id) {
-                if (isOpen[id] == 0) {
-                    Draw<true>(g, static_cast<int>(id));
+                if (unmet_[id] == 0) {
+                    Draw<Pass::kBlocking>(g, static_cast<int>(id));
                 }
             }
         }
-        const std::uint64_t viewStart = Key(view, 0, 0);
+        if (open.empty()) {
+            for (std::int64_t row = 0; row < g.rows; ++row) {
+                for (std::int64_t column = 0; column < g.columns; ++column) {
+                    Record(g, viewStart, Key(view, row, column), row, column, firstRay);
+                }
+            }
+        } else {
+            ForEachOpenRay(g, [&](std::int64_t row, std::int64_t column, std::uint64_t&) {
+                Record(g, viewStart, Key(view, row, column), row, column, firstRay);
+            });
+        }
+    }
+
+private:
+    std::size_t RayWord(std::int64_t row, std::int64_t column) const {
+        return static_cast<std::size_t>(row) * rayWords_ + static_cast<std::size_t>(column) / 64;
+    }
+    static std::uint64_t RayBit(std::int64_t column) { return std::uint64_t{1} << (column % 64); }
+
+    // The cube the ray meets first, when it meets it squarely and clearly first.
+    int ClearlyFirst(const Grid& g, std::int64_t row, std::int64_t column) const {
+        const auto at = static_cast<std::size_t>(row * g.columns + column);
+        const int id = buffer_.cube[at];
+        return id >= 0 && buffer_.second[at] - buffer_.first[at] > clearance_ ? id : kNoCube;
+    }
+
+    void Record(const Grid& g, std::uint64_t viewStart, std::uint64_t key, std::int64_t row,
+                std::int64_t column, std::vector<std::atomic<std::uint64_t>>& firstRay) const {
+        const int id = ClearlyFirst(g, row, column);
+        if (id < 0) {
+            return;
+        }
+        std::atomic<std::uint64_t>& slot = firstRay[static_cast<std::size_t>(id)];
+        std::uint64_t seen = slot.load(std::memory_order_relaxed);
+        if (seen < viewStart) {
+            return;  // an earlier view already met it
+        }
+        while (key < seen && !slot.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+        }
+    }
+
+    // `visit(row, column, word)` for each open ray, in row then column order; `word` holds its bit.
+    template <typename Visit>
+    void ForEachOpenRay(const Grid& g, Visit visit) {
         for (std::int64_t row = 0; row < g.rows; ++row) {
-            for (std::int64_t column = 0; column < g.columns; ++column) {
-                const auto at = static_cast<std::size_t>(row * g.columns + column);
-                const DepthEntry& e = buffer_[at];
-                const int id = e.cube;
-                if (id < 0 || !(e.second - e.first > clearance_)) {
-                    continue;
-                }
-                std::atomic<std::uint64_t>& slot = firstRay[static_cast<std::size_t>(id)];
-                const std::uint64_t key = Key(view, row, column);
-                std::uint64_t seen = slot.load(std::memory_order_relaxed);
-                if (seen < viewStart) {
-                    continue;  // an earlier view already met it
-                }
-                while (key < seen && !slot.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+            for (std::size_t w = 0; w < rayWords_; ++w) {
+                std::uint64_t& word = openRays_[static_cast<std::size_t>(row) * rayWords_ + w];
+                for (std::uint64_t bits = word; bits != 0; bits &= bits - 1) {
+                    visit(row, static_cast<std::int64_t>(w * 64) + std::countr_zero(bits), word);
                 }
             }
         }
     }
 
-private:
+    // Rays whose first unmet cube is grazed or not clearly first cannot meet it first,
+    // whatever else lies on them.
+    void CloseUnclearRays(const Grid& g) {
+        ForEachOpenRay(g, [&](std::int64_t row, std::int64_t column, std::uint64_t& word) {
+            if (ClearlyFirst(g, row, column) < 0) {
+                word &= ~RayBit(column);
+            }
+        });
+    }
+
     void Setup(const Grid& g) {
         moving_ = 0;
         flat_ = 0;
@@ -241,24 +311,24 @@ private:
         ev_ = Reach(g.v, half_);
     }
 
-    template <bool kWhereOpen>
+    template <Pass kPass>
     void Draw(const Grid& g, int id) {
         switch (flat_) {
             case 0:
-                DrawFlat<0, kWhereOpen>(g, id);
+                DrawFlat<0, kPass>(g, id);
                 break;
             case 1:
-                DrawFlat<1, kWhereOpen>(g, id);
+                DrawFlat<1, kPass>(g, id);
                 break;
             default:
-                DrawFlat<2, kWhereOpen>(g, id);
+                DrawFlat<2, kPass>(g, id);
                 break;
         }
     }
 
     // Enters the cube's distance along every ray of its footprint; kFlat of the world axes
     // lie across the view (the ray does not move along them).
-    template <int kFlat, bool kWhereOpen>
+    template <int kFlat, Pass kPass>
     void DrawFlat(const Grid& g, int id) {
         constexpr int kMoving = 3 - kFlat;
         const Vec3& c = centres_[static_cast<std::size_t>(id)];
@@ -272,15 +342,19 @@ private:
         const float a0 = g.u0 + static_cast<float>(firstColumn) * g.pitch - cu;
         const float inside = half_ - clearance_, outside = half_ + clearance_;
         for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+            std::uint64_t* openRow =
+                kPass == Pass::kAll ? nullptr : openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
+            if (kPass == Pass::kBlocking && !AnyOpen(openRow, firstColumn, lastColumn)) {
+                continue;
+            }
             const float b = g.v0 + static_cast<float>(row) * g.pitch - cv;
             std::size_t at = static_cast<std::size_t>(row * g.columns + firstColumn);
             for (std::int64_t column = firstColumn; column <= lastColumn; ++column, ++at) {
-                if (kWhereOpen && buffer_[at].cube == kNoCube) {
-                    continue;
-                }
+                const auto word = static_cast<std::size_t>(column) / 64;
+                const std::uint64_t bit = RayBit(column);
                 const float a = a0 + static_cast<float>(column - firstColumn) * g.pitch;
                 bool square = true;
-                bool met = true;
+                bool met = kPass != Pass::kBlocking || (openRow[word] & bit) != 0;
                 for (int f = 0; f < kFlat; ++f) {
                     const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
                     met = met && w <= outside;
@@ -292,13 +366,36 @@ private:
                     enter = std::max(enter, -slabReach_[k] - shift);
                     exit = std::min(exit, slabReach_[k] - shift);
                 }
-                if (!met || enter > exit + clearance_) {
+                met = met && enter <= exit + clearance_;
+                if (kPass == Pass::kBlocking) {
+                    // As the depth buffer would judge it: the unmet cube stays clearly first.
+                    const bool closes = met && !(cd + enter - buffer_.first[at] > clearance_);
+                    openRow[word] &= closes ? ~bit : ~std::uint64_t{0};
                     continue;
                 }
                 square = square && enter < exit - clearance_;
-                Put(buffer_[at], cd + enter, square ? id : kGrazed);
+                buffer_.Put(at, met ? cd + enter : kFar, square ? id : kGrazed);
+                if (kPass == Pass::kUnmet) {
+                    openRow[word] |= met ? bit : 0;
+                }
             }
         }
+    }
+
+    // Whether any ray from `first` to `last` of a row is open.
+    static bool AnyOpen(const std::uint64_t* row, std::int64_t first, std::int64_t last) {
+        const auto firstWord = static_cast<std::size_t>(first / 64),
+                   lastWord = static_cast<std::size_t>(last / 64);
+        const std::uint64_t from = ~std::uint64_t{0} << (first % 64);
+        const std::uint64_t to = ~std::uint64_t{0} >> (63 - last % 64);
+        if (firstWord == lastWord) {
+            return (row[firstWord] & from & to) != 0;
+        }
+        std::uint64_t any = (row[firstWord] & from) | (row[lastWord] & to);
+        for (std::size_t w = firstWord + 1; w < lastWord; ++w) {
+            any |= row[w];
+        }
+        return any != 0;
     }
 
     const std::vector<Vec3>& centres_;
@@ -313,7 +410,10 @@ private:
     float slabReach_[3] = {};
     float eu_ = 0;
     float ev_ = 0;
-    std::vector<DepthEntry> buffer_;
+    DepthBuffer buffer_;
+    std::vector<std::uint8_t> unmet_;  // per cube, this view
+    std::size_t rayWords_ = 0;
+    std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
 };
 
 }  // namespace
@@ -363,13 +463,12 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 #endif
     std::vector<int> open;
-    std::vector<std::uint8_t> isOpen;
     auto pass = [&](std::size_t from, std::size_t to) {
         std::atomic<std::size_t> next{from};
         auto work = [&] {
             ViewCaster caster(sorted, cubeSize);
             for (std::size_t view = next++; view < to; view = next++) {
-                caster.Cast(view, MakeGrid(views[view], sorted, cubeSize), firstRay, open, isOpen);
+                caster.Cast(view, MakeGrid(views[view], sorted, cubeSize), firstRay, open);
             }
         };
         std::vector<std::thread> pool;
@@ -382,14 +481,12 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         }
     };
     // The axis views first, over every cube; then the others, over what those left open.
-    // Which cubes are open is fixed between the two, so the result is the same for any number
-    // of threads.
+    // A view skips the cubes other views have met meanwhile, but each cube still takes the
+    // smallest key that meets it, so the result is the same for any number of threads.
     pass(0, kAxisViews);
-    isOpen.assign(sorted.size(), 0);
     for (std::size_t id = 0; id < sorted.size(); ++id) {
         if (firstRay[id].load(std::memory_order_relaxed) == ReachabilityResult::kUnreached) {
             open.push_back(static_cast<int>(id));
-            isOpen[id] = 1;
         }
     }
     if (!open.empty()) {

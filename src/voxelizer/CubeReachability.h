@@ -7,7 +7,8 @@
 // Views: for each of 26 directions (the six axes, then the diagonals between two and between
 // three of them), parallel rays half a cube apart are cast through all cubes at once: a depth
 // buffer keeps, per ray, the cube it enters first and the distance to the next one. The
-// diagonal views draw every cube only on rays that meet a cube the axis views left open. A cube counts as
+// diagonal views draw only the cubes no view has met yet; every other cube then only closes the
+// rays on which it lies in front of such a cube, or too close behind it. A cube counts as
 // reached only when some ray meets it squarely (not along an edge) and clearly before any other cube, so the
 // game's own ray/box test, with its float rounding, meets it first along that ray. Cubes seen only through
 // slivers between these views and rays are taken as unreachable: they show no more than that sliver. So every
