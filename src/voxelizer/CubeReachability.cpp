@@ -24,6 +24,8 @@ constexpr int kNoCube = -1;
 constexpr int kGrazed = -2;  // met first along an edge: blocks, but shows no cube
 // The first views of Views() are the six axes.
 constexpr std::size_t kAxisViews = 6;
+// Rays a side of a tile: a cube's footprint is at most 3 by 4 rays.
+constexpr int kTile = 4;
 
 // Keys order views first, then rows, then columns: the smallest is the first found.
 constexpr int kKeyBits = 28;
@@ -211,8 +213,9 @@ public:
                     unmet_[static_cast<std::size_t>(id)] = 1;
                 }
             }
-            rayWords_ = static_cast<std::size_t>(g.columns + 63) / 64;
-            openRays_.assign(rayWords_ * static_cast<std::size_t>(g.rows), 0);
+            // A word and kTile rows to spare: a tile is read whole.
+            rayWords_ = static_cast<std::size_t>(g.columns + 63) / 64 + 1;
+            openRays_.assign(rayWords_ * static_cast<std::size_t>(g.rows + kTile), 0);
             for (int id : open) {
                 if (unmet_[static_cast<std::size_t>(id)] != 0) {
                     Draw<Pass::kUnmet>(g, id);
@@ -326,59 +329,125 @@ private:
         }
     }
 
-    // Enters the cube's distance along every ray of its footprint; kFlat of the world axes
-    // lie across the view (the ray does not move along them).
+    // The rays a cube may meet: columns and rows from first to last, both included.
+    struct Footprint {
+        std::int64_t firstColumn, lastColumn, firstRow, lastRow;
+        float cu, cv, cd;
+    };
+
+    Footprint FootprintOf(const Grid& g, int id) const {
+        const Vec3& c = centres_[static_cast<std::size_t>(id)];
+        Footprint f{};
+        f.cu = glm::dot(c, g.u);
+        f.cv = glm::dot(c, g.v);
+        f.cd = glm::dot(c, g.d);
+        const float inverse = 1.0f / g.pitch;
+        f.firstColumn = std::max<std::int64_t>(0, Ceil((f.cu - eu_ - g.u0) * inverse));
+        f.lastColumn = std::min<std::int64_t>(g.columns - 1, Floor((f.cu + eu_ - g.u0) * inverse));
+        f.firstRow = std::max<std::int64_t>(0, Ceil((f.cv - ev_ - g.v0) * inverse));
+        f.lastRow = std::min<std::int64_t>(g.rows - 1, Floor((f.cv + ev_ - g.v0) * inverse));
+        return f;
+    }
+
+    // Whether the ray at `a`, `b` across the view from the cube's centre meets it, where it
+    // enters, and whether squarely (not along an edge). kFlat of the world axes lie across
+    // the view (the ray does not move along them).
+    template <int kFlat>
+    bool Meets(float a, float b, float& enter, bool& square) const {
+        constexpr int kMoving = 3 - kFlat;
+        const float inside = half_ - clearance_, outside = half_ + clearance_;
+        square = true;
+        bool met = true;
+        for (int f = 0; f < kFlat; ++f) {
+            const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
+            met = met && w <= outside;
+            square = square && w < inside;
+        }
+        enter = -kFar;
+        float exit = kFar;
+        for (int k = 0; k < kMoving; ++k) {
+            const float shift = a * slabU_[k] + b * slabV_[k];
+            enter = std::max(enter, -slabReach_[k] - shift);
+            exit = std::min(exit, slabReach_[k] - shift);
+        }
+        square = square && enter < exit - clearance_;
+        return met && enter <= exit + clearance_;
+    }
+
+    // Enters the cube's distance along every ray of its footprint, or, as a blocker, closes
+    // the open rays it meets too early.
     template <int kFlat, Pass kPass>
     void DrawFlat(const Grid& g, int id) {
-        constexpr int kMoving = 3 - kFlat;
-        const Vec3& c = centres_[static_cast<std::size_t>(id)];
-        const float cu = glm::dot(c, g.u), cv = glm::dot(c, g.v), cd = glm::dot(c, g.d);
-        const float inverse = 1.0f / g.pitch;
-        const std::int64_t firstColumn = std::max<std::int64_t>(0, Ceil((cu - eu_ - g.u0) * inverse));
-        const std::int64_t lastColumn =
-            std::min<std::int64_t>(g.columns - 1, Floor((cu + eu_ - g.u0) * inverse));
-        const std::int64_t firstRow = std::max<std::int64_t>(0, Ceil((cv - ev_ - g.v0) * inverse));
-        const std::int64_t lastRow = std::min<std::int64_t>(g.rows - 1, Floor((cv + ev_ - g.v0) * inverse));
-        const float a0 = g.u0 + static_cast<float>(firstColumn) * g.pitch - cu;
-        const float inside = half_ - clearance_, outside = half_ + clearance_;
-        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+        const Footprint f = FootprintOf(g, id);
+        if (kPass == Pass::kBlocking && f.lastColumn - f.firstColumn < kTile &&
+            f.lastRow - f.firstRow < kTile) {
+            Block<kFlat>(g, f);
+            return;
+        }
+        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
+        for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
             std::uint64_t* openRow =
                 kPass == Pass::kAll ? nullptr : openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
-            if (kPass == Pass::kBlocking && !AnyOpen(openRow, firstColumn, lastColumn)) {
+            if (kPass == Pass::kBlocking && !AnyOpen(openRow, f.firstColumn, f.lastColumn)) {
                 continue;
             }
-            const float b = g.v0 + static_cast<float>(row) * g.pitch - cv;
-            std::size_t at = static_cast<std::size_t>(row * g.columns + firstColumn);
-            for (std::int64_t column = firstColumn; column <= lastColumn; ++column, ++at) {
+            const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
+            std::size_t at = static_cast<std::size_t>(row * g.columns + f.firstColumn);
+            for (std::int64_t column = f.firstColumn; column <= f.lastColumn; ++column, ++at) {
                 const auto word = static_cast<std::size_t>(column) / 64;
                 const std::uint64_t bit = RayBit(column);
-                const float a = a0 + static_cast<float>(column - firstColumn) * g.pitch;
-                bool square = true;
-                bool met = kPass != Pass::kBlocking || (openRow[word] & bit) != 0;
-                for (int f = 0; f < kFlat; ++f) {
-                    const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
-                    met = met && w <= outside;
-                    square = square && w < inside;
-                }
-                float enter = -kFar, exit = kFar;
-                for (int k = 0; k < kMoving; ++k) {
-                    const float shift = a * slabU_[k] + b * slabV_[k];
-                    enter = std::max(enter, -slabReach_[k] - shift);
-                    exit = std::min(exit, slabReach_[k] - shift);
-                }
-                met = met && enter <= exit + clearance_;
+                const float a = a0 + static_cast<float>(column - f.firstColumn) * g.pitch;
+                float enter = 0;
+                bool square = false;
+                bool met = Meets<kFlat>(a, b, enter, square);
                 if (kPass == Pass::kBlocking) {
-                    // As the depth buffer would judge it: the unmet cube stays clearly first.
-                    const bool closes = met && !(cd + enter - buffer_.first[at] > clearance_);
-                    openRow[word] &= closes ? ~bit : ~std::uint64_t{0};
+                    met = met && (openRow[word] & bit) != 0;
+                    Close(openRow[word], bit, met, f.cd + enter, at);
                     continue;
                 }
-                square = square && enter < exit - clearance_;
-                buffer_.Put(at, met ? cd + enter : kFar, square ? id : kGrazed);
+                buffer_.Put(at, met ? f.cd + enter : kFar, square ? id : kGrazed);
                 if (kPass == Pass::kUnmet) {
                     openRow[word] |= met ? bit : 0;
                 }
             }
+        }
+    }
+
+    // As the depth buffer would judge it: the ray's unmet cube stays clearly first unless a
+    // cube enters before it or too close behind it.
+    void Close(std::uint64_t& word, std::uint64_t bit, bool met, float t, std::size_t at) {
+        const bool closes = met && !(t - buffer_.first[at] > clearance_);
+        word &= closes ? ~bit : ~std::uint64_t{0};
+    }
+
+    // A blocker whose footprint fits a tile: only its open rays are tried, found from the
+    // bits of the tile's rows at once.
+    template <int kFlat>
+    void Block(const Grid& g, const Footprint& f) {
+        const auto shift = static_cast<unsigned>(f.firstColumn % 64);
+        const auto word = static_cast<std::size_t>(f.firstColumn / 64);
+        const std::uint64_t columns = (std::uint64_t{1} << (f.lastColumn - f.firstColumn + 1)) - 1;
+        std::uint32_t open = 0;
+        for (int i = 0; i < kTile; ++i) {
+            const std::uint64_t* row =
+                openRays_.data() + static_cast<std::size_t>(f.firstRow + i) * rayWords_;
+            // Two words, as the tile may cross from one into the next; (x << 1) << (63 - s)
+            // is x << (64 - s) without the undefined shift by 64.
+            const std::uint64_t bits = (row[word] >> shift) | ((row[word + 1] << 1) << (63 - shift));
+            open |= static_cast<std::uint32_t>(f.firstRow + i <= f.lastRow ? bits & columns : 0)
+                    << (kTile * i);
+        }
+        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
+        for (; open != 0; open &= open - 1) {
+            const int at = std::countr_zero(open);
+            const std::int64_t row = f.firstRow + at / kTile, column = f.firstColumn + at % kTile;
+            const float a = a0 + static_cast<float>(column - f.firstColumn) * g.pitch;
+            const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
+            float enter = 0;
+            bool square = false;
+            const bool met = Meets<kFlat>(a, b, enter, square);
+            Close(openRays_[RayWord(row, column)], RayBit(column), met, f.cd + enter,
+                  static_cast<std::size_t>(row * g.columns + column));
         }
     }
 
