@@ -155,12 +155,15 @@ std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) 
     for (const Vec3& c : centres) {
         low = glm::min(low, c);
     }
+    // The low 21 bits of v, two zero bits after each.
     auto spread = [](std::uint64_t v) {
-        std::uint64_t out = 0;
-        for (int bit = 0; bit < 21; ++bit) {
-            out |= ((v >> bit) & 1u) << (3 * bit);
-        }
-        return out;
+        v &= 0x1fffff;
+        v = (v | v << 32) & 0x1f00000000ffffULL;
+        v = (v | v << 16) & 0x1f0000ff0000ffULL;
+        v = (v | v << 8) & 0x100f00f00f00f00fULL;
+        v = (v | v << 4) & 0x10c30c30c30c30c3ULL;
+        v = (v | v << 2) & 0x1249249249249249ULL;
+        return v;
     };
     std::vector<std::pair<std::uint64_t, int>> keyed(centres.size());
     for (std::size_t i = 0; i < centres.size(); ++i) {
