@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "voxelizer/GridColumnRays.h"
 
 namespace Kelvane {
 
@@ -556,6 +557,19 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
     // A view skips the cubes other views have met meanwhile, but each cube still takes the
     // smallest key that meets it, so the result is the same for any number of threads.
     pass(0, kAxisViews);
+    // On a voxel grid, the walls of narrow alleys and shafts, which no view sees far down.
+    if (const auto columns = GridColumnRays::Make(sorted, cubeSize, CubeReachability::kMaxCubesAcross)) {
+        const std::uint64_t firstSearched = Key(views.size(), 0, 0);
+        for (std::size_t id = 0; id < sorted.size(); ++id) {
+            if (firstRay[id].load(std::memory_order_relaxed) != ReachabilityResult::kUnreached) {
+                continue;
+            }
+            if (const auto ray = columns->RayTo(id)) {
+                firstRay[id].store(firstSearched + result.searched.size(), std::memory_order_relaxed);
+                result.searched.push_back(*ray);
+            }
+        }
+    }
     for (std::size_t id = 0; id < sorted.size(); ++id) {
         if (firstRay[id].load(std::memory_order_relaxed) == ReachabilityResult::kUnreached) {
             open.push_back(static_cast<int>(id));

@@ -14,6 +14,9 @@
 // slivers between these views and rays are taken as unreachable: they show no more than that sliver. So every
 // cube kept is reachable; a few that show a sliver are dropped.
 //
+// On a voxel grid, rays down the empty columns that run out of the model (GridColumnRays) also
+// reach the walls of alleys and shafts too deep and narrow for the views.
+//
 // Dropping unreachable cubes changes what no ray meets first, so the rest stay reachable.
 #include <cstdint>
 #include <optional>
@@ -27,7 +30,8 @@ struct ReachabilityResult {
     // Per cube: the smallest view and ray (in view order, then row and column) that meets it
     // first; kUnreached when none does. Keys past the views index `searched`.
     std::vector<std::uint64_t> firstRay;
-    // Rays that Search() found, for cubes the views did not meet.
+    // Rays down the empty columns of a voxel grid (see GridColumnRays), then those Search()
+    // found, for cubes the views did not meet.
     std::vector<engine::Ray> searched;
     std::size_t unreachable = 0;
     // False when the cubes span more than kMaxCubesAcross or lie farther than
