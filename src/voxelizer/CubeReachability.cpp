@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <thread>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "voxelizer/GridColumnRays.h"
 
 namespace Kelvane {
 
@@ -23,6 +25,8 @@ constexpr int kNoCube = -1;
 constexpr int kGrazed = -2;  // met first along an edge: blocks, but shows no cube
 // The first views of Views() are the six axes.
 constexpr std::size_t kAxisViews = 6;
+// Rays a side of a tile: a cube's footprint is at most 3 by 4 rays.
+constexpr int kTile = 4;
 
 // Keys order views first, then rows, then columns: the smallest is the first found.
 constexpr int kKeyBits = 28;
@@ -120,23 +124,29 @@ Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, float cubeSize) {
     return g;
 }
 
-// Per ray: the cube met first, its distance and the distance of the next cube met; kept
-// together, as a cube's footprint reads and writes all three.
-struct DepthEntry {
-    float first = kFar;
-    float second = kFar;
-    int cube = kNoCube;
-};
+// Per ray: the cube met first, its distance and the distance of the next cube met, each in an
+// array of its own so a row of rays is a run of each.
+struct DepthBuffer {
+    std::vector<float> first;
+    std::vector<float> second;
+    std::vector<int> cube;
 
-void Put(DepthEntry& e, float t, int id) {
-    if (t < e.first) {
-        e.second = e.first;
-        e.first = t;
-        e.cube = id;
-    } else if (t < e.second) {
-        e.second = t;
+    void Reset(std::size_t rays) {
+        first.assign(rays, kFar);
+        second.assign(rays, kFar);
+        cube.assign(rays, kNoCube);
     }
-}
+
+    // Without branches: which cube a ray meets first, and whether a footprint covers it, are
+    // as good as random, and mispredicted branches cost more than the arithmetic.
+    void Put(std::size_t at, float t, int id) {
+        const float f = first[at];
+        const bool nearer = t < f;
+        second[at] = nearer ? f : std::min(second[at], t);
+        first[at] = nearer ? t : f;
+        cube[at] = nearer ? id : cube[at];
+    }
+};
 
 // Cubes in the order of a Morton curve over blocks of 8 cells: neighbours in space are drawn
 // one after the other in every view, so their footprints share cached rows of the buffer. The
@@ -146,12 +156,15 @@ std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) 
     for (const Vec3& c : centres) {
         low = glm::min(low, c);
     }
+    // The low 21 bits of v, two zero bits after each.
     auto spread = [](std::uint64_t v) {
-        std::uint64_t out = 0;
-        for (int bit = 0; bit < 21; ++bit) {
-            out |= ((v >> bit) & 1u) << (3 * bit);
-        }
-        return out;
+        v &= 0x1fffff;
+        v = (v | v << 32) & 0x1f00000000ffffULL;
+        v = (v | v << 16) & 0x1f0000ff0000ffULL;
+        v = (v | v << 8) & 0x100f00f00f00f00fULL;
+        v = (v | v << 4) & 0x10c30c30c30c30c3ULL;
+        v = (v | v << 2) & 0x1249249249249249ULL;
+        return v;
     };
     std::vector<std::pair<std::uint64_t, int>> keyed(centres.size());
     for (std::size_t i = 0; i < centres.size(); ++i) {
@@ -171,54 +184,118 @@ std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) 
 }
 
 class ViewCaster {
+    // How a cube is drawn: on every ray of its footprint (kAll; kUnmet also marks those rays
+    // as open), or as a blocker that closes the open rays it meets too early (kBlocking).
+    enum class Pass { kAll, kUnmet, kBlocking };
+
 public:
     // `centres` in drawing order (see SpatialOrder); cubes are numbered in that order here.
     ViewCaster(const std::vector<Vec3>& centres, float cubeSize)
         : centres_(centres), half_(cubeSize / 2), clearance_(kClearance * cubeSize) {}
 
     // Marks in `firstRay` every cube this view meets first. `open`: the cubes no earlier pass
-    // met (every cube when empty). Only rays through them can tell anything new, so the other
-    // cubes are drawn only on rays an open cube lies on.
+    // met (every cube when empty). Only rays through the ones still unmet can tell anything
+    // new: those are drawn first, then each other cube only tests whether it closes an open
+    // ray, by lying in front of that ray's unmet cube or too close behind it. A closed ray is
+    // not looked at again.
     void Cast(std::size_t view, const Grid& g, std::vector<std::atomic<std::uint64_t>>& firstRay,
-              const std::vector<int>& open, const std::vector<std::uint8_t>& isOpen) {
-        buffer_.assign(static_cast<std::size_t>(g.columns * g.rows), DepthEntry{});
+              const std::vector<int>& open) {
+        const std::uint64_t viewStart = Key(view, 0, 0);
+        buffer_.Reset(static_cast<std::size_t>(g.columns * g.rows));
         Setup(g);
         if (open.empty()) {
             for (std::size_t id = 0; id < centres_.size(); ++id) {
-                Draw<false>(g, static_cast<int>(id));
+                Draw<Pass::kAll>(g, static_cast<int>(id));
             }
         } else {
+            // A cube an earlier view has met keeps that view's smaller key, so here it is drawn
+            // only where it blocks. One only a later view has met is still drawn as unmet: it
+            // may take this view's key, and with threads the later view may have run first.
+            unmet_.assign(centres_.size(), 0);
             for (int id : open) {
-                Draw<false>(g, id);
+                if (firstRay[static_cast<std::size_t>(id)].load(std::memory_order_relaxed) >= viewStart) {
+                    unmet_[static_cast<std::size_t>(id)] = 1;
+                }
             }
+            // A word and kTile rows to spare: a tile is read whole.
+            rayWords_ = static_cast<std::size_t>(g.columns + 63) / 64 + 1;
+            openRays_.assign(rayWords_ * static_cast<std::size_t>(g.rows + kTile), 0);
+            for (int id : open) {
+                if (unmet_[static_cast<std::size_t>(id)] != 0) {
+                    Draw<Pass::kUnmet>(g, id);
+                }
+            }
+            CloseUnclearRays(g);
             for (std::size_t id = 0; id < centres_.size(); ++id) {
-                if (isOpen[id] == 0) {
-                    Draw<true>(g, static_cast<int>(id));
+                if (unmet_[id] == 0) {
+                    Draw<Pass::kBlocking>(g, static_cast<int>(id));
                 }
             }
         }
-        const std::uint64_t viewStart = Key(view, 0, 0);
+        if (open.empty()) {
+            for (std::int64_t row = 0; row < g.rows; ++row) {
+                for (std::int64_t column = 0; column < g.columns; ++column) {
+                    Record(g, viewStart, Key(view, row, column), row, column, firstRay);
+                }
+            }
+        } else {
+            ForEachOpenRay(g, [&](std::int64_t row, std::int64_t column, std::uint64_t&) {
+                Record(g, viewStart, Key(view, row, column), row, column, firstRay);
+            });
+        }
+    }
+
+private:
+    std::size_t RayWord(std::int64_t row, std::int64_t column) const {
+        return static_cast<std::size_t>(row) * rayWords_ + static_cast<std::size_t>(column) / 64;
+    }
+    static std::uint64_t RayBit(std::int64_t column) { return std::uint64_t{1} << (column % 64); }
+
+    // The cube the ray meets first, when it meets it squarely and clearly first.
+    int ClearlyFirst(const Grid& g, std::int64_t row, std::int64_t column) const {
+        const auto at = static_cast<std::size_t>(row * g.columns + column);
+        const int id = buffer_.cube[at];
+        return id >= 0 && buffer_.second[at] - buffer_.first[at] > clearance_ ? id : kNoCube;
+    }
+
+    void Record(const Grid& g, std::uint64_t viewStart, std::uint64_t key, std::int64_t row,
+                std::int64_t column, std::vector<std::atomic<std::uint64_t>>& firstRay) const {
+        const int id = ClearlyFirst(g, row, column);
+        if (id < 0) {
+            return;
+        }
+        std::atomic<std::uint64_t>& slot = firstRay[static_cast<std::size_t>(id)];
+        std::uint64_t seen = slot.load(std::memory_order_relaxed);
+        if (seen < viewStart) {
+            return;  // an earlier view already met it
+        }
+        while (key < seen && !slot.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+        }
+    }
+
+    // `visit(row, column, word)` for each open ray, in row then column order; `word` holds its bit.
+    template <typename Visit>
+    void ForEachOpenRay(const Grid& g, Visit visit) {
         for (std::int64_t row = 0; row < g.rows; ++row) {
-            for (std::int64_t column = 0; column < g.columns; ++column) {
-                const auto at = static_cast<std::size_t>(row * g.columns + column);
-                const DepthEntry& e = buffer_[at];
-                const int id = e.cube;
-                if (id < 0 || !(e.second - e.first > clearance_)) {
-                    continue;
-                }
-                std::atomic<std::uint64_t>& slot = firstRay[static_cast<std::size_t>(id)];
-                const std::uint64_t key = Key(view, row, column);
-                std::uint64_t seen = slot.load(std::memory_order_relaxed);
-                if (seen < viewStart) {
-                    continue;  // an earlier view already met it
-                }
-                while (key < seen && !slot.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+            for (std::size_t w = 0; w < rayWords_; ++w) {
+                std::uint64_t& word = openRays_[static_cast<std::size_t>(row) * rayWords_ + w];
+                for (std::uint64_t bits = word; bits != 0; bits &= bits - 1) {
+                    visit(row, static_cast<std::int64_t>(w * 64) + std::countr_zero(bits), word);
                 }
             }
         }
     }
 
-private:
+    // Rays whose first unmet cube is grazed or not clearly first cannot meet it first,
+    // whatever else lies on them.
+    void CloseUnclearRays(const Grid& g) {
+        ForEachOpenRay(g, [&](std::int64_t row, std::int64_t column, std::uint64_t& word) {
+            if (ClearlyFirst(g, row, column) < 0) {
+                word &= ~RayBit(column);
+            }
+        });
+    }
+
     void Setup(const Grid& g) {
         moving_ = 0;
         flat_ = 0;
@@ -241,64 +318,157 @@ private:
         ev_ = Reach(g.v, half_);
     }
 
-    template <bool kWhereOpen>
+    template <Pass kPass>
     void Draw(const Grid& g, int id) {
         switch (flat_) {
             case 0:
-                DrawFlat<0, kWhereOpen>(g, id);
+                DrawFlat<0, kPass>(g, id);
                 break;
             case 1:
-                DrawFlat<1, kWhereOpen>(g, id);
+                DrawFlat<1, kPass>(g, id);
                 break;
             default:
-                DrawFlat<2, kWhereOpen>(g, id);
+                DrawFlat<2, kPass>(g, id);
                 break;
         }
     }
 
-    // Enters the cube's distance along every ray of its footprint; kFlat of the world axes
-    // lie across the view (the ray does not move along them).
-    template <int kFlat, bool kWhereOpen>
-    void DrawFlat(const Grid& g, int id) {
-        constexpr int kMoving = 3 - kFlat;
+    // The rays a cube may meet: columns and rows from first to last, both included.
+    struct Footprint {
+        std::int64_t firstColumn, lastColumn, firstRow, lastRow;
+        float cu, cv, cd;
+    };
+
+    Footprint FootprintOf(const Grid& g, int id) const {
         const Vec3& c = centres_[static_cast<std::size_t>(id)];
-        const float cu = glm::dot(c, g.u), cv = glm::dot(c, g.v), cd = glm::dot(c, g.d);
+        Footprint f{};
+        f.cu = glm::dot(c, g.u);
+        f.cv = glm::dot(c, g.v);
+        f.cd = glm::dot(c, g.d);
         const float inverse = 1.0f / g.pitch;
-        const std::int64_t firstColumn = std::max<std::int64_t>(0, Ceil((cu - eu_ - g.u0) * inverse));
-        const std::int64_t lastColumn =
-            std::min<std::int64_t>(g.columns - 1, Floor((cu + eu_ - g.u0) * inverse));
-        const std::int64_t firstRow = std::max<std::int64_t>(0, Ceil((cv - ev_ - g.v0) * inverse));
-        const std::int64_t lastRow = std::min<std::int64_t>(g.rows - 1, Floor((cv + ev_ - g.v0) * inverse));
-        const float a0 = g.u0 + static_cast<float>(firstColumn) * g.pitch - cu;
+        f.firstColumn = std::max<std::int64_t>(0, Ceil((f.cu - eu_ - g.u0) * inverse));
+        f.lastColumn = std::min<std::int64_t>(g.columns - 1, Floor((f.cu + eu_ - g.u0) * inverse));
+        f.firstRow = std::max<std::int64_t>(0, Ceil((f.cv - ev_ - g.v0) * inverse));
+        f.lastRow = std::min<std::int64_t>(g.rows - 1, Floor((f.cv + ev_ - g.v0) * inverse));
+        return f;
+    }
+
+    // Whether the ray at `a`, `b` across the view from the cube's centre meets it, where it
+    // enters, and whether squarely (not along an edge). kFlat of the world axes lie across
+    // the view (the ray does not move along them).
+    template <int kFlat>
+    bool Meets(float a, float b, float& enter, bool& square) const {
+        constexpr int kMoving = 3 - kFlat;
         const float inside = half_ - clearance_, outside = half_ + clearance_;
-        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
-            const float b = g.v0 + static_cast<float>(row) * g.pitch - cv;
-            std::size_t at = static_cast<std::size_t>(row * g.columns + firstColumn);
-            for (std::int64_t column = firstColumn; column <= lastColumn; ++column, ++at) {
-                if (kWhereOpen && buffer_[at].cube == kNoCube) {
+        square = true;
+        bool met = true;
+        for (int f = 0; f < kFlat; ++f) {
+            const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
+            met = met && w <= outside;
+            square = square && w < inside;
+        }
+        enter = -kFar;
+        float exit = kFar;
+        for (int k = 0; k < kMoving; ++k) {
+            const float shift = a * slabU_[k] + b * slabV_[k];
+            enter = std::max(enter, -slabReach_[k] - shift);
+            exit = std::min(exit, slabReach_[k] - shift);
+        }
+        square = square && enter < exit - clearance_;
+        return met && enter <= exit + clearance_;
+    }
+
+    // Enters the cube's distance along every ray of its footprint, or, as a blocker, closes
+    // the open rays it meets too early.
+    template <int kFlat, Pass kPass>
+    void DrawFlat(const Grid& g, int id) {
+        const Footprint f = FootprintOf(g, id);
+        if (kPass == Pass::kBlocking && f.lastColumn - f.firstColumn < kTile &&
+            f.lastRow - f.firstRow < kTile) {
+            Block<kFlat>(g, f);
+            return;
+        }
+        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
+        for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
+            std::uint64_t* openRow =
+                kPass == Pass::kAll ? nullptr : openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
+            if (kPass == Pass::kBlocking && !AnyOpen(openRow, f.firstColumn, f.lastColumn)) {
+                continue;
+            }
+            const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
+            std::size_t at = static_cast<std::size_t>(row * g.columns + f.firstColumn);
+            for (std::int64_t column = f.firstColumn; column <= f.lastColumn; ++column, ++at) {
+                const auto word = static_cast<std::size_t>(column) / 64;
+                const std::uint64_t bit = RayBit(column);
+                const float a = a0 + static_cast<float>(column - f.firstColumn) * g.pitch;
+                float enter = 0;
+                bool square = false;
+                bool met = Meets<kFlat>(a, b, enter, square);
+                if (kPass == Pass::kBlocking) {
+                    met = met && (openRow[word] & bit) != 0;
+                    Close(openRow[word], bit, met, f.cd + enter, at);
                     continue;
                 }
-                const float a = a0 + static_cast<float>(column - firstColumn) * g.pitch;
-                bool square = true;
-                bool met = true;
-                for (int f = 0; f < kFlat; ++f) {
-                    const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
-                    met = met && w <= outside;
-                    square = square && w < inside;
+                buffer_.Put(at, met ? f.cd + enter : kFar, square ? id : kGrazed);
+                if (kPass == Pass::kUnmet) {
+                    openRow[word] |= met ? bit : 0;
                 }
-                float enter = -kFar, exit = kFar;
-                for (int k = 0; k < kMoving; ++k) {
-                    const float shift = a * slabU_[k] + b * slabV_[k];
-                    enter = std::max(enter, -slabReach_[k] - shift);
-                    exit = std::min(exit, slabReach_[k] - shift);
-                }
-                if (!met || enter > exit + clearance_) {
-                    continue;
-                }
-                square = square && enter < exit - clearance_;
-                Put(buffer_[at], cd + enter, square ? id : kGrazed);
             }
         }
+    }
+
+    // As the depth buffer would judge it: the ray's unmet cube stays clearly first unless a
+    // cube enters before it or too close behind it.
+    void Close(std::uint64_t& word, std::uint64_t bit, bool met, float t, std::size_t at) {
+        const bool closes = met && !(t - buffer_.first[at] > clearance_);
+        word &= closes ? ~bit : ~std::uint64_t{0};
+    }
+
+    // A blocker whose footprint fits a tile: only its open rays are tried, found from the
+    // bits of the tile's rows at once.
+    template <int kFlat>
+    void Block(const Grid& g, const Footprint& f) {
+        const auto shift = static_cast<unsigned>(f.firstColumn % 64);
+        const auto word = static_cast<std::size_t>(f.firstColumn / 64);
+        const std::uint64_t columns = (std::uint64_t{1} << (f.lastColumn - f.firstColumn + 1)) - 1;
+        std::uint32_t open = 0;
+        for (int i = 0; i < kTile; ++i) {
+            const std::uint64_t* row =
+                openRays_.data() + static_cast<std::size_t>(f.firstRow + i) * rayWords_;
+            // Two words, as the tile may cross from one into the next; (x << 1) << (63 - s)
+            // is x << (64 - s) without the undefined shift by 64.
+            const std::uint64_t bits = (row[word] >> shift) | ((row[word + 1] << 1) << (63 - shift));
+            open |= static_cast<std::uint32_t>(f.firstRow + i <= f.lastRow ? bits & columns : 0)
+                    << (kTile * i);
+        }
+        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
+        for (; open != 0; open &= open - 1) {
+            const int at = std::countr_zero(open);
+            const std::int64_t row = f.firstRow + at / kTile, column = f.firstColumn + at % kTile;
+            const float a = a0 + static_cast<float>(column - f.firstColumn) * g.pitch;
+            const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
+            float enter = 0;
+            bool square = false;
+            const bool met = Meets<kFlat>(a, b, enter, square);
+            Close(openRays_[RayWord(row, column)], RayBit(column), met, f.cd + enter,
+                  static_cast<std::size_t>(row * g.columns + column));
+        }
+    }
+
+    // Whether any ray from `first` to `last` of a row is open.
+    static bool AnyOpen(const std::uint64_t* row, std::int64_t first, std::int64_t last) {
+        const auto firstWord = static_cast<std::size_t>(first / 64),
+                   lastWord = static_cast<std::size_t>(last / 64);
+        const std::uint64_t from = ~std::uint64_t{0} << (first % 64);
+        const std::uint64_t to = ~std::uint64_t{0} >> (63 - last % 64);
+        if (firstWord == lastWord) {
+            return (row[firstWord] & from & to) != 0;
+        }
+        std::uint64_t any = (row[firstWord] & from) | (row[lastWord] & to);
+        for (std::size_t w = firstWord + 1; w < lastWord; ++w) {
+            any |= row[w];
+        }
+        return any != 0;
     }
 
     const std::vector<Vec3>& centres_;
@@ -313,7 +483,10 @@ private:
     float slabReach_[3] = {};
     float eu_ = 0;
     float ev_ = 0;
-    std::vector<DepthEntry> buffer_;
+    DepthBuffer buffer_;
+    std::vector<std::uint8_t> unmet_;  // per cube, this view
+    std::size_t rayWords_ = 0;
+    std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
 };
 
 }  // namespace
@@ -363,13 +536,12 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 #endif
     std::vector<int> open;
-    std::vector<std::uint8_t> isOpen;
     auto pass = [&](std::size_t from, std::size_t to) {
         std::atomic<std::size_t> next{from};
         auto work = [&] {
             ViewCaster caster(sorted, cubeSize);
             for (std::size_t view = next++; view < to; view = next++) {
-                caster.Cast(view, MakeGrid(views[view], sorted, cubeSize), firstRay, open, isOpen);
+                caster.Cast(view, MakeGrid(views[view], sorted, cubeSize), firstRay, open);
             }
         };
         std::vector<std::thread> pool;
@@ -382,14 +554,25 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         }
     };
     // The axis views first, over every cube; then the others, over what those left open.
-    // Which cubes are open is fixed between the two, so the result is the same for any number
-    // of threads.
+    // A view skips the cubes other views have met meanwhile, but each cube still takes the
+    // smallest key that meets it, so the result is the same for any number of threads.
     pass(0, kAxisViews);
-    isOpen.assign(sorted.size(), 0);
+    // On a voxel grid, the walls of narrow alleys and shafts, which no view sees far down.
+    if (const auto columns = GridColumnRays::Make(sorted, cubeSize, CubeReachability::kMaxCubesAcross)) {
+        const std::uint64_t firstSearched = Key(views.size(), 0, 0);
+        for (std::size_t id = 0; id < sorted.size(); ++id) {
+            if (firstRay[id].load(std::memory_order_relaxed) != ReachabilityResult::kUnreached) {
+                continue;
+            }
+            if (const auto ray = columns->RayTo(id)) {
+                firstRay[id].store(firstSearched + result.searched.size(), std::memory_order_relaxed);
+                result.searched.push_back(*ray);
+            }
+        }
+    }
     for (std::size_t id = 0; id < sorted.size(); ++id) {
         if (firstRay[id].load(std::memory_order_relaxed) == ReachabilityResult::kUnreached) {
             open.push_back(static_cast<int>(id));
-            isOpen[id] = 1;
         }
     }
     if (!open.empty()) {

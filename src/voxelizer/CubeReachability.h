@@ -7,11 +7,15 @@
 // Views: for each of 26 directions (the six axes, then the diagonals between two and between
 // three of them), parallel rays half a cube apart are cast through all cubes at once: a depth
 // buffer keeps, per ray, the cube it enters first and the distance to the next one. The
-// diagonal views draw every cube only on rays that meet a cube the axis views left open. A cube counts as
+// diagonal views draw only the cubes no view has met yet; every other cube then only closes the
+// rays on which it lies in front of such a cube, or too close behind it. A cube counts as
 // reached only when some ray meets it squarely (not along an edge) and clearly before any other cube, so the
 // game's own ray/box test, with its float rounding, meets it first along that ray. Cubes seen only through
 // slivers between these views and rays are taken as unreachable: they show no more than that sliver. So every
 // cube kept is reachable; a few that show a sliver are dropped.
+//
+// On a voxel grid, rays down the empty columns that run out of the model (GridColumnRays) also
+// reach the walls of alleys and shafts too deep and narrow for the views.
 //
 // Dropping unreachable cubes changes what no ray meets first, so the rest stay reachable.
 #include <cstdint>
@@ -26,7 +30,8 @@ struct ReachabilityResult {
     // Per cube: the smallest view and ray (in view order, then row and column) that meets it
     // first; kUnreached when none does. Keys past the views index `searched`.
     std::vector<std::uint64_t> firstRay;
-    // Rays that Search() found, for cubes the views did not meet.
+    // Rays down the empty columns of a voxel grid (see GridColumnRays), then those Search()
+    // found, for cubes the views did not meet.
     std::vector<engine::Ray> searched;
     std::size_t unreachable = 0;
     // False when the cubes span more than kMaxCubesAcross or lie farther than

@@ -153,6 +153,39 @@ TEST(CubeReachability, OnAGridTheWalledInCubeAloneIsUnreachableAndTheCheckerSays
     EXPECT_TRUE(ModelChecker::Check(ModelBuilder::Build(shell, BuildSettings{})).empty());
 }
 
+// A well a cube wide and 40 deep down the middle of a block, the block's cubes that touch
+// neither the air outside nor the well left out: the fixed views see only the top of the
+// well's walls, yet every wall cube can be touched by a ray down the well.
+TEST(CubeReachability, OnAGridTheWallsOfADeepNarrowWellAreMetByRaysDownIt) {
+    constexpr int kDepth = 40;
+    auto well = [](int x, int y, int z) { return x == 2 && z == 2 && y > 0; };
+    std::vector<Vec3> centres;
+    for (int x = 0; x < 5; ++x) {
+        for (int y = 0; y < kDepth; ++y) {
+            for (int z = 0; z < 5; ++z) {
+                const bool outside = x == 0 || x == 4 || z == 0 || z == 4 || y == 0 || y == kDepth - 1;
+                const bool byWell =
+                    well(x - 1, y, z) || well(x + 1, y, z) || well(x, y, z - 1) || well(x, y, z + 1);
+                if (!well(x, y, z) && (outside || byWell)) {
+                    centres.push_back(Vec3(x, y, z) + 0.5f);
+                }
+            }
+        }
+    }
+    const ReachabilityResult reach = CubeReachability::Find(centres, 1.0f);
+    EXPECT_EQ(reach.unreachable, 0u);
+    EXPECT_EQ(WrongRays(centres, 1.0f, reach), 0u);
+    // Off a grid no such ray is taken: with one corner raised a little, the walls deep down
+    // are lost, and what is still met is met by its own ray.
+    std::vector<Vec3> raised = centres;
+    for (Vec3& c : raised) {
+        c.y += c.x < 1 && c.z < 1 ? 0.25f : 0.0f;
+    }
+    const ReachabilityResult off = CubeReachability::Find(raised, 1.0f);
+    EXPECT_GT(off.unreachable, 50u);
+    EXPECT_EQ(WrongRays(raised, 1.0f, off), 0u);
+}
+
 // A cube seen only from below is painted by the game, so it needs no ray; the checker does not
 // count it.
 TEST(CubeReachability, AWalledInBottomCubeIsNotCounted) {
