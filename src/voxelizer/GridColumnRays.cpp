@@ -46,7 +46,9 @@ std::optional<GridColumnRays> GridColumnRays::Make(const std::vector<Vec3>& cent
     for (const Vec3& c : centres) {
         const Vec3 at = (c - low) / cubeSize;
         const Vec3 rounded = glm::round(at);
-        if (glm::any(glm::greaterThan(glm::abs(at - rounded), Vec3(kOffGrid)))) {
+        const Vec3 off = glm::abs(at - rounded);
+        g.offGrid_ = std::max({g.offGrid_, off.x, off.y, off.z});
+        if (!(g.offGrid_ <= kOffGrid)) {
             return std::nullopt;
         }
         g.cells_.push_back(
@@ -114,7 +116,8 @@ std::optional<engine::Ray> GridColumnRays::RayTo(std::size_t index) const {
                     const float pass = kAcross * (0.5f + kDeeper) / (cellsOut + kDeeper);
                     const float rounding =
                         std::numeric_limits<float>::epsilon() * (cubesFromOrigin_ + cellsOut + 1.0f);
-                    if (!(pass > kRoundingMargin * rounding)) {
+                    // The rays are laid out on the grid; the cubes may be off it by offGrid_.
+                    if (!(pass > kRoundingMargin * rounding + 2.0f * offGrid_)) {
                         continue;
                     }
                     const Vec3 enter = Centre(cube) + n * (0.5f * size_) - a * (kDeeper * size_);

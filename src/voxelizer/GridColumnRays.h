@@ -35,6 +35,7 @@ private:
 
     float size_ = 0;
     float cubesFromOrigin_ = 0;
+    float offGrid_ = 0;          // the farthest a centre lies from its cell's, in cubes
     engine::Vec3 origin_{0.0f};  // centre of cell (0, 0, 0)
     Cell extent_{};              // cells along each axis
     std::vector<Cell> cells_;    // per cube
