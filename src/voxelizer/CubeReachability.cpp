@@ -88,7 +88,8 @@ float Reach(const Vec3& axis, float half) {
     return half * (std::abs(axis.x) + std::abs(axis.y) + std::abs(axis.z));
 }
 
-Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, float cubeSize) {
+// The view's directions and spacing; where its rays start comes from the cubes (MakeGrid).
+Grid MakeBasis(const Vec3& d, float cubeSize) {
     Grid g;
     g.d = d;
     // Axis views get the other two axes, so rays run between cube edges of a voxel grid.
@@ -104,6 +105,11 @@ Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, float cubeSize) {
         g.v = glm::cross(d, g.u);
     }
     g.pitch = cubeSize / static_cast<float>(CubeReachability::kRaysPerCubeEdge);
+    return g;
+}
+
+Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, float cubeSize) {
+    Grid g = MakeBasis(d, cubeSize);
     const float half = cubeSize / 2;
     float uMin = kFar, uMax = -kFar, vMin = kFar, vMax = -kFar, dMin = kFar;
     for (const Vec3& c : centres) {
@@ -536,12 +542,15 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 #endif
     std::vector<int> open;
+    result.gridStarts.assign(views.size(), Vec3(0.0f));
     auto pass = [&](std::size_t from, std::size_t to) {
         std::atomic<std::size_t> next{from};
         auto work = [&] {
             ViewCaster caster(sorted, cubeSize);
             for (std::size_t view = next++; view < to; view = next++) {
-                caster.Cast(view, MakeGrid(views[view], sorted, cubeSize), firstRay, open);
+                const Grid g = MakeGrid(views[view], sorted, cubeSize);
+                result.gridStarts[view] = Vec3(g.u0, g.v0, g.dStart);
+                caster.Cast(view, g, firstRay, open);
             }
         };
         std::vector<std::thread> pool;
@@ -637,8 +646,7 @@ std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vect
     return result.unreachable;
 }
 
-std::optional<engine::Ray> CubeReachability::FirstRay(const ReachabilityResult& result,
-                                                      const std::vector<Vec3>& centres, float cubeSize,
+std::optional<engine::Ray> CubeReachability::FirstRay(const ReachabilityResult& result, float cubeSize,
                                                       std::size_t cube) {
     if (cube >= result.firstRay.size() || !result.Reachable(cube)) {
         return std::nullopt;
@@ -649,7 +657,14 @@ std::optional<engine::Ray> CubeReachability::FirstRay(const ReachabilityResult& 
         return result.searched[static_cast<std::size_t>(key - firstSearched)];
     }
     const std::uint64_t mask = (std::uint64_t{1} << kKeyBits) - 1;
-    const Grid g = MakeGrid(Views()[static_cast<std::size_t>(key >> (2 * kKeyBits))], centres, cubeSize);
+    const auto view = static_cast<std::size_t>(key >> (2 * kKeyBits));
+    if (view >= result.gridStarts.size()) {
+        return std::nullopt;
+    }
+    Grid g = MakeBasis(Views()[view], cubeSize);
+    g.u0 = result.gridStarts[view].x;
+    g.v0 = result.gridStarts[view].y;
+    g.dStart = result.gridStarts[view].z;
     const auto row = static_cast<std::int64_t>((key >> kKeyBits) & mask);
     const auto column = static_cast<std::int64_t>(key & mask);
     return engine::Ray{g.Origin(column, row), g.d};

@@ -33,6 +33,9 @@ struct ReachabilityResult {
     // Rays down the empty columns of a voxel grid (see GridColumnRays), then those Search()
     // found, for cubes the views did not meet.
     std::vector<engine::Ray> searched;
+    // Per view: where its ray grid starts (across the view and along it), so a key becomes its
+    // ray again without another pass over the cubes.
+    std::vector<engine::Vec3> gridStarts;
     std::size_t unreachable = 0;
     // False when the cubes span more than kMaxCubesAcross or lie farther than
     // kMaxCubesFromOrigin: nothing was tested, none reached.
@@ -68,8 +71,7 @@ public:
 
     // The ray (from outside every cube) that Find() or Search() found meeting `cube` first; none for an
     // unreachable cube.
-    static std::optional<engine::Ray> FirstRay(const ReachabilityResult& result,
-                                               const std::vector<engine::Vec3>& centres, float cubeSize,
+    static std::optional<engine::Ray> FirstRay(const ReachabilityResult& result, float cubeSize,
                                                std::size_t cube);
 };
 

@@ -67,7 +67,7 @@ std::size_t WrongRays(const std::vector<Vec3>& centres, float cubeSize, const Re
     world.Commit();
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < centres.size(); ++i) {
-        if (const auto ray = CubeReachability::FirstRay(reach, centres, cubeSize, i)) {
+        if (const auto ray = CubeReachability::FirstRay(reach, cubeSize, i)) {
             engine::PhysicsHit hit;
             wrong += world.Raycast(*ray, hit, 100.0f) && hit.userId == i ? 0 : 1;
         }

@@ -44,8 +44,7 @@ std::optional<engine::Ray> ReachingRays::For(const engine::Node& root, const eng
     if (at == cubes_.end()) {
         return std::nullopt;
     }
-    return CubeReachability::FirstRay(result_, centres_, cubeSize_,
-                                      static_cast<std::size_t>(at - cubes_.begin()));
+    return CubeReachability::FirstRay(result_, cubeSize_, static_cast<std::size_t>(at - cubes_.begin()));
 }
 
 }  // namespace Kelvane::autoplay
