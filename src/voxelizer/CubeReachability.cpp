@@ -154,10 +154,25 @@ struct DepthBuffer {
     }
 };
 
+// A run of cubes in drawing order that lie in one block of 8 cells (see SpatialOrder), and
+// the box around their centres: a view passes over a brick whole where none of its cubes can
+// close a ray.
+struct Brick {
+    int begin = 0;
+    int end = 0;
+    Vec3 low{kFar};
+    Vec3 high{-kFar};
+};
+
+struct SpatialOrder {
+    std::vector<int> order;  // cube ids in drawing order
+    std::vector<Brick> bricks;
+};
+
 // Cubes in the order of a Morton curve over blocks of 8 cells: neighbours in space are drawn
 // one after the other in every view, so their footprints share cached rows of the buffer. The
 // result does not depend on the order (equal distances never count as clearly first).
-std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) {
+SpatialOrder SortSpatially(const std::vector<Vec3>& centres, float cubeSize) {
     Vec3 low{kFar};
     for (const Vec3& c : centres) {
         low = glm::min(low, c);
@@ -181,13 +196,30 @@ std::vector<int> SpatialOrder(const std::vector<Vec3>& centres, float cubeSize) 
                     static_cast<int>(i)};
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<int> order;
-    order.reserve(keyed.size());
-    for (const auto& [key, id] : keyed) {
-        order.push_back(id);
+    SpatialOrder out;
+    out.order.reserve(keyed.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        if (k == 0 || keyed[k].first != keyed[k - 1].first) {
+            out.bricks.push_back(Brick{static_cast<int>(k), static_cast<int>(k)});
+        }
+        Brick& brick = out.bricks.back();
+        const Vec3& c = centres[static_cast<std::size_t>(keyed[k].second)];
+        brick.end = static_cast<int>(k) + 1;
+        brick.low = glm::min(brick.low, c);
+        brick.high = glm::max(brick.high, c);
+        out.order.push_back(keyed[k].second);
     }
-    return order;
+    return out;
 }
+
+// How a view sees a brick (ViewCaster::View).
+struct BrickView {
+    std::size_t brick = 0;
+    std::int64_t firstColumn = 0, lastColumn = -1, firstRow = 0, lastRow = -1;
+    float nearest = 0;
+};
+// Rays a brick's footprint is widened by on each side.
+constexpr std::int64_t kBrickMargin = 2;
 
 class ViewCaster {
     // How a cube is drawn: on every ray of its footprint (kAll; kUnmet also marks those rays
@@ -196,8 +228,8 @@ class ViewCaster {
 
 public:
     // `centres` in drawing order (see SpatialOrder); cubes are numbered in that order here.
-    ViewCaster(const std::vector<Vec3>& centres, float cubeSize)
-        : centres_(centres), half_(cubeSize / 2), clearance_(kClearance * cubeSize) {}
+    ViewCaster(const std::vector<Vec3>& centres, const std::vector<Brick>& bricks, float cubeSize)
+        : centres_(centres), bricks_(bricks), half_(cubeSize / 2), clearance_(kClearance * cubeSize) {}
 
     // Marks in `firstRay` every cube this view meets first. `open`: the cubes no earlier pass
     // met (every cube when empty). Only rays through the ones still unmet can tell anything
@@ -232,11 +264,7 @@ public:
                 }
             }
             CloseUnclearRays(g);
-            for (std::size_t id = 0; id < centres_.size(); ++id) {
-                if (unmet_[id] == 0) {
-                    Draw<Pass::kBlocking>(g, static_cast<int>(id));
-                }
-            }
+            DrawBlockers(g);
         }
         if (open.empty()) {
             for (std::int64_t row = 0; row < g.rows; ++row) {
@@ -461,6 +489,73 @@ private:
         }
     }
 
+    // The cubes not drawn as unmet, as blockers. Nearest bricks first: those in front close
+    // most rays, so the bricks behind them mostly find none they could close and are passed
+    // over whole.
+    void DrawBlockers(const Grid& g) {
+        bricksInView_.clear();
+        for (std::size_t b = 0; b < bricks_.size(); ++b) {
+            bricksInView_.push_back(View(g, b));
+        }
+        std::sort(bricksInView_.begin(), bricksInView_.end(),
+                  [](const BrickView& a, const BrickView& b) { return a.nearest < b.nearest; });
+        for (const BrickView& view : bricksInView_) {
+            if (!MayClose(g, view)) {
+                continue;
+            }
+            const Brick& brick = bricks_[view.brick];
+            for (int id = brick.begin; id < brick.end; ++id) {
+                if (unmet_[static_cast<std::size_t>(id)] == 0) {
+                    Draw<Pass::kBlocking>(g, id);
+                }
+            }
+        }
+    }
+
+    // A brick as a view sees it: rays that may meet its cubes, and a distance along the view
+    // before each of them.
+    BrickView View(const Grid& g, std::size_t index) const {
+        const Brick& brick = bricks_[index];
+        const Vec3 mid = (brick.low + brick.high) * 0.5f;
+        const Vec3 reach = (brick.high - brick.low) * 0.5f + half_;
+        const float inverse = 1.0f / g.pitch;
+        const float cu = glm::dot(mid, g.u), ru = glm::dot(reach, glm::abs(g.u));
+        const float cv = glm::dot(mid, g.v), rv = glm::dot(reach, glm::abs(g.v));
+        BrickView view;
+        view.brick = index;
+        // Wider by rays and nearer by half a cube than the box: a cube's own footprint and
+        // distance are rounded otherwise.
+        view.firstColumn = std::max<std::int64_t>(0, Floor((cu - ru - g.u0) * inverse) - kBrickMargin);
+        view.lastColumn = std::min<std::int64_t>(g.columns - 1, Floor((cu + ru - g.u0) * inverse) + kBrickMargin);
+        view.firstRow = std::max<std::int64_t>(0, Floor((cv - rv - g.v0) * inverse) - kBrickMargin);
+        view.lastRow = std::min<std::int64_t>(g.rows - 1, Floor((cv + rv - g.v0) * inverse) + kBrickMargin);
+        view.nearest = glm::dot(mid, g.d) - glm::dot(reach, glm::abs(g.d)) - half_;
+        return view;
+    }
+
+    // Whether an open ray in the brick's footprint has its unmet cube so far along that a cube
+    // of the brick could enter before it or too close behind it.
+    bool MayClose(const Grid& g, const BrickView& view) const {
+        const float limit = view.nearest - clearance_;
+        const auto firstWord = static_cast<std::size_t>(view.firstColumn / 64),
+                   lastWord = static_cast<std::size_t>(view.lastColumn / 64);
+        for (std::int64_t row = view.firstRow; row <= view.lastRow; ++row) {
+            const std::uint64_t* openRow = openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
+            const float* first = buffer_.first.data() + static_cast<std::size_t>(row * g.columns);
+            for (std::size_t w = firstWord; w <= lastWord; ++w) {
+                std::uint64_t bits = openRow[w];
+                bits &= w == firstWord ? ~std::uint64_t{0} << (view.firstColumn % 64) : ~std::uint64_t{0};
+                bits &= w == lastWord ? ~std::uint64_t{0} >> (63 - view.lastColumn % 64) : ~std::uint64_t{0};
+                for (; bits != 0; bits &= bits - 1) {
+                    if (first[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))] >= limit) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
     // Whether any ray from `first` to `last` of a row is open.
     static bool AnyOpen(const std::uint64_t* row, std::int64_t first, std::int64_t last) {
         const auto firstWord = static_cast<std::size_t>(first / 64),
@@ -478,6 +573,7 @@ private:
     }
 
     const std::vector<Vec3>& centres_;
+    const std::vector<Brick>& bricks_;
     float half_;
     float clearance_;
     int flat_ = 0;  // axes across the view
@@ -493,6 +589,7 @@ private:
     std::vector<std::uint8_t> unmet_;  // per cube, this view
     std::size_t rayWords_ = 0;
     std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
+    std::vector<BrickView> bricksInView_;
 };
 
 }  // namespace
@@ -522,7 +619,8 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
     }
     // Drawn from a copy in spatial order: cubes in creation order jump across the model, and
     // fetching each from far away costs more than drawing it.
-    const std::vector<int> order = SpatialOrder(centres, cubeSize);
+    const SpatialOrder spatial = SortSpatially(centres, cubeSize);
+    const std::vector<int>& order = spatial.order;
     std::vector<Vec3> sorted;
     sorted.reserve(order.size());
     for (int id : order) {
@@ -546,7 +644,7 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
     auto pass = [&](std::size_t from, std::size_t to) {
         std::atomic<std::size_t> next{from};
         auto work = [&] {
-            ViewCaster caster(sorted, cubeSize);
+            ViewCaster caster(sorted, spatial.bricks, cubeSize);
             for (std::size_t view = next++; view < to; view = next++) {
                 const Grid g = MakeGrid(views[view], sorted, cubeSize);
                 result.gridStarts[view] = Vec3(g.u0, g.v0, g.dStart);
