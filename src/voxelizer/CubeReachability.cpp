@@ -241,9 +241,14 @@ public:
         const std::uint64_t viewStart = Key(view, 0, 0);
         buffer_.Reset(static_cast<std::size_t>(g.columns * g.rows));
         Setup(g);
+        SortBricks(g);
         if (open.empty()) {
-            for (std::size_t id = 0; id < centres_.size(); ++id) {
-                Draw<Pass::kAll>(g, static_cast<int>(id));
+            for (const BrickView& brick : bricksInView_) {
+                if (!Behind(g, brick)) {
+                    for (int id = bricks_[brick.brick].begin; id < bricks_[brick.brick].end; ++id) {
+                        Draw<Pass::kAll>(g, id);
+                    }
+                }
             }
         } else {
             // A cube an earlier view has met keeps that view's smaller key, so here it is drawn
@@ -258,11 +263,7 @@ public:
             // A word and kTile rows to spare: a tile is read whole.
             rayWords_ = static_cast<std::size_t>(g.columns + 63) / 64 + 1;
             openRays_.assign(rayWords_ * static_cast<std::size_t>(g.rows + kTile), 0);
-            for (int id : open) {
-                if (unmet_[static_cast<std::size_t>(id)] != 0) {
-                    Draw<Pass::kUnmet>(g, id);
-                }
-            }
+            DrawUnmet(g, open);
             CloseUnclearRays(g);
             DrawBlockers(g);
         }
@@ -489,16 +490,66 @@ private:
         }
     }
 
-    // The cubes not drawn as unmet, as blockers. Nearest bricks first: those in front close
-    // most rays, so the bricks behind them mostly find none they could close and are passed
-    // over whole.
-    void DrawBlockers(const Grid& g) {
+    // Bricks roughly nearest first: in slabs across the view, in drawing order within each.
+    void SortBricks(const Grid& g) {
         bricksInView_.clear();
         for (std::size_t b = 0; b < bricks_.size(); ++b) {
             bricksInView_.push_back(View(g, b));
         }
-        std::sort(bricksInView_.begin(), bricksInView_.end(),
-                  [](const BrickView& a, const BrickView& b) { return a.nearest < b.nearest; });
+        const float slab = 1.0f / (32.0f * 2 * half_);
+        std::stable_sort(bricksInView_.begin(), bricksInView_.end(), [slab](const BrickView& a, const BrickView& b) {
+            return Floor(a.nearest * slab) < Floor(b.nearest * slab);
+        });
+    }
+
+    // Whether every ray a brick may meet already has a cube clearly nearer than the brick's:
+    // drawing its cubes would then change neither which cube comes first on any of them nor
+    // whether that one is clearly first (and each of those rays is open already when drawn as
+    // unmet, as some unmet cube met it).
+    bool Behind(const Grid& g, const BrickView& view) const {
+        const float limit = view.nearest - clearance_;
+        const std::int64_t width = view.lastColumn - view.firstColumn + 1;
+        for (std::int64_t row = view.firstRow; row <= view.lastRow; ++row) {
+            const float* first = buffer_.first.data() + static_cast<std::size_t>(row * g.columns + view.firstColumn);
+            int farther = 0;
+            for (std::int64_t i = 0; i < width; ++i) {
+                farther += first[i] < limit ? 0 : 1;
+            }
+            if (farther != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The unmet cubes, by brick nearest first, passing over bricks hidden behind those drawn.
+    void DrawUnmet(const Grid& g, const std::vector<int>& open) {
+        openStarts_.resize(bricks_.size() + 1);
+        std::size_t at = 0;
+        for (std::size_t b = 0; b < bricks_.size(); ++b) {
+            while (at < open.size() && open[at] < bricks_[b].begin) {
+                ++at;
+            }
+            openStarts_[b] = at;
+        }
+        openStarts_[bricks_.size()] = open.size();
+        for (const BrickView& brick : bricksInView_) {
+            const std::size_t from = openStarts_[brick.brick], to = openStarts_[brick.brick + 1];
+            if (from == to || Behind(g, brick)) {
+                continue;
+            }
+            for (std::size_t k = from; k < to; ++k) {
+                if (unmet_[static_cast<std::size_t>(open[k])] != 0) {
+                    Draw<Pass::kUnmet>(g, open[k]);
+                }
+            }
+        }
+    }
+
+    // The cubes not drawn as unmet, as blockers. Nearest bricks first: those in front close
+    // most rays, so the bricks behind them mostly find none they could close and are passed
+    // over whole.
+    void DrawBlockers(const Grid& g) {
         for (const BrickView& view : bricksInView_) {
             if (!MayClose(g, view)) {
                 continue;
@@ -590,6 +641,7 @@ private:
     std::size_t rayWords_ = 0;
     std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
     std::vector<BrickView> bricksInView_;
+    std::vector<std::size_t> openStarts_;  // per brick, where its cubes start in the open cubes
 };
 
 }  // namespace
