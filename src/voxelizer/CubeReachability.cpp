@@ -1,6 +1,7 @@
 #include "voxelizer/CubeReachability.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -353,21 +354,6 @@ private:
         ev_ = Reach(g.v, half_);
     }
 
-    template <Pass kPass>
-    void Draw(const Grid& g, int id) {
-        switch (flat_) {
-            case 0:
-                DrawFlat<0, kPass>(g, id);
-                break;
-            case 1:
-                DrawFlat<1, kPass>(g, id);
-                break;
-            default:
-                DrawFlat<2, kPass>(g, id);
-                break;
-        }
-    }
-
     // The rays a cube may meet: columns and rows from first to last, both included.
     struct Footprint {
         std::int64_t firstColumn, lastColumn, firstRow, lastRow;
@@ -386,6 +372,26 @@ private:
         f.firstRow = std::max<std::int64_t>(0, Ceil((f.cv - ev_ - g.v0) * inverse));
         f.lastRow = std::min<std::int64_t>(g.rows - 1, Floor((f.cv + ev_ - g.v0) * inverse));
         return f;
+    }
+
+    template <Pass kPass>
+    void Draw(const Grid& g, int id) {
+        Draw<kPass>(g, id, FootprintOf(g, id));
+    }
+
+    template <Pass kPass>
+    void Draw(const Grid& g, int id, const Footprint& f) {
+        switch (flat_) {
+            case 0:
+                DrawFlat<0, kPass>(g, id, f);
+                break;
+            case 1:
+                DrawFlat<1, kPass>(g, id, f);
+                break;
+            default:
+                DrawFlat<2, kPass>(g, id, f);
+                break;
+        }
     }
 
     // Whether the ray at `a`, `b` across the view from the cube's centre meets it, where it
@@ -416,8 +422,7 @@ private:
     // Enters the cube's distance along every ray of its footprint, or, as a blocker, closes
     // the open rays it meets too early.
     template <int kFlat, Pass kPass>
-    void DrawFlat(const Grid& g, int id) {
-        const Footprint f = FootprintOf(g, id);
+    void DrawFlat(const Grid& g, int id, const Footprint& f) {
         if (kPass == Pass::kBlocking && f.lastColumn - f.firstColumn < kTile &&
             f.lastRow - f.firstRow < kTile) {
             Block<kFlat>(g, f);
@@ -522,27 +527,46 @@ private:
         return true;
     }
 
-    // The unmet cubes, by brick nearest first, passing over bricks hidden behind those drawn.
+    // The unmet cubes, each footprint's rays fetched a few cubes ahead: they lie scattered
+    // over the view, so each would otherwise wait for its rows of the buffer from memory.
     void DrawUnmet(const Grid& g, const std::vector<int>& open) {
-        openStarts_.resize(bricks_.size() + 1);
-        std::size_t at = 0;
-        for (std::size_t b = 0; b < bricks_.size(); ++b) {
-            while (at < open.size() && open[at] < bricks_[b].begin) {
-                ++at;
+        drawn_.clear();
+        for (int id : open) {
+            if (unmet_[static_cast<std::size_t>(id)] != 0) {
+                drawn_.push_back(id);
             }
-            openStarts_[b] = at;
         }
-        openStarts_[bricks_.size()] = open.size();
-        for (const BrickView& brick : bricksInView_) {
-            const std::size_t from = openStarts_[brick.brick], to = openStarts_[brick.brick + 1];
-            if (from == to || Behind(g, brick)) {
-                continue;
+        constexpr std::size_t kAhead = 4;
+        std::array<Footprint, kAhead> ahead{};
+        const std::size_t count = drawn_.size();
+        for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
+            ahead[i] = FootprintOf(g, drawn_[i]);
+            Fetch(g, ahead[i]);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const Footprint f = ahead[i % kAhead];
+            if (i + 2 * kAhead < count) {
+                __builtin_prefetch(&centres_[static_cast<std::size_t>(drawn_[i + 2 * kAhead])]);
             }
-            for (std::size_t k = from; k < to; ++k) {
-                if (unmet_[static_cast<std::size_t>(open[k])] != 0) {
-                    Draw<Pass::kUnmet>(g, open[k]);
-                }
+            if (i + kAhead < count) {
+                ahead[i % kAhead] = FootprintOf(g, drawn_[i + kAhead]);
+                Fetch(g, ahead[i % kAhead]);
             }
+            Draw<Pass::kUnmet>(g, drawn_[i], f);
+        }
+    }
+
+    // Asks for the footprint's rays in the buffer before they are drawn.
+    void Fetch(const Grid& g, const Footprint& f) const {
+        for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
+            const auto first = static_cast<std::size_t>(row * g.columns + f.firstColumn);
+            const auto last = static_cast<std::size_t>(row * g.columns + f.lastColumn);
+            __builtin_prefetch(buffer_.first.data() + first, 1);
+            __builtin_prefetch(buffer_.first.data() + last, 1);
+            __builtin_prefetch(buffer_.second.data() + first, 1);
+            __builtin_prefetch(buffer_.second.data() + last, 1);
+            __builtin_prefetch(buffer_.cube.data() + first, 1);
+            __builtin_prefetch(buffer_.cube.data() + last, 1);
         }
     }
 
@@ -641,7 +665,7 @@ private:
     std::size_t rayWords_ = 0;
     std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
     std::vector<BrickView> bricksInView_;
-    std::vector<std::size_t> openStarts_;  // per brick, where its cubes start in the open cubes
+    std::vector<int> drawn_;  // the unmet cubes of this view
 };
 
 }  // namespace
