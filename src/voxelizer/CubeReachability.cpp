@@ -219,6 +219,9 @@ struct BrickView {
     std::int64_t firstColumn = 0, lastColumn = -1, firstRow = 0, lastRow = -1;
     float nearest = 0;
 };
+// Rows of rays in a band of unmet cubes drawn together: the band's depth buffer fits a
+// core's cache.
+constexpr std::int64_t kBandRows = 64;
 // Rays a brick's footprint is widened by on each side.
 constexpr std::int64_t kBrickMargin = 2;
 
@@ -361,7 +364,10 @@ private:
     };
 
     Footprint FootprintOf(const Grid& g, int id) const {
-        const Vec3& c = centres_[static_cast<std::size_t>(id)];
+        return FootprintAt(g, centres_[static_cast<std::size_t>(id)]);
+    }
+
+    Footprint FootprintAt(const Grid& g, const Vec3& c) const {
         Footprint f{};
         f.cu = glm::dot(c, g.u);
         f.cv = glm::dot(c, g.v);
@@ -527,32 +533,46 @@ private:
         return true;
     }
 
-    // The unmet cubes, each footprint's rays fetched a few cubes ahead: they lie scattered
-    // over the view, so each would otherwise wait for its rows of the buffer from memory.
+    // The unmet cubes, in bands of rows, each footprint's rays fetched a few cubes ahead: they
+    // lie scattered over the view, so each would otherwise wait for its rows of the buffer from
+    // memory, and a band's rows stay in the cache while its cubes are drawn.
     void DrawUnmet(const Grid& g, const std::vector<int>& open) {
-        drawn_.clear();
+        const float toBand = 1.0f / (g.pitch * static_cast<float>(kBandRows));
+        const std::int64_t bands = g.rows / kBandRows + 1;
+        scratch_.clear();
+        bandOf_.clear();
+        bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
         for (int id : open) {
             if (unmet_[static_cast<std::size_t>(id)] != 0) {
-                drawn_.push_back(id);
+                const Vec3& c = centres_[static_cast<std::size_t>(id)];
+                const auto band = static_cast<std::size_t>(
+                    std::clamp<std::int64_t>(Floor((glm::dot(c, g.v) - g.v0) * toBand), 0, bands - 1));
+                scratch_.push_back({c, id});
+                bandOf_.push_back(static_cast<std::uint32_t>(band));
+                ++bandStarts_[band + 1];
             }
+        }
+        for (std::size_t b = 1; b < bandStarts_.size(); ++b) {
+            bandStarts_[b] += bandStarts_[b - 1];
+        }
+        drawn_.resize(scratch_.size());
+        for (std::size_t i = 0; i < scratch_.size(); ++i) {
+            drawn_[bandStarts_[bandOf_[i]]++] = scratch_[i];
         }
         constexpr std::size_t kAhead = 4;
         std::array<Footprint, kAhead> ahead{};
         const std::size_t count = drawn_.size();
         for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
-            ahead[i] = FootprintOf(g, drawn_[i]);
+            ahead[i] = FootprintAt(g, drawn_[i].centre);
             Fetch(g, ahead[i]);
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Footprint f = ahead[i % kAhead];
-            if (i + 2 * kAhead < count) {
-                __builtin_prefetch(&centres_[static_cast<std::size_t>(drawn_[i + 2 * kAhead])]);
-            }
             if (i + kAhead < count) {
-                ahead[i % kAhead] = FootprintOf(g, drawn_[i + kAhead]);
+                ahead[i % kAhead] = FootprintAt(g, drawn_[i + kAhead].centre);
                 Fetch(g, ahead[i % kAhead]);
             }
-            Draw<Pass::kUnmet>(g, drawn_[i], f);
+            Draw<Pass::kUnmet>(g, drawn_[i].id, f);
         }
     }
 
@@ -665,7 +685,15 @@ private:
     std::size_t rayWords_ = 0;
     std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
     std::vector<BrickView> bricksInView_;
-    std::vector<int> drawn_;  // the unmet cubes of this view
+    // The unmet cubes of this view, in bands of rows.
+    struct UnmetCube {
+        Vec3 centre;
+        int id;
+    };
+    std::vector<UnmetCube> drawn_;
+    std::vector<UnmetCube> scratch_;
+    std::vector<std::uint32_t> bandOf_;
+    std::vector<std::size_t> bandStarts_;
 };
 
 }  // namespace
