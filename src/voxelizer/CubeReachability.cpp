@@ -144,15 +144,23 @@ struct DepthBuffer {
         cube.assign(rays, kNoCube);
     }
 
-    // Without branches: which cube a ray meets first, and whether a footprint covers it, are
-    // as good as random, and mispredicted branches cost more than the arithmetic.
-    void Put(std::size_t at, float t, int id) {
-        const float f = first[at];
-        const bool nearer = t < f;
-        second[at] = nearer ? f : std::min(second[at], t);
-        first[at] = nearer ? t : f;
-        cube[at] = nearer ? id : cube[at];
-    }
+    // The arrays, for drawing into them without reloading where they are after each write.
+    struct Rays {
+        float* first;
+        float* second;
+        int* cube;
+
+        // Without branches: which cube a ray meets first, and whether a footprint covers it,
+        // are as good as random, and mispredicted branches cost more than the arithmetic.
+        void Put(std::size_t at, float t, int id) const {
+            const float f = first[at];
+            const bool nearer = t < f;
+            second[at] = nearer ? f : std::min(second[at], t);
+            first[at] = nearer ? t : f;
+            cube[at] = nearer ? id : cube[at];
+        }
+    };
+    Rays Pointers() { return Rays{first.data(), second.data(), cube.data()}; }
 };
 
 // A run of cubes in drawing order that lie in one block of 8 cells (see SpatialOrder), and
@@ -224,6 +232,45 @@ struct BrickView {
 constexpr std::int64_t kBandRows = 64;
 // Rays a brick's footprint is widened by on each side.
 constexpr std::int64_t kBrickMargin = 2;
+
+// How a view's rays pass a cube, set per view: kept apart from the caster so that where cubes
+// are drawn a copy of it stays in registers while the buffer is written.
+struct CubeShape {
+    float half = 0;
+    float clearance = 0;
+    int flat = 0;  // axes across the view
+    float flatU[3] = {};
+    float flatV[3] = {};
+    int moving = 0;  // axes the rays move along
+    float slabU[3] = {};
+    float slabV[3] = {};
+    float slabReach[3] = {};
+
+    // Whether the ray at `a`, `b` across the view from the cube's centre meets it, where it
+    // enters, and whether squarely (not along an edge). kFlat of the world axes lie across
+    // the view (the ray does not move along them).
+    template <int kFlat>
+    bool Meets(float a, float b, float& enter, bool& square) const {
+        constexpr int kMoving = 3 - kFlat;
+        const float inside = half - clearance, outside = half + clearance;
+        square = true;
+        bool met = true;
+        for (int f = 0; f < kFlat; ++f) {
+            const float w = std::abs(a * flatU[f] + b * flatV[f]);
+            met = met && w <= outside;
+            square = square && w < inside;
+        }
+        enter = -kFar;
+        float exit = kFar;
+        for (int k = 0; k < kMoving; ++k) {
+            const float shift = a * slabU[k] + b * slabV[k];
+            enter = std::max(enter, -slabReach[k] - shift);
+            exit = std::min(exit, slabReach[k] - shift);
+        }
+        square = square && enter < exit - clearance;
+        return met && enter <= exit + clearance;
+    }
+};
 
 class ViewCaster {
     // How a cube is drawn: on every ray of its footprint (kAll; kUnmet also marks those rays
@@ -336,21 +383,22 @@ private:
     }
 
     void Setup(const Grid& g) {
-        moving_ = 0;
-        flat_ = 0;
+        shape_ = CubeShape{};
+        shape_.half = half_;
+        shape_.clearance = clearance_;
         for (int k = 0; k < 3; ++k) {
             const float dk = g.d[k];
             if (dk == 0.0f) {
-                flatU_[flat_] = g.u[k];
-                flatV_[flat_] = g.v[k];
-                ++flat_;
+                shape_.flatU[shape_.flat] = g.u[k];
+                shape_.flatV[shape_.flat] = g.v[k];
+                ++shape_.flat;
             } else {
                 // Along the ray the slab of axis k runs from -reach - s to reach - s, where s
                 // grows linearly across the view.
-                slabU_[moving_] = g.u[k] / dk;
-                slabV_[moving_] = g.v[k] / dk;
-                slabReach_[moving_] = half_ / std::abs(dk);
-                ++moving_;
+                shape_.slabU[shape_.moving] = g.u[k] / dk;
+                shape_.slabV[shape_.moving] = g.v[k] / dk;
+                shape_.slabReach[shape_.moving] = half_ / std::abs(dk);
+                ++shape_.moving;
             }
         }
         eu_ = Reach(g.u, half_);
@@ -387,7 +435,7 @@ private:
 
     template <Pass kPass>
     void Draw(const Grid& g, int id, const Footprint& f) {
-        switch (flat_) {
+        switch (shape_.flat) {
             case 0:
                 DrawFlat<0, kPass>(g, id, f);
                 break;
@@ -400,31 +448,6 @@ private:
         }
     }
 
-    // Whether the ray at `a`, `b` across the view from the cube's centre meets it, where it
-    // enters, and whether squarely (not along an edge). kFlat of the world axes lie across
-    // the view (the ray does not move along them).
-    template <int kFlat>
-    bool Meets(float a, float b, float& enter, bool& square) const {
-        constexpr int kMoving = 3 - kFlat;
-        const float inside = half_ - clearance_, outside = half_ + clearance_;
-        square = true;
-        bool met = true;
-        for (int f = 0; f < kFlat; ++f) {
-            const float w = std::abs(a * flatU_[f] + b * flatV_[f]);
-            met = met && w <= outside;
-            square = square && w < inside;
-        }
-        enter = -kFar;
-        float exit = kFar;
-        for (int k = 0; k < kMoving; ++k) {
-            const float shift = a * slabU_[k] + b * slabV_[k];
-            enter = std::max(enter, -slabReach_[k] - shift);
-            exit = std::min(exit, slabReach_[k] - shift);
-        }
-        square = square && enter < exit - clearance_;
-        return met && enter <= exit + clearance_;
-    }
-
     // Enters the cube's distance along every ray of its footprint, or, as a blocker, closes
     // the open rays it meets too early.
     template <int kFlat, Pass kPass>
@@ -434,28 +457,32 @@ private:
             Block<kFlat>(g, f);
             return;
         }
-        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
+        const CubeShape shape = shape_;
+        const DepthBuffer::Rays rays = buffer_.Pointers();
+        const float pitch = g.pitch;
+        const std::int64_t columns = g.columns;
+        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * pitch - f.cu;
         for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
             std::uint64_t* openRow =
                 kPass == Pass::kAll ? nullptr : openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
             if (kPass == Pass::kBlocking && !AnyOpen(openRow, f.firstColumn, f.lastColumn)) {
                 continue;
             }
-            const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
-            std::size_t at = static_cast<std::size_t>(row * g.columns + f.firstColumn);
+            const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
+            std::size_t at = static_cast<std::size_t>(row * columns + f.firstColumn);
             for (std::int64_t column = f.firstColumn; column <= f.lastColumn; ++column, ++at) {
                 const auto word = static_cast<std::size_t>(column) / 64;
                 const std::uint64_t bit = RayBit(column);
-                const float a = a0 + static_cast<float>(column - f.firstColumn) * g.pitch;
+                const float a = a0 + static_cast<float>(column - f.firstColumn) * pitch;
                 float enter = 0;
                 bool square = false;
-                bool met = Meets<kFlat>(a, b, enter, square);
+                bool met = shape.Meets<kFlat>(a, b, enter, square);
                 if (kPass == Pass::kBlocking) {
                     met = met && (openRow[word] & bit) != 0;
-                    Close(openRow[word], bit, met, f.cd + enter, at);
+                    Close(openRow[word], bit, met, f.cd + enter, rays.first[at], shape.clearance);
                     continue;
                 }
-                buffer_.Put(at, met ? f.cd + enter : kFar, square ? id : kGrazed);
+                rays.Put(at, met ? f.cd + enter : kFar, square ? id : kGrazed);
                 if (kPass == Pass::kUnmet) {
                     openRow[word] |= met ? bit : 0;
                 }
@@ -465,8 +492,8 @@ private:
 
     // As the depth buffer would judge it: the ray's unmet cube stays clearly first unless a
     // cube enters before it or too close behind it.
-    void Close(std::uint64_t& word, std::uint64_t bit, bool met, float t, std::size_t at) {
-        const bool closes = met && !(t - buffer_.first[at] > clearance_);
+    static void Close(std::uint64_t& word, std::uint64_t bit, bool met, float t, float first, float clearance) {
+        const bool closes = met && !(t - first > clearance);
         word &= closes ? ~bit : ~std::uint64_t{0};
     }
 
@@ -487,6 +514,8 @@ private:
             open |= static_cast<std::uint32_t>(f.firstRow + i <= f.lastRow ? bits & columns : 0)
                     << (kTile * i);
         }
+        const CubeShape shape = shape_;
+        const float* first = buffer_.first.data();
         const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
         for (; open != 0; open &= open - 1) {
             const int at = std::countr_zero(open);
@@ -495,9 +524,9 @@ private:
             const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
             float enter = 0;
             bool square = false;
-            const bool met = Meets<kFlat>(a, b, enter, square);
+            const bool met = shape.Meets<kFlat>(a, b, enter, square);
             Close(openRays_[RayWord(row, column)], RayBit(column), met, f.cd + enter,
-                  static_cast<std::size_t>(row * g.columns + column));
+                  first[static_cast<std::size_t>(row * g.columns + column)], shape.clearance);
         }
     }
 
@@ -671,13 +700,7 @@ private:
     const std::vector<Brick>& bricks_;
     float half_;
     float clearance_;
-    int flat_ = 0;  // axes across the view
-    float flatU_[3] = {};
-    float flatV_[3] = {};
-    int moving_ = 0;  // axes the rays move along
-    float slabU_[3] = {};
-    float slabV_[3] = {};
-    float slabReach_[3] = {};
+    CubeShape shape_;
     float eu_ = 0;
     float ev_ = 0;
     DepthBuffer buffer_;
