@@ -109,28 +109,6 @@ Grid MakeBasis(const Vec3& d, float cubeSize) {
     return g;
 }
 
-Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, float cubeSize) {
-    Grid g = MakeBasis(d, cubeSize);
-    const float half = cubeSize / 2;
-    float uMin = kFar, uMax = -kFar, vMin = kFar, vMax = -kFar, dMin = kFar;
-    for (const Vec3& c : centres) {
-        uMin = std::min(uMin, glm::dot(c, g.u));
-        uMax = std::max(uMax, glm::dot(c, g.u));
-        vMin = std::min(vMin, glm::dot(c, g.v));
-        vMax = std::max(vMax, glm::dot(c, g.v));
-        dMin = std::min(dMin, glm::dot(c, g.d));
-    }
-    const float eu = Reach(g.u, half), ev = Reach(g.v, half);
-    // Rays through the middle of each pitch from the outermost cube edge: on a voxel grid no
-    // ray runs along an edge.
-    g.u0 = uMin - eu + g.pitch / 2;
-    g.v0 = vMin - ev + g.pitch / 2;
-    g.columns = static_cast<std::int64_t>(std::ceil((uMax - uMin + 2 * eu) / g.pitch)) + 1;
-    g.rows = static_cast<std::int64_t>(std::ceil((vMax - vMin + 2 * ev) / g.pitch)) + 1;
-    g.dStart = dMin - 2 * cubeSize;
-    return g;
-}
-
 // Per ray: the cube met first, its distance and the distance of the next cube met, each in an
 // array of its own so a row of rays is a run of each.
 struct DepthBuffer {
@@ -219,6 +197,53 @@ SpatialOrder SortSpatially(const std::vector<Vec3>& centres, float cubeSize) {
         out.order.push_back(keyed[k].second);
     }
     return out;
+}
+
+// The least and the greatest glm::dot(c, axis) over the centres, as a pass over all of them
+// finds them, but read only from the bricks whose box could hold one.
+std::pair<float, float> DotRange(const std::vector<Vec3>& centres, const std::vector<Brick>& bricks,
+                                 const Vec3& axis) {
+    // Values some centre has: the least is at most, the greatest at least these.
+    float least = kFar, most = -kFar;
+    for (const Brick& brick : bricks) {
+        const float at = glm::dot(centres[static_cast<std::size_t>(brick.begin)], axis);
+        least = std::min(least, at);
+        most = std::max(most, at);
+    }
+    const std::pair<float, float> known{least, most};
+    for (const Brick& brick : bricks) {
+        const Vec3 mid = (brick.low + brick.high) * 0.5f;
+        const Vec3 reach = (brick.high - brick.low) * 0.5f;
+        const float centre = glm::dot(mid, axis);
+        // Far wider than the rounding of any dot product here.
+        const float spread = glm::dot(reach, glm::abs(axis)) +
+                             1e-4f * (glm::dot(glm::abs(mid), glm::abs(axis)) + glm::dot(reach, glm::abs(axis)));
+        if (centre - spread <= known.first || centre + spread >= known.second) {
+            for (int k = brick.begin; k < brick.end; ++k) {
+                const float at = glm::dot(centres[static_cast<std::size_t>(k)], axis);
+                least = std::min(least, at);
+                most = std::max(most, at);
+            }
+        }
+    }
+    return {least, most};
+}
+
+Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, const std::vector<Brick>& bricks, float cubeSize) {
+    Grid g = MakeBasis(d, cubeSize);
+    const float half = cubeSize / 2;
+    const auto [uMin, uMax] = DotRange(centres, bricks, g.u);
+    const auto [vMin, vMax] = DotRange(centres, bricks, g.v);
+    const float dMin = DotRange(centres, bricks, g.d).first;
+    const float eu = Reach(g.u, half), ev = Reach(g.v, half);
+    // Rays through the middle of each pitch from the outermost cube edge: on a voxel grid no
+    // ray runs along an edge.
+    g.u0 = uMin - eu + g.pitch / 2;
+    g.v0 = vMin - ev + g.pitch / 2;
+    g.columns = static_cast<std::int64_t>(std::ceil((uMax - uMin + 2 * eu) / g.pitch)) + 1;
+    g.rows = static_cast<std::int64_t>(std::ceil((vMax - vMin + 2 * ev) / g.pitch)) + 1;
+    g.dStart = dMin - 2 * cubeSize;
+    return g;
 }
 
 // How a view sees a brick (ViewCaster::View).
@@ -773,7 +798,7 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         auto work = [&] {
             ViewCaster caster(sorted, spatial.bricks, cubeSize);
             for (std::size_t view = next++; view < to; view = next++) {
-                const Grid g = MakeGrid(views[view], sorted, cubeSize);
+                const Grid g = MakeGrid(views[view], sorted, spatial.bricks, cubeSize);
                 result.gridStarts[view] = Vec3(g.u0, g.v0, g.dStart);
                 caster.Cast(view, g, firstRay, open);
             }
