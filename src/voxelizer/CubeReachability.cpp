@@ -156,6 +156,32 @@ struct SpatialOrder {
     std::vector<Brick> bricks;
 };
 
+// Sorts by key, equal keys in their first order (as std::sort on the pairs of key and an
+// increasing id would): a radix sort, 11 bits at a time, as many passes as the largest key needs.
+void SortByKey(std::vector<std::pair<std::uint64_t, int>>& keyed) {
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    std::uint64_t largest = 0;
+    for (const auto& entry : keyed) {
+        largest = std::max(largest, entry.first);
+    }
+    std::vector<std::pair<std::uint64_t, int>> other(keyed.size());
+    std::vector<std::size_t> starts(kDigits + 1);
+    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const auto& entry : keyed) {
+            ++starts[((entry.first >> shift) & (kDigits - 1)) + 1];
+        }
+        for (std::size_t d = 1; d <= kDigits; ++d) {
+            starts[d] += starts[d - 1];
+        }
+        for (const auto& entry : keyed) {
+            other[starts[(entry.first >> shift) & (kDigits - 1)]++] = entry;
+        }
+        keyed.swap(other);
+    }
+}
+
 // Cubes in the order of a Morton curve over blocks of 8 cells: neighbours in space are drawn
 // one after the other in every view, so their footprints share cached rows of the buffer. The
 // result does not depend on the order (equal distances never count as clearly first).
@@ -182,7 +208,7 @@ SpatialOrder SortSpatially(const std::vector<Vec3>& centres, float cubeSize) {
                         spread(static_cast<std::uint64_t>(cell.z)) << 2,
                     static_cast<int>(i)};
     }
-    std::sort(keyed.begin(), keyed.end());
+    SortByKey(keyed);
     SpatialOrder out;
     out.order.reserve(keyed.size());
     for (std::size_t k = 0; k < keyed.size(); ++k) {
