@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -28,6 +29,31 @@ constexpr int kGrazed = -2;  // met first along an edge: blocks, but shows no cu
 constexpr std::size_t kAxisViews = 6;
 // Rays a side of a tile: a cube's footprint is at most 3 by 4 rays.
 constexpr int kTile = 4;
+
+// Four rays of a row at once. Each lane does the same float operations, in the same order,
+// as the one-ray code, so the results are the same to the bit.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+Floats Select(Ints mask, Floats yes, Floats no) {
+    return std::bit_cast<Floats>((std::bit_cast<Ints>(yes) & mask) | (std::bit_cast<Ints>(no) & ~mask));
+}
+Ints Select(Ints mask, Ints yes, Ints no) { return (yes & mask) | (no & ~mask); }
+// As std::max(a, b) and std::min(a, b) pick.
+Floats Max(Floats a, Floats b) { return Select(a < b, b, a); }
+Floats Min(Floats a, Floats b) { return Select(b < a, b, a); }
+Floats Abs(Floats a) { return std::bit_cast<Floats>(std::bit_cast<Ints>(a) & 0x7fffffff); }
+template <typename T>
+T Load(const void* from) {
+    T out;
+    std::memcpy(&out, from, sizeof(T));
+    return out;
+}
+template <typename T>
+void Store(void* to, const T& value) {
+    std::memcpy(to, &value, sizeof(T));
+}
 
 // Keys order views first, then rows, then columns: the smallest is the first found.
 constexpr int kKeyBits = 28;
@@ -116,10 +142,11 @@ struct DepthBuffer {
     std::vector<float> second;
     std::vector<int> cube;
 
+    // Lanes to spare at the end: four rays are read and written at once.
     void Reset(std::size_t rays) {
-        first.assign(rays, kFar);
-        second.assign(rays, kFar);
-        cube.assign(rays, kNoCube);
+        first.assign(rays + kLanes, kFar);
+        second.assign(rays + kLanes, kFar);
+        cube.assign(rays + kLanes, kNoCube);
     }
 
     // The arrays, for drawing into them without reloading where they are after each write.
@@ -136,6 +163,15 @@ struct DepthBuffer {
             second[at] = nearer ? f : std::min(second[at], t);
             first[at] = nearer ? t : f;
             cube[at] = nearer ? id : cube[at];
+        }
+
+        // Put() on the four rays from `at`; a lane whose `t` is kFar keeps its ray as it is.
+        void Put(std::size_t at, Floats t, Ints id) const {
+            const Floats f = Load<Floats>(first + at);
+            const Ints nearer = t < f;
+            Store(second + at, Select(nearer, f, Min(Load<Floats>(second + at), t)));
+            Store(first + at, Select(nearer, t, f));
+            Store(cube + at, Select(nearer, id, Load<Ints>(cube + at)));
         }
     };
     Rays Pointers() { return Rays{first.data(), second.data(), cube.data()}; }
@@ -320,6 +356,29 @@ struct CubeShape {
         }
         square = square && enter < exit - clearance;
         return met && enter <= exit + clearance;
+    }
+
+    // Meets() for four rays of a row, `a` for each; a lane is all ones where true.
+    template <int kFlat>
+    Ints Meets(Floats a, float b, Floats& enter, Ints& square) const {
+        constexpr int kMoving = 3 - kFlat;
+        const float inside = half - clearance, outside = half + clearance;
+        square = Ints{} - 1;
+        Ints met = Ints{} - 1;
+        for (int f = 0; f < kFlat; ++f) {
+            const Floats w = Abs(a * flatU[f] + b * flatV[f]);
+            met &= w <= outside;
+            square &= w < inside;
+        }
+        enter = Floats{} - kFar;
+        Floats exit = Floats{} + kFar;
+        for (int k = 0; k < kMoving; ++k) {
+            const Floats shift = a * slabU[k] + b * slabV[k];
+            enter = Max(enter, -slabReach[k] - shift);
+            exit = Min(exit, slabReach[k] - shift);
+        }
+        square &= enter < exit - clearance;
+        return met & (enter <= exit + clearance);
     }
 };
 
@@ -513,6 +572,10 @@ private:
         const float pitch = g.pitch;
         const std::int64_t columns = g.columns;
         const float a0 = g.u0 + static_cast<float>(f.firstColumn) * pitch - f.cu;
+        if constexpr (kPass != Pass::kBlocking) {
+            DrawRows<kFlat, kPass>(g, id, f, a0);
+            return;
+        }
         for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
             std::uint64_t* openRow =
                 kPass == Pass::kAll ? nullptr : openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
@@ -536,6 +599,41 @@ private:
                 rays.Put(at, met ? f.cd + enter : kFar, square ? id : kGrazed);
                 if (kPass == Pass::kUnmet) {
                     openRow[word] |= met ? bit : 0;
+                }
+            }
+        }
+    }
+
+    // Enters the cube's distance along every ray of its footprint, four rays of a row at once.
+    template <int kFlat, Pass kPass>
+    void DrawRows(const Grid& g, int id, const Footprint& f, float a0) {
+        const CubeShape shape = shape_;
+        const DepthBuffer::Rays rays = buffer_.Pointers();
+        const float pitch = g.pitch;
+        const std::int64_t columns = g.columns;
+        const Floats lanes{0.0f, 1.0f, 2.0f, 3.0f};
+        const Ints lane{0, 1, 2, 3};
+        const Ints laneBit{1, 2, 4, 8};
+        for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
+            const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
+            for (std::int64_t column = f.firstColumn; column <= f.lastColumn; column += kLanes) {
+                const auto offset = static_cast<float>(column - f.firstColumn);
+                const Floats a = a0 + (lanes + offset) * pitch;
+                Floats enter;
+                Ints square;
+                const auto left = static_cast<std::int32_t>(f.lastColumn - column);
+                const Ints met = shape.Meets<kFlat>(a, b, enter, square) & (lane <= left);
+                const auto at = static_cast<std::size_t>(row * columns + column);
+                rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar), Select(square, Ints{} + id, Ints{} + kGrazed));
+                if constexpr (kPass == Pass::kUnmet) {
+                    const Ints bits = met & laneBit;
+                    const auto hits = static_cast<std::uint64_t>(bits[0] | bits[1] | bits[2] | bits[3]);
+                    std::uint64_t* word = openRays_.data() + static_cast<std::size_t>(row) * rayWords_ +
+                                          static_cast<std::size_t>(column / 64);
+                    const auto shift = static_cast<unsigned>(column % 64);
+                    word[0] |= hits << shift;
+                    // (x >> 1) >> (63 - s) is x >> (64 - s) without the undefined shift by 64.
+                    word[1] |= (hits >> 1) >> (63 - shift);
                 }
             }
         }
