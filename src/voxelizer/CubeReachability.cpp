@@ -666,16 +666,28 @@ private:
         const CubeShape shape = shape_;
         const float* first = buffer_.first.data();
         const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
-        for (; open != 0; open &= open - 1) {
-            const int at = std::countr_zero(open);
-            const std::int64_t row = f.firstRow + at / kTile, column = f.firstColumn + at % kTile;
-            const float a = a0 + static_cast<float>(column - f.firstColumn) * g.pitch;
+        // A row of the tile at once: how many of its rays are open is as good as random, and
+        // a branch per open ray mispredicts.
+        const Floats a = a0 + Floats{0.0f, 1.0f, 2.0f, 3.0f} * g.pitch;
+        const Ints laneBit{1, 2, 4, 8};
+        for (int i = 0; i < kTile; ++i) {
+            const std::uint32_t rowOpen = (open >> (kTile * i)) & ((1u << kTile) - 1);
+            if (rowOpen == 0) {
+                continue;
+            }
+            const std::int64_t row = f.firstRow + i;
             const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
-            float enter = 0;
-            bool square = false;
-            const bool met = shape.Meets<kFlat>(a, b, enter, square);
-            Close(openRays_[RayWord(row, column)], RayBit(column), met, f.cd + enter,
-                  first[static_cast<std::size_t>(row * g.columns + column)], shape.clearance);
+            Floats enter;
+            Ints square;
+            const Ints met = shape.Meets<kFlat>(a, b, enter, square);
+            const Floats t = f.cd + enter;
+            const Floats nearest = Load<Floats>(first + static_cast<std::size_t>(row * g.columns + f.firstColumn));
+            const Ints closes = met & ~((t - nearest) > shape.clearance) & laneBit;
+            const auto closed = static_cast<std::uint64_t>(closes[0] | closes[1] | closes[2] | closes[3]) & rowOpen;
+            std::uint64_t* words = openRays_.data() + static_cast<std::size_t>(row) * rayWords_ + word;
+            words[0] &= ~(closed << shift);
+            // (x >> 1) >> (63 - s) is x >> (64 - s) without the undefined shift by 64.
+            words[1] &= ~((closed >> 1) >> (63 - shift));
         }
     }
 
