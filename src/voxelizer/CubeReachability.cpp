@@ -415,16 +415,25 @@ public:
             // A cube an earlier view has met keeps that view's smaller key, so here it is drawn
             // only where it blocks. One only a later view has met is still drawn as unmet: it
             // may take this view's key, and with threads the later view may have run first.
-            unmet_.assign(centres_.size(), 0);
-            for (int id : open) {
-                if (firstRay[static_cast<std::size_t>(id)].load(std::memory_order_relaxed) >= viewStart) {
-                    unmet_[static_cast<std::size_t>(id)] = 1;
+            // This caster's views come in increasing order, so a cube an earlier view has met
+            // stays so for all its later views: the list only shrinks.
+            if (!listed_) {
+                for (int id : open) {
+                    unmetCubes_.push_back({centres_[static_cast<std::size_t>(id)], id});
                 }
+                listed_ = true;
+            }
+            unmet_.assign(centres_.size(), 0);
+            std::erase_if(unmetCubes_, [&](const UnmetCube& cube) {
+                return firstRay[static_cast<std::size_t>(cube.id)].load(std::memory_order_relaxed) < viewStart;
+            });
+            for (const UnmetCube& cube : unmetCubes_) {
+                unmet_[static_cast<std::size_t>(cube.id)] = 1;
             }
             // A word and kTile rows to spare: a tile is read whole.
             rayWords_ = static_cast<std::size_t>(g.columns + 63) / 64 + 1;
             openRays_.assign(rayWords_ * static_cast<std::size_t>(g.rows + kTile), 0);
-            DrawUnmet(g, open);
+            DrawUnmet(g);
             CloseUnclearRays(g);
             DrawBlockers(g);
         }
@@ -726,28 +735,23 @@ private:
     // The unmet cubes, in bands of rows, each footprint's rays fetched a few cubes ahead: they
     // lie scattered over the view, so each would otherwise wait for its rows of the buffer from
     // memory, and a band's rows stay in the cache while its cubes are drawn.
-    void DrawUnmet(const Grid& g, const std::vector<int>& open) {
+    void DrawUnmet(const Grid& g) {
         const float toBand = 1.0f / (g.pitch * static_cast<float>(kBandRows));
         const std::int64_t bands = g.rows / kBandRows + 1;
-        scratch_.clear();
         bandOf_.clear();
         bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
-        for (int id : open) {
-            if (unmet_[static_cast<std::size_t>(id)] != 0) {
-                const Vec3& c = centres_[static_cast<std::size_t>(id)];
-                const auto band = static_cast<std::size_t>(
-                    std::clamp<std::int64_t>(Floor((glm::dot(c, g.v) - g.v0) * toBand), 0, bands - 1));
-                scratch_.push_back({c, id});
-                bandOf_.push_back(static_cast<std::uint32_t>(band));
-                ++bandStarts_[band + 1];
-            }
+        for (const UnmetCube& cube : unmetCubes_) {
+            const auto band = static_cast<std::size_t>(
+                std::clamp<std::int64_t>(Floor((glm::dot(cube.centre, g.v) - g.v0) * toBand), 0, bands - 1));
+            bandOf_.push_back(static_cast<std::uint32_t>(band));
+            ++bandStarts_[band + 1];
         }
         for (std::size_t b = 1; b < bandStarts_.size(); ++b) {
             bandStarts_[b] += bandStarts_[b - 1];
         }
-        drawn_.resize(scratch_.size());
-        for (std::size_t i = 0; i < scratch_.size(); ++i) {
-            drawn_[bandStarts_[bandOf_[i]]++] = scratch_[i];
+        drawn_.resize(unmetCubes_.size());
+        for (std::size_t i = 0; i < unmetCubes_.size(); ++i) {
+            drawn_[bandStarts_[bandOf_[i]]++] = unmetCubes_[i];
         }
         constexpr std::size_t kAhead = 4;
         std::array<Footprint, kAhead> ahead{};
@@ -869,13 +873,15 @@ private:
     std::size_t rayWords_ = 0;
     std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
     std::vector<BrickView> bricksInView_;
-    // The unmet cubes of this view, in bands of rows.
+    // A cube not met yet, its centre at hand: such cubes lie scattered among all the others.
     struct UnmetCube {
         Vec3 centre;
         int id;
     };
-    std::vector<UnmetCube> drawn_;
-    std::vector<UnmetCube> scratch_;
+    // The cubes no earlier view of this caster has met, in drawing order.
+    std::vector<UnmetCube> unmetCubes_;
+    bool listed_ = false;
+    std::vector<UnmetCube> drawn_;  // this view's unmet cubes, in bands of rows
     std::vector<std::uint32_t> bandOf_;
     std::vector<std::size_t> bandStarts_;
 };
