@@ -314,9 +314,6 @@ struct BrickView {
     std::int64_t firstColumn = 0, lastColumn = -1, firstRow = 0, lastRow = -1;
     float nearest = 0;
 };
-// Rows of rays in a band of unmet cubes drawn together: the band's depth buffer fits a
-// core's cache.
-constexpr std::int64_t kBandRows = 64;
 // Rays a brick's footprint is widened by on each side.
 constexpr std::int64_t kBrickMargin = 2;
 
@@ -732,41 +729,24 @@ private:
         return true;
     }
 
-    // The unmet cubes, in bands of rows, each footprint's rays fetched a few cubes ahead: they
-    // lie scattered over the view, so each would otherwise wait for its rows of the buffer from
-    // memory, and a band's rows stay in the cache while its cubes are drawn.
+    // The unmet cubes, each footprint's rays fetched a few cubes ahead: they lie scattered over
+    // the view, so each would otherwise wait for its rows of the buffer from memory.
     void DrawUnmet(const Grid& g) {
-        const float toBand = 1.0f / (g.pitch * static_cast<float>(kBandRows));
-        const std::int64_t bands = g.rows / kBandRows + 1;
-        bandOf_.clear();
-        bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
-        for (const UnmetCube& cube : unmetCubes_) {
-            const auto band = static_cast<std::size_t>(
-                std::clamp<std::int64_t>(Floor((glm::dot(cube.centre, g.v) - g.v0) * toBand), 0, bands - 1));
-            bandOf_.push_back(static_cast<std::uint32_t>(band));
-            ++bandStarts_[band + 1];
-        }
-        for (std::size_t b = 1; b < bandStarts_.size(); ++b) {
-            bandStarts_[b] += bandStarts_[b - 1];
-        }
-        drawn_.resize(unmetCubes_.size());
-        for (std::size_t i = 0; i < unmetCubes_.size(); ++i) {
-            drawn_[bandStarts_[bandOf_[i]]++] = unmetCubes_[i];
-        }
         constexpr std::size_t kAhead = 4;
         std::array<Footprint, kAhead> ahead{};
-        const std::size_t count = drawn_.size();
+        const std::vector<UnmetCube>& drawn = unmetCubes_;
+        const std::size_t count = drawn.size();
         for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
-            ahead[i] = FootprintAt(g, drawn_[i].centre);
+            ahead[i] = FootprintAt(g, drawn[i].centre);
             Fetch(g, ahead[i]);
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Footprint f = ahead[i % kAhead];
             if (i + kAhead < count) {
-                ahead[i % kAhead] = FootprintAt(g, drawn_[i + kAhead].centre);
+                ahead[i % kAhead] = FootprintAt(g, drawn[i + kAhead].centre);
                 Fetch(g, ahead[i % kAhead]);
             }
-            Draw<Pass::kUnmet>(g, drawn_[i].id, f);
+            Draw<Pass::kUnmet>(g, drawn[i].id, f);
         }
     }
 
@@ -881,9 +861,6 @@ private:
     // The cubes no earlier view of this caster has met, in drawing order.
     std::vector<UnmetCube> unmetCubes_;
     bool listed_ = false;
-    std::vector<UnmetCube> drawn_;  // this view's unmet cubes, in bands of rows
-    std::vector<std::uint32_t> bandOf_;
-    std::vector<std::size_t> bandStarts_;
 };
 
 }  // namespace
