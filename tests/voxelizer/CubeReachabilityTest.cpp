@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -151,6 +152,27 @@ TEST(CubeReachability, OnAGridTheWalledInCubeAloneIsUnreachableAndTheCheckerSays
         << problems[0];
     EXPECT_TRUE(ModelChecker::Check(model, false).empty());
     EXPECT_TRUE(ModelChecker::Check(ModelBuilder::Build(shell, BuildSettings{})).empty());
+}
+
+// A solid block many bricks across, its size not a whole number of them: only its shell is met,
+// each shell cube first by the view along an axis onto one of its outer faces and by its own
+// ray, though most cubes lie behind others in every view and whole bricks of them are passed over.
+TEST(CubeReachability, ASolidBlockManyBricksAcrossIsMetOnItsShellAloneFromTheAxes) {
+    constexpr int kSide = 20;
+    const std::vector<Vec3> centres = Centres(Block(kSide, true));
+    const ReachabilityResult reach = CubeReachability::Find(centres, 1.0f, 1);
+    EXPECT_EQ(reach.unreachable, static_cast<std::size_t>((kSide - 2) * (kSide - 2) * (kSide - 2)));
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        const Vec3 c = centres[i];
+        const bool inside = std::min({c.x, c.y, c.z}) > 1.0f && std::max({c.x, c.y, c.z}) < kSide - 1.0f;
+        ASSERT_EQ(reach.Reachable(i), !inside) << c.x << " " << c.y << " " << c.z;
+        if (const auto ray = CubeReachability::FirstRay(reach, 1.0f, i)) {
+            const Vec3 d = glm::abs(ray->direction);
+            EXPECT_EQ(std::max({d.x, d.y, d.z}), 1.0f) << c.x << " " << c.y << " " << c.z;
+        }
+    }
+    EXPECT_EQ(WrongRays(centres, 1.0f, reach), 0u);
+    EXPECT_EQ(CubeReachability::Find(centres, 1.0f, 4).firstRay, reach.firstRay);
 }
 
 // A well a cube wide and 40 deep down the middle of a block, the block's cubes that touch
