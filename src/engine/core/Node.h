@@ -181,6 +181,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class NodeList;
+    friend class ObjectArena;
 
     void MarkWorldDirty();
     void SetSceneRecursive(Scene* scene);

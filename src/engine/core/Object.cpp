@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/ObjectArena.h"
+
 namespace engine {
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 struct Slot {
     Object* object = nullptr;
     std::uint32_t generation = 1;
+    std::uint32_t arenaBlock = 0;  // the ObjectArena block holding the object; 0: the heap
 };
 
 // The registry lives for the whole program; objects are only created on the main thread.
@@ -34,6 +37,7 @@ ObjectId Register(Object* object) {
         r.slots.emplace_back();
     }
     r.slots[index].object = object;
+    r.slots[index].arenaBlock = 0;
     ++r.live;
     return {index, r.slots[index].generation};
 }
@@ -69,6 +73,21 @@ Object* Object::Resolve(ObjectId id) {
 
 std::size_t Object::LiveCount() {
     return TheRegistry().live;
+}
+
+void Object::SetArenaBlock(const Object& object, std::uint32_t block) {
+    TheRegistry().slots[object.id_.index].arenaBlock = block;
+}
+
+void Object::operator delete(Object* object, std::destroying_delete_t) {
+    const std::uint32_t block = TheRegistry().slots[object->id_.index].arenaBlock;
+    void* memory = dynamic_cast<void*>(object);
+    object->~Object();
+    if (block != 0) {
+        ObjectArena::ReleaseBlock(block);
+    } else {
+        ::operator delete(memory);
+    }
 }
 
 }  // namespace engine
