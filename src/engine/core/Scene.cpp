@@ -530,7 +530,7 @@ void Scene::DestroyComponentNow(Component* c) {
     auto& list = node->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) {
-        list.erase(it);
+        list.Take(static_cast<std::size_t>(it - list.begin()));
     }
 }
 
