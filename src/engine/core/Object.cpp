@@ -32,6 +32,12 @@ ObjectId Register(Object* object) {
     if (!r.free.empty()) {
         index = r.free.back();
         r.free.pop_back();
+        // Trees are made many objects at a time, and the slots they take lie all over a
+        // registry that is far larger than the cache: fetch the slot of a later one now.
+        constexpr std::size_t kAhead = 8;
+        if (r.free.size() >= kAhead) {
+            __builtin_prefetch(&r.slots[r.free[r.free.size() - kAhead]], 1);
+        }
     } else {
         index = static_cast<std::uint32_t>(r.slots.size());
         r.slots.emplace_back();
