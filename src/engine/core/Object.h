@@ -33,7 +33,8 @@ public:
     // Runs the destructor of the dynamic type, then gives the memory back to the heap or to
     // the ObjectArena block it was placed in.
     void operator delete(Object* object, std::destroying_delete_t);
-    // For a constructor that throws inside new (no object exists yet to be asked).
+    // The heap, as for any object; the pair is what new uses when a constructor throws.
+    void* operator new(std::size_t size) { return ::operator new(size); }
     void operator delete(void* memory) { ::operator delete(memory); }
 
 private:
