@@ -39,11 +39,19 @@ constexpr int kLanes = 4;
 Floats Select(Ints mask, Floats yes, Floats no) {
     return std::bit_cast<Floats>((std::bit_cast<Ints>(yes) & mask) | (std::bit_cast<Ints>(no) & ~mask));
 }
-Ints Select(Ints mask, Ints yes, Ints no) { return (yes & mask) | (no & ~mask); }
+Ints Select(Ints mask, Ints yes, Ints no) {
+    return (yes & mask) | (no & ~mask);
+}
 // As std::max(a, b) and std::min(a, b) pick.
-Floats Max(Floats a, Floats b) { return Select(a < b, b, a); }
-Floats Min(Floats a, Floats b) { return Select(b < a, b, a); }
-Floats Abs(Floats a) { return std::bit_cast<Floats>(std::bit_cast<Ints>(a) & 0x7fffffff); }
+Floats Max(Floats a, Floats b) {
+    return Select(a < b, b, a);
+}
+Floats Min(Floats a, Floats b) {
+    return Select(b < a, b, a);
+}
+Floats Abs(Floats a) {
+    return std::bit_cast<Floats>(std::bit_cast<Ints>(a) & 0x7fffffff);
+}
 template <typename T>
 T Load(const void* from) {
     T out;
@@ -135,7 +143,8 @@ Grid MakeBasis(const Vec3& d, float cubeSize) {
     return g;
 }
 
-// Per ray: the cube met first, its distance and the distance of the next cube met, each in an
+// Per ray: the cube met first, its distance and the distance of the next cube met (or of one
+// nearer than that but still clearly behind the first: see ViewCaster::Behind), each in an
 // array of its own so a row of rays is a run of each.
 struct DepthBuffer {
     std::vector<float> first;
@@ -155,17 +164,10 @@ struct DepthBuffer {
         float* second;
         int* cube;
 
-        // Without branches: which cube a ray meets first, and whether a footprint covers it,
-        // are as good as random, and mispredicted branches cost more than the arithmetic.
-        void Put(std::size_t at, float t, int id) const {
-            const float f = first[at];
-            const bool nearer = t < f;
-            second[at] = nearer ? f : std::min(second[at], t);
-            first[at] = nearer ? t : f;
-            cube[at] = nearer ? id : cube[at];
-        }
-
-        // Put() on the four rays from `at`; a lane whose `t` is kFar keeps its ray as it is.
+        // Enters cube `id` at distance `t` on the four rays from `at`; a lane whose `t` is kFar
+        // keeps its ray as it is. Without branches: which cube a ray meets first, and whether
+        // a footprint covers it, are as good as random, and mispredicted branches cost more
+        // than the arithmetic.
         void Put(std::size_t at, Floats t, Ints id) const {
             const Floats f = Load<Floats>(first + at);
             const Ints nearer = t < f;
@@ -177,7 +179,7 @@ struct DepthBuffer {
     Rays Pointers() { return Rays{first.data(), second.data(), cube.data()}; }
 };
 
-// A run of cubes in drawing order that lie in one block of 8 cells (see SpatialOrder), and
+// A run of cubes in drawing order that lie in one block of 8 cells (see SortSpatially), and
 // the box around their centres: a view passes over a brick whole where none of its cubes can
 // close a ray.
 struct Brick {
@@ -278,8 +280,9 @@ std::pair<float, float> DotRange(const std::vector<Vec3>& centres, const std::ve
         const Vec3 reach = (brick.high - brick.low) * 0.5f;
         const float centre = glm::dot(mid, axis);
         // Far wider than the rounding of any dot product here.
-        const float spread = glm::dot(reach, glm::abs(axis)) +
-                             1e-4f * (glm::dot(glm::abs(mid), glm::abs(axis)) + glm::dot(reach, glm::abs(axis)));
+        const float spread =
+            glm::dot(reach, glm::abs(axis)) +
+            1e-4f * (glm::dot(glm::abs(mid), glm::abs(axis)) + glm::dot(reach, glm::abs(axis)));
         if (centre - spread <= known.first || centre + spread >= known.second) {
             for (int k = brick.begin; k < brick.end; ++k) {
                 const float at = glm::dot(centres[static_cast<std::size_t>(k)], axis);
@@ -291,7 +294,8 @@ std::pair<float, float> DotRange(const std::vector<Vec3>& centres, const std::ve
     return {least, most};
 }
 
-Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, const std::vector<Brick>& bricks, float cubeSize) {
+Grid MakeGrid(const Vec3& d, const std::vector<Vec3>& centres, const std::vector<Brick>& bricks,
+              float cubeSize) {
     Grid g = MakeBasis(d, cubeSize);
     const float half = cubeSize / 2;
     const auto [uMin, uMax] = DotRange(centres, bricks, g.u);
@@ -385,7 +389,7 @@ class ViewCaster {
     enum class Pass { kAll, kUnmet, kBlocking };
 
 public:
-    // `centres` in drawing order (see SpatialOrder); cubes are numbered in that order here.
+    // `centres` in drawing order (see SortSpatially); cubes are numbered in that order here.
     ViewCaster(const std::vector<Vec3>& centres, const std::vector<Brick>& bricks, float cubeSize)
         : centres_(centres), bricks_(bricks), half_(cubeSize / 2), clearance_(kClearance * cubeSize) {}
 
@@ -422,7 +426,8 @@ public:
             }
             unmet_.assign(centres_.size(), 0);
             std::erase_if(unmetCubes_, [&](const UnmetCube& cube) {
-                return firstRay[static_cast<std::size_t>(cube.id)].load(std::memory_order_relaxed) < viewStart;
+                return firstRay[static_cast<std::size_t>(cube.id)].load(std::memory_order_relaxed) <
+                       viewStart;
             });
             for (const UnmetCube& cube : unmetCubes_) {
                 unmet_[static_cast<std::size_t>(cube.id)] = 1;
@@ -448,9 +453,6 @@ public:
     }
 
 private:
-    std::size_t RayWord(std::int64_t row, std::int64_t column) const {
-        return static_cast<std::size_t>(row) * rayWords_ + static_cast<std::size_t>(column) / 64;
-    }
     static std::uint64_t RayBit(std::int64_t column) { return std::uint64_t{1} << (column % 64); }
 
     // The cube the ray meets first, when it meets it squarely and clearly first.
@@ -568,43 +570,29 @@ private:
     // the open rays it meets too early.
     template <int kFlat, Pass kPass>
     void DrawFlat(const Grid& g, int id, const Footprint& f) {
-        if (kPass == Pass::kBlocking && f.lastColumn - f.firstColumn < kTile &&
-            f.lastRow - f.firstRow < kTile) {
-            Block<kFlat>(g, f);
-            return;
-        }
-        const CubeShape shape = shape_;
-        const DepthBuffer::Rays rays = buffer_.Pointers();
-        const float pitch = g.pitch;
-        const std::int64_t columns = g.columns;
-        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * pitch - f.cu;
+        const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
         if constexpr (kPass != Pass::kBlocking) {
             DrawRows<kFlat, kPass>(g, id, f, a0);
-            return;
-        }
-        for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
-            std::uint64_t* openRow =
-                kPass == Pass::kAll ? nullptr : openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
-            if (kPass == Pass::kBlocking && !AnyOpen(openRow, f.firstColumn, f.lastColumn)) {
-                continue;
-            }
-            const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
-            std::size_t at = static_cast<std::size_t>(row * columns + f.firstColumn);
-            for (std::int64_t column = f.firstColumn; column <= f.lastColumn; ++column, ++at) {
-                const auto word = static_cast<std::size_t>(column) / 64;
-                const std::uint64_t bit = RayBit(column);
-                const float a = a0 + static_cast<float>(column - f.firstColumn) * pitch;
-                float enter = 0;
-                bool square = false;
-                bool met = shape.Meets<kFlat>(a, b, enter, square);
-                if (kPass == Pass::kBlocking) {
-                    met = met && (openRow[word] & bit) != 0;
-                    Close(openRow[word], bit, met, f.cd + enter, rays.first[at], shape.clearance);
+        } else if (f.lastColumn - f.firstColumn < kTile && f.lastRow - f.firstRow < kTile) {
+            Block<kFlat>(g, f);
+        } else {
+            const CubeShape shape = shape_;
+            const float* first = buffer_.first.data();
+            for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
+                std::uint64_t* openRow = openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
+                if (!AnyOpen(openRow, f.firstColumn, f.lastColumn)) {
                     continue;
                 }
-                rays.Put(at, met ? f.cd + enter : kFar, square ? id : kGrazed);
-                if (kPass == Pass::kUnmet) {
-                    openRow[word] |= met ? bit : 0;
+                const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
+                std::size_t at = static_cast<std::size_t>(row * g.columns + f.firstColumn);
+                for (std::int64_t column = f.firstColumn; column <= f.lastColumn; ++column, ++at) {
+                    const auto word = static_cast<std::size_t>(column) / 64;
+                    const std::uint64_t bit = RayBit(column);
+                    const float a = a0 + static_cast<float>(column - f.firstColumn) * g.pitch;
+                    float enter = 0;
+                    bool square = false;
+                    const bool met = shape.Meets<kFlat>(a, b, enter, square) && (openRow[word] & bit) != 0;
+                    Close(openRow[word], bit, met, f.cd + enter, first[at], shape.clearance);
                 }
             }
         }
@@ -630,7 +618,8 @@ private:
                 const auto left = static_cast<std::int32_t>(f.lastColumn - column);
                 const Ints met = shape.Meets<kFlat>(a, b, enter, square) & (lane <= left);
                 const auto at = static_cast<std::size_t>(row * columns + column);
-                rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar), Select(square, Ints{} + id, Ints{} + kGrazed));
+                rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar),
+                         Select(square, Ints{} + id, Ints{} + kGrazed));
                 if constexpr (kPass == Pass::kUnmet) {
                     const Ints bits = met & laneBit;
                     const auto hits = static_cast<std::uint64_t>(bits[0] | bits[1] | bits[2] | bits[3]);
@@ -647,7 +636,8 @@ private:
 
     // As the depth buffer would judge it: the ray's unmet cube stays clearly first unless a
     // cube enters before it or too close behind it.
-    static void Close(std::uint64_t& word, std::uint64_t bit, bool met, float t, float first, float clearance) {
+    static void Close(std::uint64_t& word, std::uint64_t bit, bool met, float t, float first,
+                      float clearance) {
         const bool closes = met && !(t - first > clearance);
         word &= closes ? ~bit : ~std::uint64_t{0};
     }
@@ -687,9 +677,11 @@ private:
             Ints square;
             const Ints met = shape.Meets<kFlat>(a, b, enter, square);
             const Floats t = f.cd + enter;
-            const Floats nearest = Load<Floats>(first + static_cast<std::size_t>(row * g.columns + f.firstColumn));
+            const Floats nearest =
+                Load<Floats>(first + static_cast<std::size_t>(row * g.columns + f.firstColumn));
             const Ints closes = met & ~((t - nearest) > shape.clearance) & laneBit;
-            const auto closed = static_cast<std::uint64_t>(closes[0] | closes[1] | closes[2] | closes[3]) & rowOpen;
+            const auto closed =
+                static_cast<std::uint64_t>(closes[0] | closes[1] | closes[2] | closes[3]) & rowOpen;
             std::uint64_t* words = openRays_.data() + static_cast<std::size_t>(row) * rayWords_ + word;
             words[0] &= ~(closed << shift);
             // (x >> 1) >> (63 - s) is x >> (64 - s) without the undefined shift by 64.
@@ -704,20 +696,21 @@ private:
             bricksInView_.push_back(View(g, b));
         }
         const float slab = 1.0f / (32.0f * 2 * half_);
-        std::stable_sort(bricksInView_.begin(), bricksInView_.end(), [slab](const BrickView& a, const BrickView& b) {
-            return Floor(a.nearest * slab) < Floor(b.nearest * slab);
-        });
+        std::stable_sort(bricksInView_.begin(), bricksInView_.end(),
+                         [slab](const BrickView& a, const BrickView& b) {
+                             return Floor(a.nearest * slab) < Floor(b.nearest * slab);
+                         });
     }
 
     // Whether every ray a brick may meet already has a cube clearly nearer than the brick's:
     // drawing its cubes would then change neither which cube comes first on any of them nor
-    // whether that one is clearly first (and each of those rays is open already when drawn as
-    // unmet, as some unmet cube met it).
+    // whether that one is clearly first.
     bool Behind(const Grid& g, const BrickView& view) const {
         const float limit = view.nearest - clearance_;
         const std::int64_t width = view.lastColumn - view.firstColumn + 1;
         for (std::int64_t row = view.firstRow; row <= view.lastRow; ++row) {
-            const float* first = buffer_.first.data() + static_cast<std::size_t>(row * g.columns + view.firstColumn);
+            const float* first =
+                buffer_.first.data() + static_cast<std::size_t>(row * g.columns + view.firstColumn);
             int farther = 0;
             for (std::int64_t i = 0; i < width; ++i) {
                 farther += first[i] < limit ? 0 : 1;
@@ -795,7 +788,8 @@ private:
         // Wider by rays and nearer by half a cube than the box: a cube's own footprint and
         // distance are rounded otherwise.
         view.firstColumn = std::max<std::int64_t>(0, Floor((cu - ru - g.u0) * inverse) - kBrickMargin);
-        view.lastColumn = std::min<std::int64_t>(g.columns - 1, Floor((cu + ru - g.u0) * inverse) + kBrickMargin);
+        view.lastColumn =
+            std::min<std::int64_t>(g.columns - 1, Floor((cu + ru - g.u0) * inverse) + kBrickMargin);
         view.firstRow = std::max<std::int64_t>(0, Floor((cv - rv - g.v0) * inverse) - kBrickMargin);
         view.lastRow = std::min<std::int64_t>(g.rows - 1, Floor((cv + rv - g.v0) * inverse) + kBrickMargin);
         view.nearest = glm::dot(mid, g.d) - glm::dot(reach, glm::abs(g.d)) - half_;
