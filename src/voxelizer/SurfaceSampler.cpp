@@ -161,7 +161,8 @@ private:
             thread_local std::vector<Vec3> origins;
             thread_local std::vector<std::uint32_t> ids;
             for (std::size_t tile = next.fetch_add(1); tile < decided.size(); tile = next.fetch_add(1)) {
-                TileRays(grid, tile / tilesAcross * kTileRows, tile % tilesAcross * kTileColumns, origins, ids);
+                TileRays(grid, tile / tilesAcross * kTileRows, tile % tilesAcross * kTileColumns, origins,
+                         ids);
                 MarchTogether(origins.data(), ids.data(), origins.size(), sweep, local, decided[tile]);
             }
             rays += local;
@@ -312,8 +313,8 @@ private:
     }
 
     // Appends the candidates of `count` neighbouring grid rays (`ids` their places in grid
-    // order) to `out`, in grid order, each ray's in the order it meets them. The rays are marched together, one surface per round:
-    // the parallel rays of a round are cast as one batch.
+    // order) to `out`, in grid order, each ray's in the order it meets them. The rays are marched together,
+    // one surface per round: the parallel rays of a round are cast as one batch.
     void MarchTogether(const Vec3* origins, const std::uint32_t* ids, std::size_t count, const Sweep& sweep,
                        std::uint64_t& rays, std::vector<Candidate>& out) const {
         const Vec3 d = sweep.direction;

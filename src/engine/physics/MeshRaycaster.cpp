@@ -114,7 +114,8 @@ void MeshRaycaster::NearestMany(const Vec3* origins, std::size_t count, const Ve
             const bool hit = packet.hit.geomID[k] != RTC_INVALID_GEOMETRY_ID;
             found[first + k] = hit ? 1 : 0;
             if (hit) {
-                hits[first + k] = {packet.ray.tfar[k], packet.hit.primID[k], {packet.hit.u[k], packet.hit.v[k]}};
+                hits[first + k] = {
+                    packet.ray.tfar[k], packet.hit.primID[k], {packet.hit.u[k], packet.hit.v[k]}};
             }
         }
     }
