@@ -1,6 +1,7 @@
 #include "engine/physics/MeshRaycaster.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/physics/EmbreeDevice.h"
 
@@ -57,6 +58,7 @@ MeshRaycaster::MeshRaycaster(const Mesh& mesh) {
     rtcAttachGeometry(scene_, geometry);
     rtcReleaseGeometry(geometry);
     rtcCommitScene(scene_);
+    packets_ = rtcGetDeviceProperty(SharedEmbreeDevice(), RTC_DEVICE_PROPERTY_NATIVE_RAY16_SUPPORTED) != 0;
 }
 
 MeshRaycaster::~MeshRaycaster() {
@@ -82,11 +84,20 @@ bool MeshRaycaster::Nearest(const Vec3& origin, const Vec3& direction, float max
 
 void MeshRaycaster::NearestMany(const Vec3* origins, std::size_t count, const Vec3& direction,
                                 float maxDistance, Hit* hits, std::uint8_t* found) const {
+    if (packets_) {
+        NearestPackets(origins, count, direction, maxDistance, hits, found);
+    } else {
+        NearestStream(origins, count, direction, maxDistance, hits, found);
+    }
+}
+
+// Whole packets straight to the tracer: a stream of single rays is cut into the same packets,
+// at a cost.
+void MeshRaycaster::NearestPackets(const Vec3* origins, std::size_t count, const Vec3& direction,
+                                   float maxDistance, Hit* hits, std::uint8_t* found) const {
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
     context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
-    // Whole packets straight to the tracer: a stream of single rays is cut into the same
-    // packets, at a cost.
     for (std::size_t first = 0; first < count; first += kPacket) {
         const std::size_t n = std::min(kPacket, count - first);
         alignas(64) int valid[kPacket];
@@ -117,6 +128,29 @@ void MeshRaycaster::NearestMany(const Vec3* origins, std::size_t count, const Ve
                 hits[first + k] = {
                     packet.ray.tfar[k], packet.hit.primID[k], {packet.hit.u[k], packet.hit.v[k]}};
             }
+        }
+    }
+}
+
+// Where 16-ray packets are not native, the tracer cuts the stream into the packets it has.
+void MeshRaycaster::NearestStream(const Vec3* origins, std::size_t count, const Vec3& direction,
+                                  float maxDistance, Hit* hits, std::uint8_t* found) const {
+    thread_local std::vector<RTCRayHit> batch;
+    batch.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        batch[i] = {};
+        batch[i].ray = MakeRay(origins[i], direction, maxDistance);
+        batch[i].hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        batch[i].hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    }
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    rtcIntersect1M(scene_, &context, batch.data(), static_cast<unsigned>(count), sizeof(RTCRayHit));
+    for (std::size_t i = 0; i < count; ++i) {
+        found[i] = batch[i].hit.geomID != RTC_INVALID_GEOMETRY_ID ? 1 : 0;
+        if (found[i] != 0) {
+            hits[i] = {batch[i].ray.tfar, batch[i].hit.primID, {batch[i].hit.u, batch[i].hit.v}};
         }
     }
 }
