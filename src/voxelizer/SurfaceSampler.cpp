@@ -312,6 +312,18 @@ private:
         out.push_back(c);
     }
 
+    // The duplicate test of a batch's hits waits on memory: all of it is asked for first.
+    void PrefetchDuplicates(const SurfaceHit* hits, const std::uint8_t* found, std::size_t count,
+                            Vec3 d) const {
+        for (int step = 0; step < 3; ++step) {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (found[k] != 0) {
+                    index_.Prefetch(hits[k].point + d * half_, step);
+                }
+            }
+        }
+    }
+
     // Appends the candidates of `count` neighbouring grid rays (`ids` their places in grid
     // order) to `out`, in grid order, each ray's in the order it meets them. The rays are marched together,
     // one surface per round: the parallel rays of a round are cast as one batch.
@@ -336,6 +348,9 @@ private:
             found.resize(active.size());
             rays += active.size();
             rays_.CastMany(from.data(), active.size(), d, length, hits.data(), found.data());
+            if (sweep.kind != SweepKind::Front) {
+                PrefetchDuplicates(hits.data(), found.data(), active.size(), d);
+            }
             still.clear();
             for (std::size_t k = 0; k < active.size(); ++k) {
                 if (found[k] == 0) {
