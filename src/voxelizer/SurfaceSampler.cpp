@@ -312,13 +312,22 @@ private:
         out.push_back(c);
     }
 
-    // The duplicate test of a batch's hits waits on memory: all of it is asked for first.
-    void PrefetchDuplicates(const SurfaceHit* hits, const std::uint8_t* found, std::size_t count,
-                            Vec3 d) const {
+    // Deciding a batch's hits waits on memory (the duplicate test's and the triangles'): all
+    // of it is asked for first.
+    void Prefetch(const SurfaceHit* hits, const std::uint8_t* found, std::size_t count,
+                  const Sweep& sweep) const {
+        for (std::size_t k = 0; k < count; ++k) {
+            if (found[k] != 0) {
+                rays_.PrefetchCorners(hits[k].triangle);
+            }
+        }
+        if (sweep.kind == SweepKind::Front) {
+            return;  // it makes no duplicate test
+        }
         for (int step = 0; step < 3; ++step) {
             for (std::size_t k = 0; k < count; ++k) {
                 if (found[k] != 0) {
-                    index_.Prefetch(hits[k].point + d * half_, step);
+                    index_.Prefetch(hits[k].point + sweep.direction * half_, step);
                 }
             }
         }
@@ -348,9 +357,7 @@ private:
             found.resize(active.size());
             rays += active.size();
             rays_.CastMany(from.data(), active.size(), d, length, hits.data(), found.data());
-            if (sweep.kind != SweepKind::Front) {
-                PrefetchDuplicates(hits.data(), found.data(), active.size(), d);
-            }
+            Prefetch(hits.data(), found.data(), active.size(), sweep);
             still.clear();
             for (std::size_t k = 0; k < active.size(); ++k) {
                 if (found[k] == 0) {
