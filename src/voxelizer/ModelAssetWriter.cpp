@@ -13,10 +13,13 @@ namespace {
 // Appends through a cursor into bytes already sized: a million cubes make some thirty
 // million small appends, and a vector's insert per value was most of the writer's time. The
 // bytes are not cleared first: every one is written before it is read, and clearing a
-// hundred megabytes cost as much as the appends.
+// hundred megabytes cost as much as the appends. Given a writer, the bytes go out to it each
+// time the buffer fills, so a large asset is never held whole: fresh memory for all of it
+// cost more than serialising it.
 class Out {
 public:
-    explicit Out(std::size_t expected) : bytes_(new std::uint8_t[expected]), capacity_(expected) {}
+    explicit Out(std::size_t capacity, const engine::FileSystem::PieceWriter* writer = nullptr)
+        : bytes_(new std::uint8_t[capacity]), capacity_(capacity), writer_(writer) {}
 
     void U8(std::uint8_t v) { Put(&v, 1); }
     void U32(std::uint32_t v) {
@@ -47,6 +50,12 @@ public:
         Put(s.data(), s.size());
     }
     void Raw(const char* s, std::size_t n) { Put(s, n); }
+    void Flush() {
+        if (writer_ != nullptr && at_ > 0) {
+            (*writer_)(bytes_.get(), at_);
+            at_ = 0;
+        }
+    }
 
     const std::uint8_t* Data() const { return bytes_.get(); }
     std::size_t Size() const { return at_; }
@@ -54,19 +63,27 @@ public:
 private:
     void Put(const void* data, std::size_t n) {
         if (at_ + n > capacity_) {
+            Make(n);
+        }
+        std::memcpy(bytes_.get() + at_, data, n);
+        at_ += n;
+    }
+    // Room for `n` more bytes: handed out, or grown.
+    void Make(std::size_t n) {
+        Flush();
+        if (at_ + n > capacity_) {
             const std::size_t grown = std::max(2 * capacity_, at_ + n);
             std::unique_ptr<std::uint8_t[]> more(new std::uint8_t[grown]);
             std::memcpy(more.get(), bytes_.get(), at_);
             bytes_ = std::move(more);
             capacity_ = grown;
         }
-        std::memcpy(bytes_.get() + at_, data, n);
-        at_ += n;
     }
 
     std::unique_ptr<std::uint8_t[]> bytes_;
     std::size_t capacity_;
     std::size_t at_ = 0;
+    const engine::FileSystem::PieceWriter* writer_;
 };
 
 void WriteCube(Out& out, const AssetCube& c) {
@@ -134,6 +151,9 @@ void Serialise(const ModelAsset& m, Out& out) {
     out.Raw(ModelAssetWriter::kEndMarker, 4);
 }
 
+// A piece small enough to stay in cache between serialising and writing it.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
 // A cube takes about 80 bytes; one allocation instead of a doubling series of copies.
 std::size_t ExpectedBytes(const ModelAsset& m) {
     return 256 + 96 * m.CubeCount();
@@ -148,9 +168,11 @@ std::vector<std::uint8_t> ModelAssetWriter::Write(const ModelAsset& model) {
 }
 
 bool ModelAssetWriter::Save(const ModelAsset& model, const std::string& path) {
-    Out out(ExpectedBytes(model));
-    Serialise(model, out);
-    return engine::FileSystem::WriteAtomic(path, out.Data(), out.Size());
+    return engine::FileSystem::WriteAtomic(path, [&model](const engine::FileSystem::PieceWriter& write) {
+        Out out(std::min(kPiece, ExpectedBytes(model)), &write);
+        Serialise(model, out);
+        out.Flush();
+    });
 }
 
 }  // namespace Kelvane

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
+#include "engine/core/FileSystem.h"
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
 #include "voxelizer/ModelBuilder.h"
@@ -60,6 +65,26 @@ TEST(ModelAsset, WrittenAndReadBackIdentical) {
     ASSERT_TRUE(back) << error;
     EXPECT_TRUE(*back == model);
     EXPECT_EQ(ModelAssetWriter::Write(*back), ModelAssetWriter::Write(model));
+}
+
+// Saving writes a large asset out in pieces as it is serialised: the file must hold exactly
+// the bytes made in memory, across every piece boundary, and replace what was there.
+TEST(ModelAsset, SavedFileHoldsTheWrittenBytesAcrossManyPieces) {
+    ModelAsset model = Sample();
+    const std::vector<AssetCube> cubes = model.groups[0].cubes;
+    for (int copy = 0; copy < 2500; ++copy) {
+        model.groups[0].cubes.insert(model.groups[0].cubes.end(), cubes.begin(), cubes.end());
+    }
+    const std::vector<std::uint8_t> bytes = ModelAssetWriter::Write(model);
+    ASSERT_GT(bytes.size(), std::size_t{3} << 20);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("cubepaint-save-" + std::to_string(::getpid()) + ".model");
+    ASSERT_TRUE(ModelAssetWriter::Save(Sample(), path.string()));
+    ASSERT_TRUE(ModelAssetWriter::Save(model, path.string()));
+    const auto saved = engine::FileSystem::ReadBytes(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(std::equal(saved->begin(), saved->end(), bytes.begin(), bytes.end()));
 }
 
 TEST(ModelAsset, EveryTruncationIsRejectedAsTruncatedOrMalformed) {

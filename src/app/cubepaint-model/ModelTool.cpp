@@ -110,6 +110,15 @@ void PrintTimings(const PhaseTimes& phases) {
     std::cerr << engine::Format("total: {0} s\n", total);
 }
 
+// The process ends as soon as a command returns. Freeing a large model one cube list at a
+// time took longer than the system takes to drop the whole heap at exit, so the model is
+// handed here and never freed; the pointer keeps it reachable, so leak checkers stay quiet.
+void KeepToExit(ModelAsset&& model) {
+    static ModelAsset* kept = nullptr;
+    delete kept;
+    kept = new ModelAsset(std::move(model));
+}
+
 }  // namespace
 
 int ModelTool::Run(const std::vector<std::string>& args) {
@@ -212,6 +221,7 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         "unreachable cubes dropped\n",
         *output, report.cubes, model->groups.size(), report.build.sampledColors, merged, model->BlockCount(),
         model->coloredBotCubeIndex.size(), report.unreachableDropped);
+    KeepToExit(std::move(*model));
     return problems.empty() ? kOk : kInvalid;
 }
 

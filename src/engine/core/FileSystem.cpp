@@ -229,18 +229,22 @@ int LinkBackup(const std::string& path) {
     return 0;
 }
 
-// Writes, flushes and closes `fd`: 0, or the errno of the call that failed.
+// Writes all of `bytes` to `fd`: 0, or the errno of the call that failed.
 int WriteAll(int fd, const char* bytes, std::size_t size) {
-    int error = 0;
     std::size_t written = 0;
-    while (written < size && error == 0) {
+    while (written < size) {
         const ssize_t n = ::write(fd, bytes + written, size - written);
         if (n >= 0) {
             written += static_cast<std::size_t>(n);
         } else if (errno != EINTR) {
-            error = errno;
+            return errno;
         }
     }
+    return 0;
+}
+
+// Flushes and closes `fd`, keeping the first error: 0, or the errno of the call that failed.
+int FlushAndClose(int fd, int error) {
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
     }
@@ -253,6 +257,12 @@ int WriteAll(int fd, const char* bytes, std::size_t size) {
 }  // namespace
 
 bool FileSystem::WriteAtomic(const std::string& path, const void* data, std::size_t size, KeepBackup keep) {
+    return WriteAtomic(
+        path, [data, size](const PieceWriter& write) { write(data, size); }, keep);
+}
+
+bool FileSystem::WriteAtomic(const std::string& path, const std::function<void(const PieceWriter&)>& produce,
+                             KeepBackup keep) {
     const fs::path target(path);
     if (target.has_parent_path() && !CreateDirectories(target.parent_path().string())) {
         return false;
@@ -264,7 +274,14 @@ bool FileSystem::WriteAtomic(const std::string& path, const void* data, std::siz
         return false;
     }
     // Each step keeps its own error: a later call may change errno on success.
-    int error = WriteAll(fd, static_cast<const char*>(data), size);
+    int error = 0;
+    produce([fd, &error](const void* piece, std::size_t size) {
+        if (error == 0) {
+            error = WriteAll(fd, static_cast<const char*>(piece), size);
+        }
+        return error == 0;
+    });
+    error = FlushAndClose(fd, error);
     if (error == 0) {
         ::chmod(temp.c_str(), 0644);
         if (keep == KeepBackup::Yes) {

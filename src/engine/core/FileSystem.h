@@ -35,6 +35,12 @@ public:
     // over the older backup), so the previous version is always whole as well.
     static bool WriteAtomic(const std::string& path, const void* data, std::size_t size,
                             KeepBackup keep = KeepBackup::No);
+    // The same for a file made in pieces: `produce` hands each piece to the writer it is
+    // given, which returns false once a write has failed (`produce` may stop then). Nothing
+    // replaces `path` unless every piece was written. Large files need not be held whole.
+    using PieceWriter = std::function<bool(const void* data, std::size_t size)>;
+    static bool WriteAtomic(const std::string& path, const std::function<void(const PieceWriter&)>& produce,
+                            KeepBackup keep = KeepBackup::No);
     static bool WriteTextAtomic(const std::string& path, const std::string& text,
                                 KeepBackup keep = KeepBackup::No) {
         return WriteAtomic(path, text.data(), text.size(), keep);
