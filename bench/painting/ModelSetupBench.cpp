@@ -3,6 +3,7 @@
 //   BM_SetupBatches       SetupModelData and every set-up batch, stepping the simulated
 //                         clock one batch wait per frame; the waits cost nothing
 //   BM_ModelSetupTotal    both, the figure held against the 25 ms target
+//   BM_DestroyModel       destroying a set-up model at once (OnDisable, OnDestroy, freeing)
 //   BM_ModelMemory        bytes_per_cube and allocs_per_cube: the heap one instantiated model
 //                         keeps (every allocation of the process is counted meanwhile), held
 //                         against the 2 KiB target; bytes_per_cube_set_up once it is set up
@@ -183,11 +184,23 @@ void BM_ModelSetupTotal(benchmark::State& state) {
     }
 }
 
+void BM_DestroyModel(benchmark::State& state) {
+    Bench& bench = TheBench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Node* root = bench.Instantiate();
+        bench.SetUpFully(root);
+        state.ResumeTiming();
+        bench.Discard(root);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_InstantiateModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetupBatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelSetupTotal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -243,9 +243,12 @@ TEST_F(CatalogueScene, TappingTheLoadedModelAgainContinuesItWithoutReloading) {
 
     // Another model replaces it.
     Leave();
+    const engine::ObjectId first = model->Id();
     Open(CatalogueCell(-1, 2));
     EXPECT_EQ(loads, 2);
-    EXPECT_NE(PlayerController::currentModel.Get(), model);
+    // By id: a new model may well be made where the old one was.
+    ASSERT_NE(PlayerController::currentModel.Get(), nullptr);
+    EXPECT_NE(PlayerController::currentModel.Id(), first);
 }
 
 TEST_F(CatalogueScene, AModelWithoutItsAssetLeavesTheCatalogueUsable) {

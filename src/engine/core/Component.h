@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "engine/core/Object.h"
+#include "engine/core/ObjectArena.h"
 #include "engine/core/Task.h"
 
 namespace engine {
@@ -107,7 +108,7 @@ public:
     using Base::Base;
 
     std::unique_ptr<Component> Clone() const override {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+        return ObjectArena::Make<Derived>(static_cast<const Derived&>(*this));
     }
     bool HasUpdate() const override {
         return !std::is_same_v<decltype(&Derived::Update), decltype(&Component::Update)>;

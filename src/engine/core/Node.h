@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/Math.h"
 #include "engine/core/NodeList.h"
 #include "engine/core/Object.h"
@@ -173,7 +174,7 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const ComponentList& Components() const { return components_; }
 
     bool IsDestroyPending() const { return destroyPending_; }
 
@@ -181,6 +182,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class NodeList;
+    friend class ObjectArena;
 
     void MarkWorldDirty();
     void SetSceneRecursive(Scene* scene);
@@ -212,7 +214,7 @@ private:
     Vec3 localScale_{1.0f};
     mutable Mat4 localToWorld_{1.0f};
     NodeList children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 // Switches a node on or off through a handle that may no longer point at one.

@@ -8,7 +8,8 @@
 // order changed. Positions, counts and order read exactly as on a plain vector.
 //
 // Every node holds one of these, so it is as small as a std::vector: an owning array with
-// 32-bit size, capacity and hole count.
+// 32-bit size, capacity and hole count. A single node is kept in place of the array (a
+// model's cubes each hold one child), so such a list needs no heap block.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ public:
         if (holes_ > 0) {
             CloseHoles();
         }
-        return nodes_[index];
+        return Nodes()[index];
     }
     Node* Back() const { return At(Size() - 1); }
 
@@ -51,15 +52,20 @@ private:
     void CloseHoles() const;
     void Renumber() const;
     std::size_t SlotOf(const Node& node) const;
+    bool InPlace() const { return capacity_ <= 1; }
+    Node** Nodes() const { return InPlace() ? &one_ : heap_; }
     bool SlotsValid() const { return (flags_ & kSlotsValid) != 0; }
     void SetSlotsValid(bool valid) const { flags_ = valid ? kSlotsValid : 0; }
 
     // Owned; null entries are holes left by removals until a positional access closes them.
-    mutable Node** nodes_ = nullptr;
+    union {
+        Node** heap_;
+        mutable Node* one_ = nullptr;  // while the capacity is 1
+    };
     mutable std::uint32_t size_ = 0;  // entries, holes included
-    std::uint32_t capacity_ = 0;
+    std::uint32_t capacity_ = 1;
     mutable std::uint32_t holes_ = 0;
-    // kSlotsValid: every node's slot is its position in nodes_ (holes counted).
+    // kSlotsValid: every node's slot is its position in the array (holes counted).
     mutable std::uint32_t flags_ = kSlotsValid;
 };
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/ObjectArena.h"
+
 namespace engine {
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 struct Slot {
     Object* object = nullptr;
     std::uint32_t generation = 1;
+    std::uint32_t arenaBlock = 0;  // the ObjectArena block holding the object; 0: the heap
 };
 
 // The registry lives for the whole program; objects are only created on the main thread.
@@ -29,11 +32,18 @@ ObjectId Register(Object* object) {
     if (!r.free.empty()) {
         index = r.free.back();
         r.free.pop_back();
+        // Trees are made many objects at a time, and the slots they take lie all over a
+        // registry that is far larger than the cache: fetch the slot of a later one now.
+        constexpr std::size_t kAhead = 8;
+        if (r.free.size() >= kAhead) {
+            __builtin_prefetch(&r.slots[r.free[r.free.size() - kAhead]], 1);
+        }
     } else {
         index = static_cast<std::uint32_t>(r.slots.size());
         r.slots.emplace_back();
     }
     r.slots[index].object = object;
+    r.slots[index].arenaBlock = 0;
     ++r.live;
     return {index, r.slots[index].generation};
 }
@@ -69,6 +79,21 @@ Object* Object::Resolve(ObjectId id) {
 
 std::size_t Object::LiveCount() {
     return TheRegistry().live;
+}
+
+void Object::SetArenaBlock(const Object& object, std::uint32_t block) {
+    TheRegistry().slots[object.id_.index].arenaBlock = block;
+}
+
+void Object::operator delete(Object* object, std::destroying_delete_t) {
+    const std::uint32_t block = TheRegistry().slots[object->id_.index].arenaBlock;
+    void* memory = dynamic_cast<void*>(object);
+    object->~Object();
+    if (block != 0) {
+        ObjectArena::ReleaseBlock(block);
+    } else {
+        ::operator delete(memory);
+    }
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Every node and component is an Object with a generation-checked id, so code can hold a
 // Handle to something other code may destroy and ask whether it still exists.
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 namespace engine {
@@ -12,6 +13,8 @@ struct ObjectId {
     bool IsNull() const { return generation == 0; }
     friend bool operator==(ObjectId, ObjectId) = default;
 };
+
+class ObjectArena;
 
 class Object {
 public:
@@ -27,7 +30,17 @@ public:
     static Object* Resolve(ObjectId id);
     static std::size_t LiveCount();
 
+    // Runs the destructor of the dynamic type, then gives the memory back to the heap or to
+    // the ObjectArena block it was placed in.
+    void operator delete(Object* object, std::destroying_delete_t);
+    // The heap, as for any object; the pair is what new uses when a constructor throws.
+    void* operator new(std::size_t size) { return ::operator new(size); }
+    void operator delete(void* memory) { ::operator delete(memory); }
+
 private:
+    friend class ObjectArena;
+    static void SetArenaBlock(const Object& object, std::uint32_t block);
+
     ObjectId id_;
 };
 

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/MeshRenderer.h"
+#include "engine/core/ObjectArena.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
 
@@ -59,7 +60,7 @@ Node* Scene::Find(std::string_view path) const {
 
 std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
                                             std::vector<Component*>& cloned, Scene* scene) {
-    std::unique_ptr<Node> copy(new Node(original, Node::SameName{}));
+    std::unique_ptr<Node> copy = ObjectArena::Make<Node>(original, Node::SameName{});
     map.Add(&original, copy.get());
     copy->tag_ = original.tag_;
     copy->activeSelf_ = original.activeSelf_;
@@ -90,6 +91,7 @@ std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
 }
 
 std::unique_ptr<Node> Scene::CloneInto(const Node& original, Scene* scene) {
+    const ObjectArena arena;
     CloneMap map;
     std::vector<Component*> cloned;
     std::unique_ptr<Node> copy = CloneRecursive(original, map, cloned, scene);
@@ -528,7 +530,7 @@ void Scene::DestroyComponentNow(Component* c) {
     auto& list = node->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) {
-        list.erase(it);
+        list.Take(static_cast<std::size_t>(it - list.begin()));
     }
 }
 
