@@ -37,6 +37,29 @@ public:
         }
     }
 
+    // Asks the cache for what a query at p reads: its brick's entry in the table (step 0),
+    // its cell's latest point (1), then that point (2). Each read needs the one before, so a
+    // batch of queries goes faster taking each step for all of them before the next.
+    void Prefetch(engine::Vec3 p, int step) const {
+        const int x = CellOf(p, 0);
+        const int y = CellOf(p, 1);
+        const int z = CellOf(p, 2);
+        const std::size_t brick = BrickOf(x, y, z);
+        if (step == 0) {
+            __builtin_prefetch(&table_[brick]);
+            return;
+        }
+        if (table_[brick] < 0) {
+            return;
+        }
+        const std::size_t cell = static_cast<std::size_t>(table_[brick]) * kBrickCells + InBrick(x, y, z);
+        if (step == 1) {
+            __builtin_prefetch(&heads_[cell]);
+        } else if (heads_[cell] >= 0) {
+            __builtin_prefetch(&points_[static_cast<std::size_t>(heads_[cell])]);
+        }
+    }
+
 private:
     struct Point {
         int id;

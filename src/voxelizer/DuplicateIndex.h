@@ -19,6 +19,12 @@ public:
     void Add(int id, engine::Vec3 position);
     // The smallest id within reach, or -1.
     int Find(engine::Vec3 position) const;
+    // Readies the memory a Find() at the position will read (CellGrid::Prefetch).
+    void Prefetch(engine::Vec3 position, int step) const {
+        if (!linearScan_) {
+            cells_.Prefetch(position, step);
+        }
+    }
 
     static constexpr float kReach = 1e-5f;
     static constexpr float kReachSquared = 1e-10f;

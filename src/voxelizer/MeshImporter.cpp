@@ -180,6 +180,10 @@ public:
         const bool hasColors = m.HasVertexColors(0);
         const std::uint32_t material = MaterialFor(m.mMaterialIndex, hasUvs, hasColors);
         const auto base = static_cast<std::uint32_t>(out_.mesh.positions.size());
+        if (hasColors && !keepsColors_) {
+            keepsColors_ = true;
+            out_.vertexColors.assign(base, engine::Color::White());  // the meshes before had none
+        }
         for (unsigned i = 0; i < m.mNumVertices; ++i) {
             aiVector3D p = placed.positions[i];
             if (settings_.up == UpAxis::Z) {
@@ -189,7 +193,11 @@ public:
             out_.mesh.positions.push_back({p.x, p.y, -p.z});
             out_.mesh.uvs.push_back(hasUvs ? engine::Vec2{m.mTextureCoords[0][i].x, m.mTextureCoords[0][i].y}
                                            : engine::Vec2{0.0f});
-            out_.vertexColors.push_back(hasColors ? ToColor(m.mColors[0][i]) : engine::Color::White());
+        }
+        if (keepsColors_) {
+            for (unsigned i = 0; i < m.mNumVertices; ++i) {
+                out_.vertexColors.push_back(hasColors ? ToColor(m.mColors[0][i]) : engine::Color::White());
+            }
         }
         for (unsigned f = 0; f < m.mNumFaces; ++f) {
             const aiFace& face = m.mFaces[f];
@@ -204,16 +212,24 @@ public:
         }
     }
 
+    // Room for the meshes to come, so the arrays are not copied as they grow.
+    void Reserve(const std::vector<PlacedMesh>& placed) {
+        std::size_t vertices = 0;
+        std::size_t faces = 0;
+        for (const PlacedMesh& p : placed) {
+            vertices += p.mesh->mNumVertices;
+            faces += p.mesh->mNumFaces;
+        }
+        out_.mesh.positions.reserve(vertices);
+        out_.mesh.uvs.reserve(vertices);
+        out_.mesh.indices.reserve(3 * faces);
+        out_.triangleMaterial.reserve(faces);
+    }
+
     // A material or texture was missing and a plain colour stands in for it.
     bool LostSomething() const { return lost_; }
 
-    SourceMesh Finish() {
-        if (std::none_of(out_.materials.begin(), out_.materials.end(),
-                         [](const SurfaceMaterial& s) { return s.vertexColors; })) {
-            out_.vertexColors.clear();
-        }
-        return std::move(out_);
-    }
+    SourceMesh Finish() { return std::move(out_); }
 
 private:
     std::uint32_t MaterialFor(unsigned index, bool hasUvs, bool hasColors) {
@@ -291,6 +307,7 @@ private:
     SourceMesh out_;
     std::map<std::tuple<unsigned, bool, bool>, std::uint32_t> materialIndex_;
     bool lost_ = false;
+    bool keepsColors_ = false;  // a mesh has vertex colours: every vertex gets one
 };
 
 // A model drawn in one plain colour has one colour group: tell the user when a lost texture
@@ -338,8 +355,10 @@ std::optional<SourceMesh> MeshImporter::Load(const std::string& path, std::strin
             library, path));
     }
     Builder builder(*scene, fs::path(path).parent_path(), settings, lost.missingMaterials);
-    for (const PlacedMesh& placed : ScenePlacement::Place(*scene)) {
-        builder.AddMesh(placed);
+    const std::vector<PlacedMesh> placed = ScenePlacement::Place(*scene);
+    builder.Reserve(placed);
+    for (const PlacedMesh& p : placed) {
+        builder.AddMesh(p);
     }
     SourceMesh mesh = builder.Finish();
     if (mesh.mesh.indices.empty()) {

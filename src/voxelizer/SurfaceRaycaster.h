@@ -35,6 +35,13 @@ public:
     bool Hits(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
     // Weights of the triangle's vertices 1 and 2 at a point on it.
     engine::Vec2 Barycentric(std::uint32_t triangle, engine::Vec3 point) const;
+    // Asks the cache for the corners Barycentric() reads.
+    void PrefetchCorners(std::uint32_t triangle) const {
+        const std::uint32_t* corner = &mesh_->indices[3 * std::size_t{triangle}];
+        for (int k = 0; k < 3; ++k) {
+            __builtin_prefetch(&mesh_->positions[corner[k]]);
+        }
+    }
 
 private:
     std::optional<SurfaceHit> NearestSolid(engine::Vec3 origin, engine::Vec3 direction,

@@ -33,6 +33,7 @@ struct Sweep {
 // One hit of a grid ray, decided against the cubes of earlier sweeps only, so grid rays can
 // be decided in any order and on any thread.
 struct Candidate {
+    std::uint32_t ray = 0;  // the grid ray's place in its sweep's grid order
     Vec3 centre{0.0f};
     int duplicateOf = -1;  // an earlier cube that gains a visible face instead
     Rgba8 color;
@@ -44,6 +45,19 @@ Vec3 NormalisedOrZero(Vec3 v) {
     const float length = glm::length(v);
     return length > 0.00001f ? v / length + Vec3{0.0f} : Vec3{0.0f};
 }
+
+// A sweep's grid rays in grid order, row after row.
+struct Grid {
+    std::vector<Vec3> origins;
+    std::size_t columns = 0;  // rays per row; every row has as many
+
+    std::size_t Rows() const { return columns > 0 ? origins.size() / columns : 0; }
+};
+
+// Grid rays are cast in tiles of this many rows by this many columns: packets of 16 rays
+// four by four across meet fewer nodes of the hierarchy than a strip of 16 in one row.
+constexpr std::size_t kTileRows = 4;
+constexpr std::size_t kTileColumns = 16;
 
 class Sampling {
 public:
@@ -68,10 +82,10 @@ public:
         // A million cubes grown by doubling would be copied twice over on the way.
         model.cubes.reserve(SurfaceSampler::ExpectedCubes(source_, settings_));
         for (int s = 0; s < 6; ++s) {
-            const std::vector<Vec3> origins = GridOrigins(s);
-            stats.gridRays += origins.size();
-            std::vector<std::vector<Candidate>> decided = DecideAll(origins, sweeps[s], stats);
-            Apply(decided, sweeps[s], model);
+            const Grid grid = GridOrigins(s);
+            stats.gridRays += grid.origins.size();
+            std::vector<std::vector<Candidate>> decided = DecideAll(grid, sweeps[s], stats);
+            Apply(decided, grid, sweeps[s], model);
             if (settings_.progress) {
                 settings_.progress(s + 1);
             }
@@ -80,11 +94,14 @@ public:
 
 private:
     // The grid of each sweep; loop variables advance by repeated addition of the cube size.
-    std::vector<Vec3> GridOrigins(int sweep) const {
-        std::vector<Vec3> out;
+    Grid GridOrigins(int sweep) const {
+        Grid grid;
+        std::vector<Vec3>& out = grid.origins;
+        std::size_t rows = 0;
         auto rowsDown = [&](auto&& inner) {
             for (float y = max_.y - half_; y >= min_.y; y -= cubeSize_) {
                 inner(y);
+                ++rows;
             }
         };
         auto across = [&](float from, float to, auto&& body) {
@@ -111,11 +128,13 @@ private:
             case 3:
                 across(min_.z, max_.z, [&](float z) {
                     across(min_.x, max_.x, [&](float x) { out.push_back({x, max_.y + 1, z}); });
+                    ++rows;
                 });
                 break;
             case 4:
                 across(min_.z, max_.z, [&](float z) {
                     across(min_.x, max_.x, [&](float x) { out.push_back({x, min_.y - 1, z}); });
+                    ++rows;
                 });
                 break;
             default:
@@ -124,23 +143,27 @@ private:
                 });
                 break;
         }
-        return out;
+        grid.columns = rows > 0 ? out.size() / rows : 0;
+        return grid;
     }
 
-    // The candidates of each chunk of grid rays, in ray order: one list per chunk rather than
-    // per ray, as most rays find one surface or none.
-    std::vector<std::vector<Candidate>> DecideAll(const std::vector<Vec3>& origins, const Sweep& sweep,
+    // The candidates of each tile of grid rays (row by row of tiles), in ray order: one list
+    // per tile rather than per ray, as most rays find one surface or none.
+    std::vector<std::vector<Candidate>> DecideAll(const Grid& grid, const Sweep& sweep,
                                                   SamplerStats& stats) const {
-        constexpr std::size_t kChunk = 64;
-        std::vector<std::vector<Candidate>> decided((origins.size() + kChunk - 1) / kChunk);
+        const std::size_t tilesAcross = (grid.columns + kTileColumns - 1) / kTileColumns;
+        const std::size_t tilesDown = (grid.Rows() + kTileRows - 1) / kTileRows;
+        std::vector<std::vector<Candidate>> decided(tilesAcross * tilesDown);
         std::atomic<std::size_t> next{0};
         std::atomic<std::uint64_t> rays{0};
         auto work = [&] {
             std::uint64_t local = 0;
-            for (std::size_t chunk = next.fetch_add(1); chunk < decided.size(); chunk = next.fetch_add(1)) {
-                const std::size_t end = std::min((chunk + 1) * kChunk, origins.size());
-                MarchTogether(origins.data() + chunk * kChunk, end - chunk * kChunk, sweep, local,
-                              decided[chunk]);
+            thread_local std::vector<Vec3> origins;
+            thread_local std::vector<std::uint32_t> ids;
+            for (std::size_t tile = next.fetch_add(1); tile < decided.size(); tile = next.fetch_add(1)) {
+                TileRays(grid, tile / tilesAcross * kTileRows, tile % tilesAcross * kTileColumns, origins,
+                         ids);
+                MarchTogether(origins.data(), ids.data(), origins.size(), sweep, local, decided[tile]);
             }
             rays += local;
         };
@@ -159,20 +182,50 @@ private:
         return decided;
     }
 
+    // The rays of the tile whose first row and column are given, column by column, so each
+    // run of 16 is four rows by four columns.
+    static void TileRays(const Grid& grid, std::size_t row, std::size_t column, std::vector<Vec3>& origins,
+                         std::vector<std::uint32_t>& ids) {
+        origins.clear();
+        ids.clear();
+        const std::size_t lastRow = std::min(row + kTileRows, grid.Rows());
+        const std::size_t lastColumn = std::min(column + kTileColumns, grid.columns);
+        for (std::size_t c = column; c < lastColumn; ++c) {
+            for (std::size_t r = row; r < lastRow; ++r) {
+                const std::size_t id = r * grid.columns + c;
+                origins.push_back(grid.origins[id]);
+                ids.push_back(static_cast<std::uint32_t>(id));
+            }
+        }
+    }
+
     // Creates the cubes of one sweep in grid order, then hands them to the duplicate test of
     // later sweeps (the front sweep's at once: it makes no duplicate test of its own).
-    void Apply(const std::vector<std::vector<Candidate>>& decided, const Sweep& sweep, SampledModel& model) {
+    void Apply(const std::vector<std::vector<Candidate>>& decided, const Grid& grid, const Sweep& sweep,
+               SampledModel& model) {
         const Vec3 face = NormalisedOrZero(-sweep.direction);
         std::vector<int> made;
-        for (const std::vector<Candidate>& chunk : decided) {
-            for (const Candidate& c : chunk) {
-                if (c.duplicateOf >= 0) {
-                    model.cubes[static_cast<std::size_t>(c.duplicateOf)].visibleFaces.push_back(face);
-                    continue;
+        auto take = [&](const Candidate& c) {
+            if (c.duplicateOf >= 0) {
+                model.cubes[static_cast<std::size_t>(c.duplicateOf)].visibleFaces.push_back(face);
+                return;
+            }
+            made.push_back(static_cast<int>(model.cubes.size()));
+            model.cubes.push_back({c.centre, c.color, face, {face}, c.bottom});
+        };
+        // Grid order: each row of a band of tiles takes its part of every tile in turn.
+        const std::size_t tilesAcross = (grid.columns + kTileColumns - 1) / kTileColumns;
+        std::vector<std::size_t> at(tilesAcross);
+        for (std::size_t band = 0; band * tilesAcross < decided.size(); ++band) {
+            std::fill(at.begin(), at.end(), 0);
+            const std::size_t lastRow = std::min((band + 1) * kTileRows, grid.Rows());
+            for (std::size_t row = band * kTileRows; row < lastRow; ++row) {
+                for (std::size_t t = 0; t < tilesAcross; ++t) {
+                    const std::vector<Candidate>& tile = decided[band * tilesAcross + t];
+                    for (; at[t] < tile.size() && tile[at[t]].ray / grid.columns == row; ++at[t]) {
+                        take(tile[at[t]]);
+                    }
                 }
-                const int id = static_cast<int>(model.cubes.size());
-                model.cubes.push_back({c.centre, c.color, face, {face}, c.bottom});
-                made.push_back(id);
             }
         }
         if (sweep.keptForDuplicateTest) {
@@ -259,11 +312,32 @@ private:
         out.push_back(c);
     }
 
-    // Appends the candidates of `count` neighbouring grid rays to `out`, ray by ray, each in
-    // the order its ray meets them. The rays are marched together, one surface per round:
-    // the parallel rays of a round are cast as one batch.
-    void MarchTogether(const Vec3* origins, std::size_t count, const Sweep& sweep, std::uint64_t& rays,
-                       std::vector<Candidate>& out) const {
+    // Deciding a batch's hits waits on memory (the duplicate test's and the triangles'): all
+    // of it is asked for first.
+    void Prefetch(const SurfaceHit* hits, const std::uint8_t* found, std::size_t count,
+                  const Sweep& sweep) const {
+        for (std::size_t k = 0; k < count; ++k) {
+            if (found[k] != 0) {
+                rays_.PrefetchCorners(hits[k].triangle);
+            }
+        }
+        if (sweep.kind == SweepKind::Front) {
+            return;  // it makes no duplicate test
+        }
+        for (int step = 0; step < 3; ++step) {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (found[k] != 0) {
+                    index_.Prefetch(hits[k].point + sweep.direction * half_, step);
+                }
+            }
+        }
+    }
+
+    // Appends the candidates of `count` neighbouring grid rays (`ids` their places in grid
+    // order) to `out`, in grid order, each ray's in the order it meets them. The rays are marched together,
+    // one surface per round: the parallel rays of a round are cast as one batch.
+    void MarchTogether(const Vec3* origins, const std::uint32_t* ids, std::size_t count, const Sweep& sweep,
+                       std::uint64_t& rays, std::vector<Candidate>& out) const {
         const Vec3 d = sweep.direction;
         const float length = sweep.kind == SweepKind::Front ? kUnlimited : kSweepRayLength;
         thread_local std::vector<Vec3> from;
@@ -272,9 +346,7 @@ private:
         thread_local std::vector<SurfaceHit> hits;
         thread_local std::vector<std::uint8_t> found;
         thread_local std::vector<Candidate> decided;
-        thread_local std::vector<std::size_t> rayOf;
         decided.clear();
-        rayOf.clear();
         active.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             active[i] = i;
@@ -285,33 +357,27 @@ private:
             found.resize(active.size());
             rays += active.size();
             rays_.CastMany(from.data(), active.size(), d, length, hits.data(), found.data());
+            Prefetch(hits.data(), found.data(), active.size(), sweep);
             still.clear();
             for (std::size_t k = 0; k < active.size(); ++k) {
                 if (found[k] == 0) {
                     continue;
                 }
+                const std::size_t before = decided.size();
                 Decide(hits[k], orderOfHit, sweep, rays, decided);
-                rayOf.resize(decided.size(), active[k]);
+                if (decided.size() > before) {
+                    decided.back().ray = ids[active[k]];
+                }
                 from[still.size()] = hits[k].point + d * half_;
                 still.push_back(active[k]);
             }
             active.swap(still);
         }
-        // Rounds came in order and rays in order within each: a stable sort by ray keeps each
-        // ray's candidates in the order it met them.
-        if (std::is_sorted(rayOf.begin(), rayOf.end())) {
-            out.insert(out.end(), decided.begin(), decided.end());
-            return;
-        }
-        std::vector<std::size_t> order(decided.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [](std::size_t a, std::size_t b) { return rayOf[a] < rayOf[b]; });
-        for (std::size_t i : order) {
-            out.push_back(decided[i]);
-        }
+        // Rounds came in order: a stable sort by ray keeps each ray's candidates in the order
+        // it met them.
+        std::stable_sort(decided.begin(), decided.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.ray < b.ray; });
+        out.insert(out.end(), decided.begin(), decided.end());
     }
 
     const SourceMesh& source_;

@@ -151,6 +151,51 @@ TEST(SurfaceSampler, ThreadsAndTheHashedDuplicateTestChangeNothing) {
     }
 }
 
+// Two parallel walls 3.7 x 1.9 facing the front sweep, the second 0.37 behind the first: at
+// an edge of 0.1 every front grid ray (37 columns, 19 rows: neither a whole number of the
+// tiles rays are cast in) meets both, and no other sweep meets either.
+SourceMesh TwoWalls() {
+    SourceMesh mesh;
+    for (const float z : {0.0f, 0.37f}) {
+        const auto base = static_cast<std::uint32_t>(mesh.mesh.positions.size());
+        mesh.mesh.positions.insert(mesh.mesh.positions.end(),
+                                   {{0.0f, 0.0f, z}, {0.0f, 1.9f, z}, {3.7f, 0.0f, z}, {3.7f, 1.9f, z}});
+        // cross(p1 - p0, p2 - p0) points to -z, where the front sweep comes from.
+        mesh.mesh.indices.insert(mesh.mesh.indices.end(),
+                                 {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        mesh.triangleMaterial.insert(mesh.triangleMaterial.end(), {0, 0});
+    }
+    mesh.materials.push_back({"wall", nullptr, engine::Color::White(), false});
+    return mesh;
+}
+
+// Cubes are made in grid order (rows from the top, each from -x to +x), each grid ray's in
+// the order it meets them, however the rays were grouped to be cast and on any thread count.
+TEST(SurfaceSampler, CubesAreMadeInGridOrderEachRaysInTheOrderItMeetsThem) {
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        SamplerSettings settings;
+        settings.modelVoxelSize = 0.1f;
+        settings.isNormalMesh = true;
+        settings.threads = threads;
+        const SampledModel model = SampleOrFail(TwoWalls(), settings);
+        ASSERT_EQ(model.cubes.size(), 2u * 37u * 19u);
+        for (std::size_t i = 0; i < model.cubes.size(); i += 2) {
+            const Vec3 first = model.cubes[i].position;
+            const Vec3 second = model.cubes[i + 1].position;
+            ASSERT_EQ(first.x, second.x) << i;  // one ray's pair, the nearer wall first
+            ASSERT_EQ(first.y, second.y) << i;
+            ASSERT_LT(first.z, second.z) << i;
+            if (i > 0) {
+                const Vec3 before = model.cubes[i - 2].position;
+                ASSERT_TRUE(first.y < before.y || (first.y == before.y && first.x > before.x))
+                    << i << ": (" << first.x << ", " << first.y << ") after (" << before.x << ", " << before.y
+                    << ")";
+            }
+        }
+    }
+}
+
 TEST(SurfaceSampler, RejectsWhatCannotBeNormalised) {
     std::string error;
     SourceMesh flat = test::VoxelMesh({{0, 0, 0}}, 0.1f, Vec3{-0.05f});

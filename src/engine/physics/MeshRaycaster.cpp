@@ -1,5 +1,6 @@
 #include "engine/physics/MeshRaycaster.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/EmbreeDevice.h"
@@ -7,6 +8,8 @@
 namespace engine {
 
 namespace {
+
+constexpr std::size_t kPacket = 16;  // rays per rtcIntersect16 call
 
 // Rays cast together arrive here several at a time.
 void FrontFacesOnly(const RTCFilterFunctionNArguments* args) {
@@ -45,11 +48,17 @@ MeshRaycaster::MeshRaycaster(const Mesh& mesh) {
     RTCGeometry geometry = NewTriangleGeometry(mesh);
     rtcSetGeometryIntersectFilterFunction(geometry, FrontFacesOnly);
     rtcSetGeometryOccludedFilterFunction(geometry, FrontFacesOnly);
+    // A quick (Morton-ordered) hierarchy: it builds in a third of the time of the default
+    // one, and the coherent batches that cast most rays find their way through it about as
+    // fast.
+    rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_LOW);
     rtcCommitGeometry(geometry);
     scene_ = rtcNewScene(SharedEmbreeDevice());
+    rtcSetSceneBuildQuality(scene_, RTC_BUILD_QUALITY_LOW);
     rtcAttachGeometry(scene_, geometry);
     rtcReleaseGeometry(geometry);
     rtcCommitScene(scene_);
+    packets_ = rtcGetDeviceProperty(SharedEmbreeDevice(), RTC_DEVICE_PROPERTY_NATIVE_RAY16_SUPPORTED) != 0;
 }
 
 MeshRaycaster::~MeshRaycaster() {
@@ -75,6 +84,57 @@ bool MeshRaycaster::Nearest(const Vec3& origin, const Vec3& direction, float max
 
 void MeshRaycaster::NearestMany(const Vec3* origins, std::size_t count, const Vec3& direction,
                                 float maxDistance, Hit* hits, std::uint8_t* found) const {
+    if (packets_) {
+        NearestPackets(origins, count, direction, maxDistance, hits, found);
+    } else {
+        NearestStream(origins, count, direction, maxDistance, hits, found);
+    }
+}
+
+// Whole packets straight to the tracer: a stream of single rays is cut into the same packets,
+// at a cost.
+void MeshRaycaster::NearestPackets(const Vec3* origins, std::size_t count, const Vec3& direction,
+                                   float maxDistance, Hit* hits, std::uint8_t* found) const {
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    for (std::size_t first = 0; first < count; first += kPacket) {
+        const std::size_t n = std::min(kPacket, count - first);
+        alignas(64) int valid[kPacket];
+        alignas(64) RTCRayHit16 packet;
+        for (std::size_t k = 0; k < kPacket; ++k) {
+            const Vec3& o = origins[first + std::min(k, n - 1)];  // idle lanes repeat the last ray
+            valid[k] = k < n ? -1 : 0;
+            packet.ray.org_x[k] = o.x;
+            packet.ray.org_y[k] = o.y;
+            packet.ray.org_z[k] = o.z;
+            packet.ray.dir_x[k] = direction.x;
+            packet.ray.dir_y[k] = direction.y;
+            packet.ray.dir_z[k] = direction.z;
+            packet.ray.tnear[k] = 0.0f;
+            packet.ray.tfar[k] = maxDistance;
+            packet.ray.time[k] = 0.0f;
+            packet.ray.mask[k] = 0xFFFFFFFFu;
+            packet.ray.id[k] = 0;
+            packet.ray.flags[k] = 0;
+            packet.hit.geomID[k] = RTC_INVALID_GEOMETRY_ID;
+            packet.hit.instID[0][k] = RTC_INVALID_GEOMETRY_ID;
+        }
+        rtcIntersect16(valid, scene_, &context, &packet);
+        for (std::size_t k = 0; k < n; ++k) {
+            const bool hit = packet.hit.geomID[k] != RTC_INVALID_GEOMETRY_ID;
+            found[first + k] = hit ? 1 : 0;
+            if (hit) {
+                hits[first + k] = {
+                    packet.ray.tfar[k], packet.hit.primID[k], {packet.hit.u[k], packet.hit.v[k]}};
+            }
+        }
+    }
+}
+
+// Where 16-ray packets are not native, the tracer cuts the stream into the packets it has.
+void MeshRaycaster::NearestStream(const Vec3* origins, std::size_t count, const Vec3& direction,
+                                  float maxDistance, Hit* hits, std::uint8_t* found) const {
     thread_local std::vector<RTCRayHit> batch;
     batch.resize(count);
     for (std::size_t i = 0; i < count; ++i) {

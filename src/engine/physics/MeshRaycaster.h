@@ -39,7 +39,13 @@ public:
     bool Any(const Vec3& origin, const Vec3& direction, float maxDistance) const;
 
 private:
+    void NearestPackets(const Vec3* origins, std::size_t count, const Vec3& direction, float maxDistance,
+                        Hit* hits, std::uint8_t* found) const;
+    void NearestStream(const Vec3* origins, std::size_t count, const Vec3& direction, float maxDistance,
+                       Hit* hits, std::uint8_t* found) const;
+
     RTCScene scene_ = nullptr;
+    bool packets_ = false;  // the processor traces 16-ray packets natively
 };
 
 }  // namespace engine
