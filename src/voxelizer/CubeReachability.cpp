@@ -36,8 +36,14 @@ using Floats = float __attribute__((vector_size(16)));
 using Ints = std::int32_t __attribute__((vector_size(16)));
 constexpr int kLanes = 4;
 
+// The compiler's own bit cast: the browser build's standard library has no std::bit_cast yet.
+template <class To, class From>
+To BitCast(From from) {
+    return __builtin_bit_cast(To, from);
+}
+
 Floats Select(Ints mask, Floats yes, Floats no) {
-    return std::bit_cast<Floats>((std::bit_cast<Ints>(yes) & mask) | (std::bit_cast<Ints>(no) & ~mask));
+    return BitCast<Floats>((BitCast<Ints>(yes) & mask) | (BitCast<Ints>(no) & ~mask));
 }
 Ints Select(Ints mask, Ints yes, Ints no) {
     return (yes & mask) | (no & ~mask);
@@ -50,7 +56,7 @@ Floats Min(Floats a, Floats b) {
     return Select(b < a, b, a);
 }
 Floats Abs(Floats a) {
-    return std::bit_cast<Floats>(std::bit_cast<Ints>(a) & 0x7fffffff);
+    return BitCast<Floats>(BitCast<Ints>(a) & 0x7fffffff);
 }
 template <typename T>
 T Load(const void* from) {
