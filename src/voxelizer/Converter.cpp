@@ -13,7 +13,6 @@
 #include "voxelizer/MeshImporter.h"
 #include "voxelizer/ModelChecker.h"
 #include "voxelizer/VoxReader.h"
-#include "voxelizer/VoxelizationTest.h"
 
 namespace Kelvane {
 
@@ -157,8 +156,7 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
     const auto start = std::chrono::steady_clock::now();
     std::optional<ModelAsset> model;
     if (settings.onEngine) {
-        model = VoxelizationTest::Run(std::move(*sampled), settings.build, &r.build, settings.progress,
-                                      &r.phases);
+        model = settings.onEngine(std::move(*sampled), settings.build, &r.build, settings.progress, &r.phases);
     } else {
         model = ModelBuilder::Build(std::move(*sampled), settings.build, &r.build);
         r.phases.Add("building", Since(start));

@@ -14,6 +14,9 @@
 
 namespace Kelvane {
 
+using EngineBuild = std::function<ModelAsset(SampledModel sampled, const BuildSettings& settings,
+                                              BuildReport* report, Progress progress, PhaseTimes* phases)>;
+
 struct ConvertSettings {
     MeshImportSettings import;
     // When positive: this many cubes across the model's largest side. For a mesh it sets the
@@ -23,9 +26,11 @@ struct ConvertSettings {
     SamplerSettings sampler;
     VoxelSamplerSettings voxels;
     BuildSettings build;
-    // Build the model as the converter component does it, over the engine's clock
-    // (VoxelizationTest), instead of the engine-free ModelBuilder; both give the same model.
-    bool onEngine = false;
+    // When set, builds the model as the converter component does it, over the engine's clock
+    // (VoxelizationTest::Run), instead of the engine-free ModelBuilder; both give the same
+    // model. It is handed in rather than called here so that a program converting without the
+    // engine links none of the game and its sound and windowing libraries.
+    EngineBuild onEngine;
     // Sample a mesh onto the voxel grid (GridSampler) instead of placing a cube at each ray hit.
     bool onGrid = false;
     // Told how far each long step is (sampling, and the steps of the build).

@@ -16,6 +16,7 @@
 #include "voxelizer/ModelBuilder.h"
 #include "voxelizer/ModelChecker.h"
 #include "voxelizer/SurfaceSampler.h"
+#include "voxelizer/VoxelizationTest.h"
 
 namespace Kelvane {
 namespace {
@@ -106,7 +107,7 @@ TEST_P(CubeReachabilityTest, ConversionDropsTheHiddenCubesOnBothBuildPaths) {
     const std::vector<Vec3> centres = Centres(*model);
     EXPECT_EQ(WrongRays(centres, model->cubeSize, CubeReachability::Find(centres, model->cubeSize)), 0u);
 
-    settings.onEngine = true;
+    settings.onEngine = VoxelizationTest::Run;
     ConvertReport timed;
     const auto onEngine = Converter::Convert(Obj(GetParam()), settings, error, &timed);
     ASSERT_TRUE(onEngine) << error;

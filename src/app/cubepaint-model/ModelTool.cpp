@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ConvertOptions.h"
+#include "EngineProgram.h"
 #include "OutputFile.h"
 #include "ProgressBar.h"
 #include "engine/core/FileSystem.h"
@@ -121,7 +122,7 @@ void KeepToExit(ModelAsset&& model) {
 
 }  // namespace
 
-int ModelTool::Run(const std::vector<std::string>& args) {
+int ModelTool::Run(const std::vector<std::string>& args, const EngineBuild& engineBuild) {
     if (args.empty() || args.front() == "--help" || args.front() == "-h") {
         std::cout << kUsageText;
         return args.empty() ? kUsage : kOk;
@@ -132,7 +133,7 @@ int ModelTool::Run(const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string& command = args.front();
     if (command == "convert") {
-        return Convert(rest);
+        return Convert(rest, engineBuild);
     }
     if (command == "info") {
         return Info(rest);
@@ -147,7 +148,7 @@ int ModelTool::Run(const std::vector<std::string>& args) {
     return kUsage;
 }
 
-int ModelTool::Convert(const std::vector<std::string>& args) {
+int ModelTool::Convert(const std::vector<std::string>& args, const EngineBuild& engineBuild) {
     if (WantsHelp(args)) {
         std::cout << kConvertHelp;
         return kOk;
@@ -163,7 +164,14 @@ int ModelTool::Convert(const std::vector<std::string>& args) {
         return Usage("convert needs one INPUT and -o OUTPUT", kConvertHelp);
     }
     ConvertSettings s;
-    s.onEngine = p.flags.count("--on-engine") > 0;
+    if (p.flags.count("--on-engine") > 0) {
+        if (!engineBuild) {
+            std::vector<std::string> command{"convert"};
+            command.insert(command.end(), args.begin(), args.end());
+            return EngineProgram::Exec(command);
+        }
+        s.onEngine = engineBuild;
+    }
     s.sampler.isNormalMesh = p.flags.count("--normal-mesh") > 0;
     s.onGrid = p.flags.count("--grid") > 0;
     if (auto name = p.values.find("--name"); name != p.values.end()) {

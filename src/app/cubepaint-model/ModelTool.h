@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "voxelizer/Converter.h"
+
 namespace Kelvane {
 
 class ModelTool {
@@ -14,10 +16,12 @@ public:
     static constexpr int kUsage = 2;
     static constexpr int kIoError = 3;
 
-    static int Run(const std::vector<std::string>& args);
+    // `engineBuild` is how `convert --on-engine` builds the model; without it that conversion
+    // is handed to cubepaint-model-engine (EngineProgram).
+    static int Run(const std::vector<std::string>& args, const EngineBuild& engineBuild = {});
 
 private:
-    static int Convert(const std::vector<std::string>& args);
+    static int Convert(const std::vector<std::string>& args, const EngineBuild& engineBuild);
     static int Info(const std::vector<std::string>& args);
     static int Check(const std::vector<std::string>& args);
     static int Export(const std::vector<std::string>& args);
