@@ -105,7 +105,7 @@ std::size_t DropUnreachable(SampledModel& sampled, int threads) {
         centres.push_back(c.position);
     }
     ReachabilityResult reach = CubeReachability::Find(centres, sampled.cubeSize, threads);
-    CubeReachability::Search(reach, centres, sampled.cubeSize, ModelChecker::kMaxCubesSearched);
+    CubeReachability::Search(reach, centres, sampled.cubeSize, ModelChecker::kMaxCubesSearched, threads);
     if (reach.unreachable == 0) {
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -74,6 +75,29 @@ constexpr int kKeyBits = 28;
 std::uint64_t Key(std::size_t view, std::int64_t row, std::int64_t column) {
     return std::uint64_t{view} << (2 * kKeyBits) | static_cast<std::uint64_t>(row) << kKeyBits |
            static_cast<std::uint64_t>(column);
+}
+
+// Runs `work` on up to `threads` threads at once (0: one per hardware thread), never more
+// than there are `tasks`; `work` takes its tasks itself.
+template <typename Work>
+void RunOnThreads(int threads, std::size_t tasks, Work& work) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: one pass does all.
+    (void)threads;
+    (void)tasks;
+    work();
+#else
+    const std::size_t count = threads > 0 ? static_cast<std::size_t>(threads)
+                                          : std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < std::min(count, tasks); ++t) {
+        pool.emplace_back([&work] { work(); });
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+#endif
 }
 
 std::vector<Vec3> MakeViews() {
@@ -902,14 +926,6 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
         slot.store(ReachabilityResult::kUnreached, std::memory_order_relaxed);
     }
     const std::vector<Vec3>& views = Views();
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: one pass does all.
-    const int count = 1;
-    (void)threads;
-#else
-    const int count =
-        threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-#endif
     std::vector<int> open;
     result.gridStarts.assign(views.size(), Vec3(0.0f));
     auto pass = [&](std::size_t from, std::size_t to) {
@@ -922,14 +938,7 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
                 caster.Cast(view, g, firstRay, open);
             }
         };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < std::min<int>(count, static_cast<int>(to - from)); ++t) {
-            pool.emplace_back(work);
-        }
-        work();
-        for (std::thread& t : pool) {
-            t.join();
-        }
+        RunOnThreads(threads, to - from, work);
     };
     // The axis views first, over every cube; then the others, over what those left open.
     // A view skips the cubes other views have met meanwhile, but each cube still takes the
@@ -964,8 +973,37 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
     return result;
 }
 
+namespace {
+
+// The first of the search's rays that meets the cube at `centre` (id `cube` in `world`)
+// clearly first.
+std::optional<engine::Ray> SearchOne(const engine::PhysicsWorld& world, const std::vector<Vec3>& directions,
+                                     const Vec3& centre, std::uint64_t cube, float cubeSize) {
+    const float far = 4.0f * cubeSize * CubeReachability::kMaxCubesAcross;
+    for (const Vec3& d : directions) {
+        const Vec3 u = glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), d));
+        const Vec3 v = glm::cross(d, u);
+        for (int point = 0; point < 9; ++point) {
+            const Vec3 aim = centre + (u * static_cast<float>(point % 3 - 1) + v * static_cast<float>(point / 3 - 1)) *
+                                          (0.3f * cubeSize);
+            const engine::Ray ray{aim - d * far, d};
+            // Clearly first, as for the views: a near tie could go either way once the
+            // world holds fewer cubes.
+            std::array<engine::PhysicsHit, 2> hits;
+            const std::size_t met = world.RaycastFirst(ray, hits, 2 * far);
+            if (met > 0 && hits[0].userId == cube &&
+                (met == 1 || hits[1].distance - hits[0].distance > kClearance * cubeSize)) {
+                return ray;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vector<Vec3>& centres,
-                                     float cubeSize, std::size_t limit) {
+                                     float cubeSize, std::size_t limit, int threads) {
     if (!result.tested || result.unreachable == 0 || result.unreachable > limit) {
         return result.unreachable;
     }
@@ -983,33 +1021,28 @@ std::size_t CubeReachability::Search(ReachabilityResult& result, const std::vect
         const float turn = 2.39996323f * static_cast<float>(i);
         directions.push_back(glm::normalize(Vec3(r * std::cos(turn), y, r * std::sin(turn))));
     }
-    const float far = 4.0f * cubeSize * CubeReachability::kMaxCubesAcross;
-    const std::uint64_t firstSearched = Key(Views().size(), 0, 0);
+    std::vector<std::size_t> open;
     for (std::size_t cube = 0; cube < centres.size(); ++cube) {
-        if (result.Reachable(cube)) {
-            continue;
+        if (!result.Reachable(cube)) {
+            open.push_back(cube);
         }
-        for (std::size_t k = 0; k < directions.size() && !result.Reachable(cube); ++k) {
-            const Vec3 d = directions[k];
-            const Vec3 u =
-                glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), d));
-            const Vec3 v = glm::cross(d, u);
-            for (int point = 0; point < 9; ++point) {
-                const Vec3 aim = centres[cube] + (u * static_cast<float>(point % 3 - 1) +
-                                                  v * static_cast<float>(point / 3 - 1)) *
-                                                     (0.3f * cubeSize);
-                const engine::Ray ray{aim - d * far, d};
-                // Clearly first, as for the views: a near tie could go either way once the
-                // world holds fewer cubes.
-                const std::vector<engine::PhysicsHit> hits = world.RaycastAll(ray, 2 * far);
-                if (!hits.empty() && hits[0].userId == cube &&
-                    (hits.size() == 1 || hits[1].distance - hits[0].distance > kClearance * cubeSize)) {
-                    result.firstRay[cube] = firstSearched + result.searched.size();
-                    result.searched.push_back(ray);
-                    --result.unreachable;
-                    break;
-                }
-            }
+    }
+    // Each cube is searched on its own, on any thread; the rays found are then numbered in
+    // cube order, so the result is the same for any number of threads.
+    std::vector<std::optional<engine::Ray>> found(open.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < open.size(); k = next++) {
+            found[k] = SearchOne(world, directions, centres[open[k]], open[k], cubeSize);
+        }
+    };
+    RunOnThreads(threads, open.size(), work);
+    const std::uint64_t firstSearched = Key(Views().size(), 0, 0);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        if (found[k]) {
+            result.firstRay[open[k]] = firstSearched + result.searched.size();
+            result.searched.push_back(*found[k]);
+            --result.unreachable;
         }
     }
     return result.unreachable;

@@ -65,9 +65,10 @@ public:
     // For each cube Find() left unreached, up to `limit` of them, a search of 400 directions
     // aimed at nine points across it, through the game's own collision world (box colliders):
     // slower per cube, but it finds cubes seen only from steep views, down shafts and into
-    // creases of voxel models. Returns the number still unreached.
+    // creases of voxel models. Returns the number still unreached. `threads` as for Find();
+    // the result does not depend on it.
     static std::size_t Search(ReachabilityResult& result, const std::vector<engine::Vec3>& centres,
-                              float cubeSize, std::size_t limit);
+                              float cubeSize, std::size_t limit, int threads = 0);
 
     // The ray (from outside every cube) that Find() or Search() found meeting `cube` first; none for an
     // unreachable cube.

@@ -71,7 +71,7 @@ std::size_t WrongRays(const std::vector<Vec3>& centres, float cubeSize, const Re
     for (std::size_t i = 0; i < centres.size(); ++i) {
         if (const auto ray = CubeReachability::FirstRay(reach, cubeSize, i)) {
             engine::PhysicsHit hit;
-            wrong += world.Raycast(*ray, hit, 100.0f) && hit.userId == i ? 0 : 1;
+            wrong += world.Raycast(*ray, hit) && hit.userId == i ? 0 : 1;
         }
     }
     return wrong;
@@ -90,6 +90,16 @@ TEST_P(CubeReachabilityTest, SampledMeshHidesCubesAndEveryReachedCubeIsMetFirstB
     EXPECT_LT(reach.unreachable, centres.size() / 4);
     EXPECT_EQ(WrongRays(centres, sampled->cubeSize, reach), 0u);
     EXPECT_EQ(CubeReachability::Find(centres, sampled->cubeSize, 1).firstRay, reach.firstRay);
+
+    // The search after it: the same on any number of threads, each cube it finds met first by its ray.
+    ReachabilityResult searched = reach;
+    CubeReachability::Search(searched, centres, sampled->cubeSize, ModelChecker::kMaxCubesSearched, 4);
+    ReachabilityResult alone = reach;
+    CubeReachability::Search(alone, centres, sampled->cubeSize, ModelChecker::kMaxCubesSearched, 1);
+    EXPECT_EQ(searched.firstRay, alone.firstRay);
+    EXPECT_EQ(searched.searched.size(), alone.searched.size());
+    EXPECT_LE(searched.unreachable, reach.unreachable);
+    EXPECT_EQ(WrongRays(centres, sampled->cubeSize, searched), 0u);
 }
 
 // The conversion drops them, on both build paths, and the model passes the checker's ray test.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/physics/NearestHits.h"
 #include "engine/physics/PhysicsBackend.h"
 
 namespace engine {
@@ -139,6 +140,24 @@ public:
         std::sort(hits.begin(), hits.end(),
                   [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
         return hits;
+    }
+
+    std::size_t RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance,
+                             std::span<PhysicsHit> out) const override {
+        // Every entry is a collider of its own.
+        NearestHits nearest(
+            out, [](const PhysicsHit& h) { return h.distance; },
+            [](const PhysicsHit&, const PhysicsHit&) { return false; });
+        float limit = maxDistance;
+        Visit(origin, direction, limit, true, [&](std::uint32_t e) {
+            if (auto h = HitEntry(e, origin, direction, limit)) {
+                nearest.Offer(*h);
+                if (nearest.Full()) {
+                    limit = nearest.Farthest();
+                }
+            }
+        });
+        return nearest.Count();
     }
 
     std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const override {

@@ -3,6 +3,7 @@
 // direction arrives with unit length, distances and radii are not negative) and that the
 // world is committed; a backend answers as PhysicsWorld.h describes.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,6 +28,9 @@ public:
                          float maxDistance) const = 0;
     virtual std::vector<PhysicsHit> RaycastAll(const Vec3& origin, const Vec3& unitDirection,
                                                float maxDistance) const = 0;
+    // `out` has at least one slot.
+    virtual std::size_t RaycastFirst(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
+                                     std::span<PhysicsHit> out) const = 0;
     virtual std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const = 0;
 };
 

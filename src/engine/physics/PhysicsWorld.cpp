@@ -118,6 +118,15 @@ std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     return impl_->RaycastAll(ray.origin, direction, maxDistance);
 }
 
+std::size_t PhysicsWorld::RaycastFirst(const Ray& ray, std::span<PhysicsHit> out, float maxDistance) const {
+    assert(committed_ && "query on a world with uncommitted changes");
+    Vec3 direction;
+    if (!committed_ || out.empty() || !UnitDirection(ray, maxDistance, direction)) {
+        return 0;
+    }
+    return impl_->RaycastFirst(ray.origin, direction, maxDistance, out);
+}
+
 std::vector<std::uint64_t> PhysicsWorld::OverlapSphere(const Vec3& center, float radius) const {
     assert(committed_ && "query on a world with uncommitted changes");
     if (!committed_ || !(radius >= 0.0f)) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -85,6 +86,10 @@ public:
     // distances are in world units).
     bool Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance = kInfinity) const;
     std::vector<PhysicsHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity) const;
+    // The first out.size() hits of what RaycastAll reports (hits tied in distance may come in
+    // another order), written to `out`; returns how many there are. Nothing beyond the last
+    // of them is visited, so on a long ray through many colliders it costs far less.
+    std::size_t RaycastFirst(const Ray& ray, std::span<PhysicsHit> out, float maxDistance = kInfinity) const;
     // Ids of the colliders that touch or lie inside the sphere, each once, in no set order.
     std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const;
 

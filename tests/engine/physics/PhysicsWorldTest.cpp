@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 #include <random>
 #include <string>
@@ -162,6 +163,18 @@ TEST_P(PhysicsWorldBackend, RaycastAllSortsByDistanceWithOneHitPerCollider) {
     EXPECT_EQ(ids, (std::vector<std::uint64_t>{2, 4, 7, 9}));
     EXPECT_TRUE(std::is_sorted(distances.begin(), distances.end()));
     EXPECT_NEAR(hits[1].distance, 4.0f, 1e-4f);  // the mesh's nearer quad
+
+    // The first few are the same hits, the mesh's two quads still one collider.
+    for (std::size_t wanted = 1; wanted <= 5; ++wanted) {
+        SCOPED_TRACE(wanted);
+        std::vector<PhysicsHit> first(wanted);
+        const std::size_t n = world.RaycastFirst({{0, 0, 0}, {0, 0, 1}}, first);
+        ASSERT_EQ(n, std::min(wanted, hits.size()));
+        for (std::size_t k = 0; k < n; ++k) {
+            EXPECT_EQ(first[k].userId, hits[k].userId);
+            EXPECT_EQ(first[k].distance, hits[k].distance);
+        }
+    }
 }
 
 TEST_P(PhysicsWorldBackend, MaxDistanceLimitsEveryQuery) {
@@ -404,6 +417,18 @@ TEST(PhysicsWorldBackends, AgreeOnRandomScenes) {
         ASSERT_EQ(allA.size(), allB.size());
         for (std::size_t k = 0; k < allA.size(); ++k) {
             EXPECT_NEAR(allA[k].distance, allB[k].distance, 1e-4f);
+        }
+        // Each backend's first hits are the start of its own RaycastAll, found with the
+        // search cut short.
+        for (const auto& [world, all] : {std::pair{&embree, &allA}, std::pair{&boxes, &allB}}) {
+            std::array<PhysicsHit, 3> first;
+            const std::size_t n = world->RaycastFirst(ray, first, 20.0f);
+            ASSERT_EQ(n, std::min(first.size(), all->size()));
+            for (std::size_t k = 0; k < n; ++k) {
+                EXPECT_EQ(first[k].userId, (*all)[k].userId);
+                EXPECT_EQ(first[k].distance, (*all)[k].distance);
+                ExpectNear(first[k].point, (*all)[k].point);
+            }
         }
         const Vec3 center = randomVec(5.0f);
         EXPECT_EQ(embree.OverlapSphere(center, 0.7f), boxes.OverlapSphere(center, 0.7f));
