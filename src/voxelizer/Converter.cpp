@@ -156,7 +156,8 @@ std::optional<ModelAsset> Converter::Convert(const std::string& input, const Con
     const auto start = std::chrono::steady_clock::now();
     std::optional<ModelAsset> model;
     if (settings.onEngine) {
-        model = settings.onEngine(std::move(*sampled), settings.build, &r.build, settings.progress, &r.phases);
+        model =
+            settings.onEngine(std::move(*sampled), settings.build, &r.build, settings.progress, &r.phases);
     } else {
         model = ModelBuilder::Build(std::move(*sampled), settings.build, &r.build);
         r.phases.Add("building", Since(start));

@@ -15,7 +15,7 @@
 namespace Kelvane {
 
 using EngineBuild = std::function<ModelAsset(SampledModel sampled, const BuildSettings& settings,
-                                              BuildReport* report, Progress progress, PhaseTimes* phases)>;
+                                             BuildReport* report, Progress progress, PhaseTimes* phases)>;
 
 struct ConvertSettings {
     MeshImportSettings import;

@@ -984,8 +984,9 @@ std::optional<engine::Ray> SearchOne(const engine::PhysicsWorld& world, const st
         const Vec3 u = glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), d));
         const Vec3 v = glm::cross(d, u);
         for (int point = 0; point < 9; ++point) {
-            const Vec3 aim = centre + (u * static_cast<float>(point % 3 - 1) + v * static_cast<float>(point / 3 - 1)) *
-                                          (0.3f * cubeSize);
+            const Vec3 aim =
+                centre + (u * static_cast<float>(point % 3 - 1) + v * static_cast<float>(point / 3 - 1)) *
+                             (0.3f * cubeSize);
             const engine::Ray ray{aim - d * far, d};
             // Clearly first, as for the views: a near tie could go either way once the
             // world holds fewer cubes.
