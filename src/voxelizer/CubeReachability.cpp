@@ -975,10 +975,10 @@ ReachabilityResult CubeReachability::Find(const std::vector<Vec3>& centres, floa
 
 namespace {
 
-// The first of the search's rays that meets the cube at `centre` (id `cube` in `world`)
+// The first of the search's rays that meets the cube at `centre` (entry `cube` in `world`)
 // clearly first.
 std::optional<engine::Ray> SearchOne(const engine::PhysicsWorld& world, const std::vector<Vec3>& directions,
-                                     const Vec3& centre, std::uint64_t cube, float cubeSize) {
+                                     const Vec3& centre, std::size_t cube, float cubeSize) {
     const float far = 4.0f * cubeSize * CubeReachability::kMaxCubesAcross;
     for (const Vec3& d : directions) {
         const Vec3 u = glm::normalize(glm::cross(std::abs(d.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0), d));
@@ -990,10 +990,7 @@ std::optional<engine::Ray> SearchOne(const engine::PhysicsWorld& world, const st
             const engine::Ray ray{aim - d * far, d};
             // Clearly first, as for the views: a near tie could go either way once the
             // world holds fewer cubes.
-            std::array<engine::PhysicsHit, 2> hits;
-            const std::size_t met = world.RaycastFirst(ray, hits, 2 * far);
-            if (met > 0 && hits[0].userId == cube &&
-                (met == 1 || hits[1].distance - hits[0].distance > kClearance * cubeSize)) {
+            if (world.RaycastClearlyFirst(ray, cube, kClearance * cubeSize, 2 * far)) {
                 return ray;
             }
         }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/physics/NearestHits.h"
 #include "engine/physics/PhysicsBackend.h"
 
 namespace engine {
@@ -142,22 +141,28 @@ public:
         return hits;
     }
 
-    std::size_t RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance,
-                             std::span<PhysicsHit> out) const override {
-        // Every entry is a collider of its own.
-        NearestHits nearest(
-            out, [](const PhysicsHit& h) { return h.distance; },
-            [](const PhysicsHit&, const PhysicsHit&) { return false; });
-        float limit = maxDistance;
+    bool RaycastClearlyFirst(const Vec3& origin, const Vec3& direction, float maxDistance, std::size_t entry,
+                             float margin) const override {
+        if (!entries_[entry].rayHittable) {
+            return false;
+        }
+        const auto own = HitEntry(static_cast<std::uint32_t>(entry), origin, direction, maxDistance);
+        if (!own) {
+            return false;
+        }
+        bool spoilt = false;
+        float limit = std::min(maxDistance, ClearlyFirstBound(own->distance, margin));
         Visit(origin, direction, limit, true, [&](std::uint32_t e) {
-            if (auto h = HitEntry(e, origin, direction, limit)) {
-                nearest.Offer(*h);
-                if (nearest.Full()) {
-                    limit = nearest.Farthest();
-                }
+            if (spoilt || e == entry) {
+                return;
+            }
+            if (auto h = HitEntry(e, origin, direction, limit);
+                h && !(h->distance - own->distance > margin)) {
+                spoilt = true;
+                limit = -1.0f;  // no node is entered any more
             }
         });
-        return nearest.Count();
+        return !spoilt;
     }
 
     std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const override {

@@ -3,13 +3,12 @@
 #include <embree3/rtcore.h>
 
 #include <algorithm>
-#include <array>
 #include <cassert>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/physics/EmbreeDevice.h"
-#include "engine/physics/NearestHits.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/PhysicsBackend.h"
 
@@ -53,16 +52,7 @@ struct Candidate {
     Vec3 normal;
 };
 
-enum class QueryMode { Nearest, All, First };
-
-// One collider per hit: a box is a primitive of the box geometry, a mesh an instance.
-bool SameCollider(const Candidate& a, const Candidate& b) {
-    return a.instance == b.instance && (a.instance != RTC_INVALID_GEOMETRY_ID || a.primitive == b.primitive);
-}
-float DistanceOf(const Candidate& c) {
-    return c.t;
-}
-using FirstCandidates = NearestHits<Candidate, decltype(&DistanceOf), decltype(&SameCollider)>;
+enum class QueryMode { Nearest, All, ClearlyFirst };
 
 // Embree hands this back to the callbacks; it must start with the Embree context.
 struct QueryContext {
@@ -71,7 +61,21 @@ struct QueryContext {
     const std::vector<MeshEntry>* meshes;
     QueryMode mode;
     std::vector<Candidate>* all;
-    FirstCandidates* first = nullptr;
+    struct ClearlyFirstQuery* clearly = nullptr;
+};
+
+// The box that must be met first, where, by how much, and whether a collider has spoilt it.
+struct ClearlyFirstQuery {
+    unsigned box;
+    float distance;
+    float margin;
+    bool spoilt = false;
+
+    void Offer(float t) {
+        if (!(t - distance > margin)) {
+            spoilt = true;
+        }
+    }
 };
 
 const QueryContext& ContextOf(const RTCIntersectContext* context) {
@@ -102,15 +106,17 @@ void BoxIntersect(const RTCIntersectFunctionNArguments* args) {
     if (!hit || hit->distance < ray.tnear) {
         return;
     }
-    const Candidate candidate{hit->distance, RTC_INVALID_GEOMETRY_ID, args->primID, 0.0f, 0.0f, hit->normal};
     if (context.mode == QueryMode::All) {
-        context.all->push_back(candidate);
+        context.all->push_back(
+            {hit->distance, RTC_INVALID_GEOMETRY_ID, args->primID, 0.0f, 0.0f, hit->normal});
         return;
     }
-    if (context.mode == QueryMode::First) {
-        context.first->Offer(candidate);
-        if (context.first->Full()) {
-            ray.tfar = context.first->Farthest();  // nothing farther can be among the first
+    if (context.mode == QueryMode::ClearlyFirst) {
+        if (args->primID != context.clearly->box) {
+            context.clearly->Offer(hit->distance);
+            if (context.clearly->spoilt) {
+                ray.tfar = -std::numeric_limits<float>::infinity();  // ends the traversal
+            }
         }
         return;
     }
@@ -140,14 +146,16 @@ void FrontFaceFilter(const RTCFilterFunctionNArguments* args) {
     const Vec3 normal{hit.Ng_x, hit.Ng_y, hit.Ng_z};
     const bool front = glm::dot(normal, Vec3{ray.dir_x, ray.dir_y, ray.dir_z}) < 0.0f &&
                        (*context.boxes)[mesh.entry].enabled;
-    if (context.mode != QueryMode::Nearest) {
+    if (context.mode == QueryMode::All) {
         if (front) {
-            const Candidate candidate{ray.tfar, hit.instID[0], hit.primID, hit.u, hit.v, normal};
-            if (context.mode == QueryMode::All) {
-                context.all->push_back(candidate);
-            } else {
-                context.first->Offer(candidate);
-            }
+            context.all->push_back({ray.tfar, hit.instID[0], hit.primID, hit.u, hit.v, normal});
+        }
+        args->valid[0] = 0;
+        return;
+    }
+    if (context.mode == QueryMode::ClearlyFirst) {
+        if (front) {
+            context.clearly->Offer(ray.tfar);
         }
         args->valid[0] = 0;
         return;
@@ -361,26 +369,24 @@ public:
         return hits;
     }
 
-    std::size_t RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance,
-                             std::span<PhysicsHit> out) const override {
-        RTCRayHit rayHit = MakeRay(origin, direction, maxDistance);
-        constexpr std::size_t kMostSlots = 16;
-        std::array<Candidate, kMostSlots> slots;
-        if (out.size() > kMostSlots) {
-            // Rarely asked: as many as RaycastAll's first.
-            const std::vector<PhysicsHit> all = RaycastAll(origin, direction, maxDistance);
-            const std::size_t n = std::min(all.size(), out.size());
-            std::copy_n(all.begin(), n, out.begin());
-            return n;
+    bool RaycastClearlyFirst(const Vec3& origin, const Vec3& direction, float maxDistance, std::size_t entry,
+                             float margin) const override {
+        const BoxEntry& target = boxes[entry];
+        if (!target.rayHittable || !target.enabled) {
+            return false;
         }
-        FirstCandidates first(std::span(slots.data(), out.size()), DistanceOf, SameCollider);
-        QueryContext context{{}, &boxes, &meshes, QueryMode::First, nullptr, &first};
+        // The same test, on the same numbers, as the box's hit in any other query.
+        const auto own = target.box.Raycast(origin, direction, maxDistance);
+        if (!own || own->distance < 0.0f) {
+            return false;
+        }
+        RTCRayHit rayHit =
+            MakeRay(origin, direction, std::min(maxDistance, ClearlyFirstBound(own->distance, margin)));
+        ClearlyFirstQuery clearly{static_cast<unsigned>(entry), own->distance, margin};
+        QueryContext context{{}, &boxes, &meshes, QueryMode::ClearlyFirst, nullptr, &clearly};
         rtcInitIntersectContext(&context.base);
         rtcIntersect1(scene, &context.base, &rayHit);
-        for (std::size_t i = 0; i < first.Count(); ++i) {
-            out[i] = MakeHit(origin, direction, slots[i]);
-        }
-        return first.Count();
+        return !clearly.spoilt;
     }
 
     std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const override {

@@ -2,8 +2,8 @@
 // What a PhysicsWorld backend implements. PhysicsWorld checks the arguments (a ray's
 // direction arrives with unit length, distances and radii are not negative) and that the
 // world is committed; a backend answers as PhysicsWorld.h describes.
+#include <cmath>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,11 +28,17 @@ public:
                          float maxDistance) const = 0;
     virtual std::vector<PhysicsHit> RaycastAll(const Vec3& origin, const Vec3& unitDirection,
                                                float maxDistance) const = 0;
-    // `out` has at least one slot.
-    virtual std::size_t RaycastFirst(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
-                                     std::span<PhysicsHit> out) const = 0;
+    virtual bool RaycastClearlyFirst(const Vec3& origin, const Vec3& unitDirection, float maxDistance,
+                                     std::size_t entry, float margin) const = 0;
     virtual std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const = 0;
 };
+
+// Where along a ray RaycastClearlyFirst may stop looking, for its box met at `distance`: any
+// hit that would leave the box less than `margin` ahead lies nearer (the last term covers the
+// rounding of a margin far below the distance's precision).
+inline float ClearlyFirstBound(float distance, float margin) {
+    return distance + 2.0f * margin + 1e-6f * std::abs(distance);
+}
 
 // The texture coordinate at barycentric (u, v) of a triangle (weights of its vertices 1 and
 // 2); zero when the mesh has no coordinate per vertex.

@@ -118,13 +118,13 @@ std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     return impl_->RaycastAll(ray.origin, direction, maxDistance);
 }
 
-std::size_t PhysicsWorld::RaycastFirst(const Ray& ray, std::span<PhysicsHit> out, float maxDistance) const {
+bool PhysicsWorld::RaycastClearlyFirst(const Ray& ray, std::size_t entry, float margin,
+                                       float maxDistance) const {
     assert(committed_ && "query on a world with uncommitted changes");
     Vec3 direction;
-    if (!committed_ || out.empty() || !UnitDirection(ray, maxDistance, direction)) {
-        return 0;
-    }
-    return impl_->RaycastFirst(ray.origin, direction, maxDistance, out);
+    return committed_ && entry < impl_->ColliderCount() && margin >= 0.0f &&
+           UnitDirection(ray, maxDistance, direction) &&
+           impl_->RaycastClearlyFirst(ray.origin, direction, maxDistance, entry, margin);
 }
 
 std::vector<std::uint64_t> PhysicsWorld::OverlapSphere(const Vec3& center, float radius) const {

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -86,10 +85,11 @@ public:
     // distances are in world units).
     bool Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance = kInfinity) const;
     std::vector<PhysicsHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity) const;
-    // The first out.size() hits of what RaycastAll reports (hits tied in distance may come in
-    // another order), written to `out`; returns how many there are. Nothing beyond the last
-    // of them is visited, so on a long ray through many colliders it costs far less.
-    std::size_t RaycastFirst(const Ray& ray, std::span<PhysicsHit> out, float maxDistance = kInfinity) const;
+    // Whether the first hit RaycastAll reports is the box added as `entry`, and the next hit
+    // more than `margin` behind it: as a touch meets that box first, beyond doubt. Nothing
+    // beyond the box is visited, and the search stops at the first collider that spoils it.
+    bool RaycastClearlyFirst(const Ray& ray, std::size_t entry, float margin,
+                             float maxDistance = kInfinity) const;
     // Ids of the colliders that touch or lie inside the sphere, each once, in no set order.
     std::vector<std::uint64_t> OverlapSphere(const Vec3& center, float radius) const;
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 #include <random>
 #include <string>
@@ -163,18 +162,35 @@ TEST_P(PhysicsWorldBackend, RaycastAllSortsByDistanceWithOneHitPerCollider) {
     EXPECT_EQ(ids, (std::vector<std::uint64_t>{2, 4, 7, 9}));
     EXPECT_TRUE(std::is_sorted(distances.begin(), distances.end()));
     EXPECT_NEAR(hits[1].distance, 4.0f, 1e-4f);  // the mesh's nearer quad
+}
 
-    // The first few are the same hits, the mesh's two quads still one collider.
-    for (std::size_t wanted = 1; wanted <= 5; ++wanted) {
-        SCOPED_TRACE(wanted);
-        std::vector<PhysicsHit> first(wanted);
-        const std::size_t n = world.RaycastFirst({{0, 0, 0}, {0, 0, 1}}, first);
-        ASSERT_EQ(n, std::min(wanted, hits.size()));
-        for (std::size_t k = 0; k < n; ++k) {
-            EXPECT_EQ(first[k].userId, hits[k].userId);
-            EXPECT_EQ(first[k].distance, hits[k].distance);
-        }
+TEST_P(PhysicsWorldBackend, ABoxIsClearlyFirstOnlyWhenEveryOtherHitIsFartherByTheMargin) {
+    PhysicsWorld world;
+    const std::size_t front = world.AddBox(Translate({0, 0, 2}), {0, 0, 0}, {1, 1, 1}, 1);   // met at 1.5
+    const std::size_t behind = world.AddBox(Translate({0, 0, 3}), {0, 0, 0}, {1, 1, 1}, 2);  // at 2.5
+    const std::size_t aside = world.AddBox(Translate({3, 0, 2}), {0, 0, 0}, {1, 1, 1}, 3);
+    const std::size_t quad = world.AddMesh(Translate({0, 0, 1.6f}), TwoQuadsFacingBack(), 4);  // at 1.6
+    world.Commit();
+    const Ray ray{{0, 0, 0}, {0, 0, 1}};
+    struct Case {
+        std::size_t entry;
+        float margin;
+        bool clear;
+    };
+    for (const Case& c : {Case{front, 0.05f, true}, Case{front, 0.2f, false}, Case{behind, 0.0f, false},
+                          Case{aside, 0.0f, false}, Case{quad, 0.0f, false}}) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entry << " margin " << c.margin);
+        EXPECT_EQ(world.RaycastClearlyFirst(ray, c.entry, c.margin), c.clear);
     }
+    EXPECT_FALSE(world.RaycastClearlyFirst(ray, front, 0.05f, 1.0f));  // beyond the distance
+    world.SetEntryEnabled(quad, false);
+    world.Commit();
+    EXPECT_TRUE(world.RaycastClearlyFirst(ray, front, 0.9f));
+    EXPECT_FALSE(world.RaycastClearlyFirst(ray, front, 1.0f));
+    world.SetEntryEnabled(front, false);
+    world.Commit();
+    EXPECT_FALSE(world.RaycastClearlyFirst(ray, front, 0.0f));
+    EXPECT_TRUE(world.RaycastClearlyFirst(ray, behind, 0.0f));
 }
 
 TEST_P(PhysicsWorldBackend, MaxDistanceLimitsEveryQuery) {
@@ -418,16 +434,18 @@ TEST(PhysicsWorldBackends, AgreeOnRandomScenes) {
         for (std::size_t k = 0; k < allA.size(); ++k) {
             EXPECT_NEAR(allA[k].distance, allB[k].distance, 1e-4f);
         }
-        // Each backend's first hits are the start of its own RaycastAll, found with the
-        // search cut short.
+        // Whether a box is met clearly first is what each backend's RaycastAll shows, for
+        // the box RaycastAll meets first and for another it meets, with and without a margin.
         for (const auto& [world, all] : {std::pair{&embree, &allA}, std::pair{&boxes, &allB}}) {
-            std::array<PhysicsHit, 3> first;
-            const std::size_t n = world->RaycastFirst(ray, first, 20.0f);
-            ASSERT_EQ(n, std::min(first.size(), all->size()));
-            for (std::size_t k = 0; k < n; ++k) {
-                EXPECT_EQ(first[k].userId, (*all)[k].userId);
-                EXPECT_EQ(first[k].distance, (*all)[k].distance);
-                ExpectNear(first[k].point, (*all)[k].point);
+            if (all->empty() || all->front().userId >= 600) {
+                continue;  // the first hit is a mesh
+            }
+            for (const float margin : {0.0f, 0.05f, 0.5f}) {
+                const bool clear = all->size() == 1 || (*all)[1].distance - (*all)[0].distance > margin;
+                EXPECT_EQ(world->RaycastClearlyFirst(ray, all->front().userId, margin, 20.0f), clear);
+                if (all->size() > 1 && (*all)[1].userId < 600) {
+                    EXPECT_FALSE(world->RaycastClearlyFirst(ray, (*all)[1].userId, margin, 20.0f));
+                }
             }
         }
         const Vec3 center = randomVec(5.0f);
