@@ -14,6 +14,8 @@ packages=(
   nlohmann-json3-dev libglm-dev libpng-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev libepoxy-dev
   libembree-dev libassimp-dev libjpeg-dev
+  # the model converter's allocator
+  libmimalloc-dev
   # sharing: GIF files, uploads over HTTPS
   libgif-dev libcurl4-openssl-dev
   # headless OpenGL (Mesa llvmpipe through EGL) and the interface font
