@@ -751,21 +751,29 @@ private:
     }
 
     // The unmet cubes, each footprint's rays fetched a few cubes ahead: they lie scattered over
-    // the view, so each would otherwise wait for its rows of the buffer from memory.
+    // the view, so each would otherwise wait for its rows of the buffer from memory. A buffer
+    // small enough to stay in a core's own cache is not fetched: asking for what is there
+    // already only costs the asking.
     void DrawUnmet(const Grid& g) {
         constexpr std::size_t kAhead = 4;
+        constexpr std::int64_t kFetchAboveRays = std::int64_t{1} << 17;
+        const bool fetch = g.columns * g.rows > kFetchAboveRays;
         std::array<Footprint, kAhead> ahead{};
         const std::vector<UnmetCube>& drawn = unmetCubes_;
         const std::size_t count = drawn.size();
         for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
             ahead[i] = FootprintAt(g, drawn[i].centre);
-            Fetch(g, ahead[i]);
+            if (fetch) {
+                Fetch(g, ahead[i]);
+            }
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Footprint f = ahead[i % kAhead];
             if (i + kAhead < count) {
                 ahead[i % kAhead] = FootprintAt(g, drawn[i + kAhead].centre);
-                Fetch(g, ahead[i % kAhead]);
+                if (fetch) {
+                    Fetch(g, ahead[i % kAhead]);
+                }
             }
             Draw<Pass::kUnmet>(g, drawn[i].id, f);
         }
