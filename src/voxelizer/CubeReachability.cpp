@@ -448,20 +448,21 @@ public:
             // may take this view's key, and with threads the later view may have run first.
             // This caster's views come in increasing order, so a cube an earlier view has met
             // stays so for all its later views: the list only shrinks.
+            // The flags follow the list, rather than being laid anew over every cube each view.
             if (!listed_) {
+                unmet_.assign(centres_.size(), 0);
                 for (int id : open) {
                     unmetCubes_.push_back({centres_[static_cast<std::size_t>(id)], id});
+                    unmet_[static_cast<std::size_t>(id)] = 1;
                 }
                 listed_ = true;
             }
-            unmet_.assign(centres_.size(), 0);
             std::erase_if(unmetCubes_, [&](const UnmetCube& cube) {
-                return firstRay[static_cast<std::size_t>(cube.id)].load(std::memory_order_relaxed) <
-                       viewStart;
+                const auto id = static_cast<std::size_t>(cube.id);
+                const bool met = firstRay[id].load(std::memory_order_relaxed) < viewStart;
+                unmet_[id] = met ? 0 : 1;
+                return met;
             });
-            for (const UnmetCube& cube : unmetCubes_) {
-                unmet_[static_cast<std::size_t>(cube.id)] = 1;
-            }
             // A word and kTile rows to spare: a tile is read whole.
             rayWords_ = static_cast<std::size_t>(g.columns + 63) / 64 + 1;
             openRays_.assign(rayWords_ * static_cast<std::size_t>(g.rows + kTile), 0);
@@ -726,10 +727,31 @@ private:
             bricksInView_.push_back(View(g, b));
         }
         const float slab = 1.0f / (32.0f * 2 * half_);
-        std::stable_sort(bricksInView_.begin(), bricksInView_.end(),
-                         [slab](const BrickView& a, const BrickView& b) {
-                             return Floor(a.nearest * slab) < Floor(b.nearest * slab);
-                         });
+        // A counting sort: as a stable sort on the slab would order them, but a view has only
+        // as many slabs as the model is deep in them, far fewer than bricks.
+        std::int64_t least = std::numeric_limits<std::int64_t>::max();
+        std::int64_t most = std::numeric_limits<std::int64_t>::min();
+        slabOf_.resize(bricksInView_.size());
+        for (std::size_t k = 0; k < bricksInView_.size(); ++k) {
+            slabOf_[k] = Floor(bricksInView_[k].nearest * slab);
+            least = std::min(least, slabOf_[k]);
+            most = std::max(most, slabOf_[k]);
+        }
+        if (bricksInView_.empty()) {
+            return;
+        }
+        slabStarts_.assign(static_cast<std::size_t>(most - least) + 2, 0);
+        for (const std::int64_t at : slabOf_) {
+            ++slabStarts_[static_cast<std::size_t>(at - least) + 1];
+        }
+        for (std::size_t k = 1; k < slabStarts_.size(); ++k) {
+            slabStarts_[k] += slabStarts_[k - 1];
+        }
+        sortedBricks_.resize(bricksInView_.size());
+        for (std::size_t k = 0; k < bricksInView_.size(); ++k) {
+            sortedBricks_[slabStarts_[static_cast<std::size_t>(slabOf_[k] - least)]++] = bricksInView_[k];
+        }
+        bricksInView_.swap(sortedBricks_);
     }
 
     // Whether every ray a brick may meet already has a cube clearly nearer than the brick's:
@@ -753,21 +775,29 @@ private:
     }
 
     // The unmet cubes, each footprint's rays fetched a few cubes ahead: they lie scattered over
-    // the view, so each would otherwise wait for its rows of the buffer from memory.
+    // the view, so each would otherwise wait for its rows of the buffer from memory. A buffer
+    // small enough to stay in a core's own cache is not fetched: asking for what is there
+    // already only costs the asking.
     void DrawUnmet(const Grid& g) {
         constexpr std::size_t kAhead = 4;
+        constexpr std::int64_t kFetchAboveRays = std::int64_t{1} << 17;
+        const bool fetch = g.columns * g.rows > kFetchAboveRays;
         std::array<Footprint, kAhead> ahead{};
         const std::vector<UnmetCube>& drawn = unmetCubes_;
         const std::size_t count = drawn.size();
         for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
             ahead[i] = FootprintAt(g, drawn[i].centre);
-            Fetch(g, ahead[i]);
+            if (fetch) {
+                Fetch(g, ahead[i]);
+            }
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Footprint f = ahead[i % kAhead];
             if (i + kAhead < count) {
                 ahead[i % kAhead] = FootprintAt(g, drawn[i + kAhead].centre);
-                Fetch(g, ahead[i % kAhead]);
+                if (fetch) {
+                    Fetch(g, ahead[i % kAhead]);
+                }
             }
             Draw<Pass::kUnmet>(g, drawn[i].id, f);
         }
@@ -873,10 +903,14 @@ private:
     float eu_ = 0;
     float ev_ = 0;
     DepthBuffer buffer_;
-    std::vector<std::uint8_t> unmet_;  // per cube, this view
+    std::vector<std::uint8_t> unmet_;  // per cube: whether in unmetCubes_
     std::size_t rayWords_ = 0;
     std::vector<std::uint64_t> openRays_;  // a bit per ray, rayWords_ a row
     std::vector<BrickView> bricksInView_;
+    // Sorting bricksInView_: each one's slab, where each slab starts, the sorted list.
+    std::vector<std::int64_t> slabOf_;
+    std::vector<std::size_t> slabStarts_;
+    std::vector<BrickView> sortedBricks_;
     // A cube not met yet, its centre at hand: such cubes lie scattered among all the others.
     struct UnmetCube {
         Vec3 centre;
