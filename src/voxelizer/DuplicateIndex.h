@@ -15,6 +15,12 @@ public:
     // Positions lie in (or near) the box [lo, hi].
     DuplicateIndex(engine::Vec3 lo, engine::Vec3 hi, float cellSize, bool linearScan);
 
+    // Room for this many positions, made at once rather than by growing.
+    void Reserve(std::size_t positions) {
+        if (!linearScan_) {
+            cells_.Reserve(positions);
+        }
+    }
     // Ids must be added in increasing order.
     void Add(int id, engine::Vec3 position);
     // The smallest id within reach, or -1.
