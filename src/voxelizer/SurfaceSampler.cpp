@@ -127,10 +127,14 @@ public:
             {{0, 0, 1}, SweepKind::Front, true},    {{-1, 0, 0}, SweepKind::Marching, true},
             {{1, 0, 0}, SweepKind::Marching, true}, {{0, -1, 0}, SweepKind::Marching, true},
             {{0, 1, 0}, SweepKind::Bottom, true},   {{0, 0, -1}, SweepKind::Marching, false}};
-        // A million cubes grown by doubling would be copied twice over on the way.
+        // A million cubes grown by doubling would be copied twice over on the way. The
+        // estimate is close but not always above (a smooth mesh's grid rays meet a little more
+        // than its area): a sixteenth more costs only address space where it goes unused, and
+        // saves copying the whole list at the last few cubes.
         const std::size_t expected = SurfaceSampler::ExpectedCubes(source_, settings_);
-        model.cubes.reserve(expected);
-        index_.Reserve(expected);
+        const std::size_t room = expected + expected / 16 + 16;
+        model.cubes.reserve(room);
+        index_.Reserve(room);
         for (int s = 0; s < 6; ++s) {
             const Grid grid = GridOf(s);
             stats.gridRays += grid.Size();
