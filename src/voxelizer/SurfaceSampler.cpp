@@ -51,29 +51,27 @@ Vec3 NormalisedOrZero(Vec3 v) {
 // grid is kept as its two axes (a ray is a row's coordinate and a column's) rather than as a
 // list of a million origins at 512 across.
 struct Grid {
-    std::vector<float> rows;     // along rowAxis, one per row
-    std::vector<float> columns;  // along columnAxis, one per column
-    int rowAxis = 1;
-    int columnAxis = 0;
-    int startAxis = 2;
-    float start = 0.0f;  // where every ray begins along startAxis, outside the model
+    // Rays along z have rows along y and columns along x, along x y and z, along y z and x.
+    std::vector<float> rows;     // one coordinate per row
+    std::vector<float> columns;  // one coordinate per column
+    int startAxis = 2;           // the axis the rays go along
+    float start = 0.0f;          // where every ray begins along it, outside the model
 
     std::size_t Columns() const { return columns.size(); }
     std::size_t Rows() const { return columns.empty() ? 0 : rows.size(); }
     std::size_t Size() const { return Rows() * Columns(); }
+    // Spelt out per axis: writing a vector's coordinates by a variable index goes through
+    // memory, and reading it back whole then waits.
     Vec3 Origin(std::size_t row, std::size_t column) const {
-        Vec3 o;
-        o[rowAxis] = rows[row];
-        o[columnAxis] = columns[column];
-        o[startAxis] = start;
-        return o;
+        switch (startAxis) {
+            case 0:
+                return {start, rows[row], columns[column]};
+            case 1:
+                return {columns[column], start, rows[row]};
+            default:
+                return {columns[column], rows[row], start};
+        }
     }
-};
-
-// A probe ray from a point: it starts `offset` from it and looks along `direction`.
-struct Probe {
-    Vec3 offset;
-    Vec3 direction;
 };
 
 // Grid rays are cast in tiles of this many rows by this many columns: packets of 16 rays
@@ -165,17 +163,17 @@ private:
         };
         switch (sweep) {
             case 0:
-                return {down(), across(min_.x, max_.x), 1, 0, 2, min_.z - 1};
+                return {down(), across(min_.x, max_.x), 2, min_.z - 1};
             case 1:
-                return {down(), across(min_.z, max_.z), 1, 2, 0, max_.x + 1};
+                return {down(), across(min_.z, max_.z), 0, max_.x + 1};
             case 2:
-                return {down(), across(min_.z, max_.z), 1, 2, 0, min_.x - 1};
+                return {down(), across(min_.z, max_.z), 0, min_.x - 1};
             case 3:
-                return {across(min_.z, max_.z), across(min_.x, max_.x), 2, 0, 1, max_.y + 1};
+                return {across(min_.z, max_.z), across(min_.x, max_.x), 1, max_.y + 1};
             case 4:
-                return {across(min_.z, max_.z), across(min_.x, max_.x), 2, 0, 1, min_.y - 1};
+                return {across(min_.z, max_.z), across(min_.x, max_.x), 1, min_.y - 1};
             default:
-                return {down(), across(min_.x, max_.x), 1, 0, 2, max_.z + 1};
+                return {down(), across(min_.x, max_.x), 2, max_.z + 1};
         }
     }
 
@@ -259,7 +257,17 @@ private:
             }
         }
         if (sweep.keptForDuplicateTest) {
-            for (std::size_t id = first; id < model.cubes.size(); ++id) {
+            // The cells of a large model left the cache while its rays were cast: each cube's
+            // cell is asked for a few cubes ahead (its brick's entry first, then the cell).
+            constexpr std::size_t kAhead = 8;
+            const std::size_t end = model.cubes.size();
+            for (std::size_t id = first; id < end; ++id) {
+                if (id + 2 * kAhead < end) {
+                    index_.Prefetch(model.cubes[id + 2 * kAhead].position, 0);
+                }
+                if (id + kAhead < end) {
+                    index_.Prefetch(model.cubes[id + kAhead].position, 1);
+                }
                 index_.Add(static_cast<int>(id), model.cubes[id].position);
             }
         }
@@ -292,7 +300,9 @@ private:
             if (found[k] == 0 || scratch.inside[j++] != 0) {
                 continue;
             }
-            Candidate c;
+            // Made in place: a candidate put together on the stack and copied in is read back
+            // before its last bytes are written.
+            Candidate& c = scratch.decided.emplace_back();
             c.ray = tile.ids[active[k]];
             c.place = tile.places[active[k]];
             c.centre = scratch.centres[j - 1];
@@ -304,10 +314,9 @@ private:
                 c.color = Rgba8::Quantise(source_.ColorAt(hits[k].triangle, hits[k].textureCoord, weights));
                 if (sweep.kind == SweepKind::Bottom) {
                     scratch.below.push_back(hits[k].point);
-                    scratch.belowAt.push_back(scratch.decided.size());
+                    scratch.belowAt.push_back(scratch.decided.size() - 1);
                 }
             }
-            scratch.decided.push_back(c);
         }
         if (!scratch.below.empty()) {
             scratch.bottom.resize(scratch.below.size());
