@@ -70,29 +70,20 @@ void SurfaceProbes::Inside(const Vec3* positions, std::size_t count, Vec3 direct
     }
     Survivors(before_.data(), kSix, 6, false, kUnlimited, true, inside, count, rays);
     // Closed in before the surface: the surface behind that point decides, from just past it.
-    std::vector<std::size_t>& owners = owners_;
-    owners.clear();
-    origins_.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (inside[i] != 0) {
-            owners.push_back(i);
-            origins_.push_back(before_[i]);
-        }
-    }
-    if (owners.empty()) {
-        return;
-    }
-    behind_.resize(owners.size());
-    hits_.resize(owners.size());
-    rays += owners.size();
-    rays_.CastMany(origins_.data(), origins_.size(), -direction, kUnlimited, behind_.data(), hits_.data());
+    // Cast one at a time: the distance a batch of rays cast together finds can differ from one
+    // ray's in its last bit, and the probes from past it would then start elsewhere.
     past_.clear();
     pastOwners_.clear();
-    for (std::size_t k = 0; k < owners.size(); ++k) {
-        if (hits_[k] != 0) {  // otherwise nothing lies behind it: it stays inside
-            inside[owners[k]] = 0;
-            past_.push_back(behind_[k].point + n * half_);
-            pastOwners_.push_back(owners[k]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (inside[i] == 0) {
+            continue;
+        }
+        ++rays;
+        const std::optional<SurfaceHit> back = rays_.Cast(before_[i], -direction, kUnlimited);
+        if (back) {  // otherwise nothing lies behind it: it stays inside
+            inside[i] = 0;
+            past_.push_back(back->point + n * half_);
+            pastOwners_.push_back(i);
         }
     }
     closed_.assign(past_.size(), 1);

@@ -1,8 +1,9 @@
 #pragma once
 // The probe rays the surface sampler casts from its candidate cubes, for a batch of
 // candidates at once: each probe of a test is cast for every candidate still undecided as one
-// batch of parallel rays, and a candidate stops at the first probe that decides it, so exactly
-// the rays of testing the candidates one by one are cast, and counted.
+// batch of parallel rays (each ray answered exactly as if cast alone), and a candidate stops
+// at the first probe that decides it, so exactly the rays of testing the candidates one by
+// one are cast, and counted.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,8 +51,6 @@ private:
     std::vector<engine::Vec3> origins_;
     std::vector<std::uint8_t> hits_;
     std::vector<engine::Vec3> before_;
-    std::vector<std::size_t> owners_;
-    std::vector<SurfaceHit> behind_;
     std::vector<engine::Vec3> past_;
     std::vector<std::size_t> pastOwners_;
     std::vector<std::uint8_t> closed_;

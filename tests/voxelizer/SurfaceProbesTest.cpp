@@ -55,19 +55,21 @@ struct OneByOne {
     }
 };
 
-// A 4 x 3 x 4 block of voxels, each its own closed cube (inner faces everywhere), with a
-// tunnel through its middle layer; optionally two voxels of a cut-out material that rays
-// pass through.
+// A 5 x 4 x 5 block of voxels, each its own closed cube (inner faces everywhere), with a
+// closed cavity and a tunnel through it; optionally two voxels of a cut-out material that
+// rays pass through.
 SourceMesh Fixture(bool cutouts) {
     std::vector<test::Voxel> voxels;
-    for (const test::Voxel& v : test::Block(4, 3, 4)) {
-        if (!(v.j == 1 && v.k == 1)) {
+    for (const test::Voxel& v : test::Block(5, 4, 5)) {
+        const bool cavity = v.i == 2 && v.j == 1 && v.k == 2;
+        const bool tunnel = v.j == 2 && v.k == 3;
+        if (!cavity && !tunnel) {
             voxels.push_back(v);
         }
     }
     SourceMesh mesh = test::VoxelMesh(voxels, kEdge, Vec3{0.0f}, true);
     if (cutouts) {
-        for (std::size_t m : {std::size_t{3}, std::size_t{17}}) {
+        for (std::size_t m : {std::size_t{3}, std::size_t{40}}) {
             mesh.materials[m].alphaMode = AlphaMode::Mask;
             mesh.materials[m].diffuse.a = 0.0f;
         }
@@ -75,13 +77,14 @@ SourceMesh Fixture(bool cutouts) {
     return mesh;
 }
 
-// Points on a lattice finer than the voxels over and around the block: inside voxels, in
-// the tunnel, on faces, outside. Far more than one batch of rays.
+// Points on a lattice of half voxels over and around the block: inside voxels, in the cavity
+// and the tunnel, outside, and on faces and edges, where probes start on a face, run along
+// one or end exactly on one. Far more than one batch of rays.
 std::vector<Vec3> Points() {
     std::vector<Vec3> points;
-    for (int i = -2; i <= 10; ++i) {
-        for (int j = -1; j <= 7; ++j) {
-            for (int k = -2; k <= 10; ++k) {
+    for (int i = -2; i <= 12; ++i) {
+        for (int j = -1; j <= 9; ++j) {
+            for (int k = -2; k <= 12; ++k) {
                 points.push_back(Vec3{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)} *
                                  (kEdge / 2));
             }

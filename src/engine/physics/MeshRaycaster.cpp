@@ -155,46 +155,22 @@ void MeshRaycaster::NearestStream(const Vec3* origins, std::size_t count, const 
     }
 }
 
+// An incoherent stream: the tracer takes its rays one at a time, each exactly as Any() would
+// (its 16-ray packets work out some distances in another order, and a face at exactly a ray's
+// end can then fall on the other side), while rays cast one after another near each other
+// find the hierarchy's nodes they meet still in the cache.
 void MeshRaycaster::AnyMany(const Vec3* origins, std::size_t count, const Vec3& direction, float maxDistance,
                             std::uint8_t* hit) const {
+    thread_local std::vector<RTCRay> batch;
+    batch.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        batch[i] = MakeRay(origins[i], direction, maxDistance);
+    }
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
-    if (!packets_) {
-        thread_local std::vector<RTCRay> batch;
-        batch.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            batch[i] = MakeRay(origins[i], direction, maxDistance);
-        }
-        rtcOccluded1M(scene_, &context, batch.data(), static_cast<unsigned>(count), sizeof(RTCRay));
-        for (std::size_t i = 0; i < count; ++i) {
-            hit[i] = batch[i].tfar < 0.0f ? 1 : 0;
-        }
-        return;
-    }
-    for (std::size_t first = 0; first < count; first += kPacket) {
-        const std::size_t n = std::min(kPacket, count - first);
-        alignas(64) int valid[kPacket];
-        alignas(64) RTCRay16 packet;
-        for (std::size_t k = 0; k < kPacket; ++k) {
-            const Vec3& o = origins[first + std::min(k, n - 1)];  // idle lanes repeat the last ray
-            valid[k] = k < n ? -1 : 0;
-            packet.org_x[k] = o.x;
-            packet.org_y[k] = o.y;
-            packet.org_z[k] = o.z;
-            packet.dir_x[k] = direction.x;
-            packet.dir_y[k] = direction.y;
-            packet.dir_z[k] = direction.z;
-            packet.tnear[k] = 0.0f;
-            packet.tfar[k] = maxDistance;
-            packet.time[k] = 0.0f;
-            packet.mask[k] = 0xFFFFFFFFu;
-            packet.id[k] = 0;
-            packet.flags[k] = 0;
-        }
-        rtcOccluded16(valid, scene_, &context, &packet);
-        for (std::size_t k = 0; k < n; ++k) {
-            hit[first + k] = packet.tfar[k] < 0.0f ? 1 : 0;
-        }
+    rtcOccluded1M(scene_, &context, batch.data(), static_cast<unsigned>(count), sizeof(RTCRay));
+    for (std::size_t i = 0; i < count; ++i) {
+        hit[i] = batch[i].tfar < 0.0f ? 1 : 0;  // Embree marks an occluded ray with tfar = -inf
     }
 }
 
