@@ -1,9 +1,9 @@
 // Conversion costs of the engine-free builder, end to end from the file: a 100,000-triangle
 // textured UV sphere at 128 and 512 cubes across (load, sampling, grouping and blocks,
 // writing), the same with a linear scan for duplicates, a .vox sphere 256 voxels across, and
-// reading a 20,000-cube asset. Counters split each run by stage (seconds per conversion) and
-// give rays per second. What the convert command runs (the engine-side timeline) is
-// ConvertCommandBench.
+// reading a 20,000-cube asset; and sampling alone of a voxel-art mesh whose voxels are
+// separate cubes. Counters split each run by stage (seconds per conversion) and give rays per
+// second. What the convert command runs (the engine-side timeline) is ConvertCommandBench.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -13,9 +13,11 @@
 #include "engine/core/Log.h"
 #include "voxelizer/BoxShell.h"
 #include "voxelizer/Converter.h"
+#include "voxelizer/ModelAsset.h"
 #include "voxelizer/ModelAssetReader.h"
 #include "voxelizer/ModelAssetWriter.h"
 #include "voxelizer/SphereMesh.h"
+#include "voxelizer/SurfaceSampler.h"
 #include "voxelizer/VoxWriter.h"
 
 using namespace Kelvane;
@@ -31,6 +33,48 @@ fs::path Folder() {
 
 fs::path Sphere() {
     return SphereMesh(Folder());
+}
+
+// A voxel-art export: a sphere shell of voxels 48 across and two thick, every voxel its own
+// closed cube of edge 1 (inner faces everywhere, about 150,000 triangles) in eight colours.
+// Grid rays meet faces behind the outer ones, so the sampler's inside test and its bottom
+// probes run on most hits, as they do on such models and never on a smooth mesh.
+SourceMesh SeparateVoxelShell() {
+    const engine::MeshPtr cube = engine::Mesh::Cube();
+    SourceMesh out;
+    for (int m = 0; m < 8; ++m) {
+        out.materials.push_back(
+            {"voxel", nullptr, engine::Color::FromBytes(static_cast<std::uint8_t>(30 * m), 200, 90), false});
+    }
+    for (int x = 0; x < 48; ++x) {
+        for (int y = 0; y < 48; ++y) {
+            for (int z = 0; z < 48; ++z) {
+                const double d =
+                    std::sqrt((x - 23.5) * (x - 23.5) + (y - 23.5) * (y - 23.5) + (z - 23.5) * (z - 23.5));
+                if (d > 24.0 || d < 22.0) {
+                    continue;
+                }
+                const auto material = static_cast<std::uint32_t>((x / 6 + z / 6) % 8);
+                const engine::Vec3 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
+                                          static_cast<float>(z) + 0.5f};
+                // The engine's unit cube lists its faces in face-quad order, four corners each.
+                for (std::size_t f = 0; f < kFaceQuads.size(); ++f) {
+                    const auto base = static_cast<std::uint32_t>(out.mesh.positions.size());
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        out.mesh.positions.push_back(centre + cube->positions[4 * f + c]);
+                        out.mesh.uvs.push_back(cube->uvs[4 * f + c]);
+                    }
+                    for (std::size_t c = 0; c < 6; ++c) {
+                        out.mesh.indices.push_back(base + cube->indices[6 * f + c] -
+                                                   static_cast<std::uint32_t>(4 * f));
+                    }
+                    out.triangleMaterial.push_back(material);
+                    out.triangleMaterial.push_back(material);
+                }
+            }
+        }
+    }
+    return out;
 }
 
 // A sphere shell of voxels 256 across in eight colours.
@@ -116,6 +160,30 @@ void BM_Vox256(benchmark::State& state) {
     Convert(state, VoxSphere(), ConvertSettings{});
 }
 
+// Sampling alone (no file, no grouping) of the separate-voxel shell at its own voxel size on
+// one core.
+void BM_SeparateVoxelsOneCore(benchmark::State& state) {
+    const SourceMesh mesh = SeparateVoxelShell();
+    SamplerSettings settings;
+    settings.modelVoxelSize = 1.0f;
+    settings.threads = 1;
+    std::uint64_t rays = 0;
+    std::size_t cubes = 0;
+    for (auto _ : state) {
+        std::string error;
+        SamplerStats stats;
+        std::optional<SampledModel> model = SurfaceSampler::Sample(mesh, settings, error, &stats);
+        if (!model) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        rays += stats.rays;
+        cubes = model->cubes.size();
+    }
+    state.counters["cubes"] = static_cast<double>(cubes);
+    state.counters["rays_per_s"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate);
+}
+
 void BM_Read20000CubeAsset(benchmark::State& state) {
     const VoxScene scene = BoxShellScene();
     std::string error;
@@ -140,4 +208,5 @@ BENCHMARK(BM_Sphere512OneCore)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SphereAllCores)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SphereOneCoreLinearDuplicateScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Vox256)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SeparateVoxelsOneCore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Read20000CubeAsset)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,9 @@ public:
     CellGrid(engine::Vec3 lo, engine::Vec3 hi, float cellSize);
 
     void Reserve(std::size_t points) { points_.reserve(points); }
+    // Room for the cells of this many bricks: their table grows in steps of a whole brick,
+    // and by doubling it would copy itself over and over.
+    void ReserveBricks(std::size_t bricks) { heads_.reserve(bricks * kBrickCells); }
     void Add(int id, engine::Vec3 position);
 
     // Calls visit(id, position) for every point in a cell that the box [lo, hi] touches.

@@ -15,6 +15,15 @@ public:
     // Positions lie in (or near) the box [lo, hi].
     DuplicateIndex(engine::Vec3 lo, engine::Vec3 hi, float cellSize, bool linearScan);
 
+    // Room for this many positions, made at once rather than by growing. Cubes on a surface
+    // fill a brick of cells a dozen or more at a time; room for one brick per eight is above
+    // what surfaces need, and costs address space only where it goes unused.
+    void Reserve(std::size_t positions) {
+        if (!linearScan_) {
+            cells_.Reserve(positions);
+            cells_.ReserveBricks(positions / 8 + 1);
+        }
+    }
     // Ids must be added in increasing order.
     void Add(int id, engine::Vec3 position);
     // The smallest id within reach, or -1.

@@ -86,6 +86,17 @@ bool SurfaceRaycaster::Hits(engine::Vec3 origin, engine::Vec3 direction, float m
                                : rays_.Any(origin, direction, maxDistance);
 }
 
+void SurfaceRaycaster::HitsMany(const engine::Vec3* origins, std::size_t count, engine::Vec3 direction,
+                                float maxDistance, std::uint8_t* hit) const {
+    if (cutouts_ == nullptr) {
+        rays_.AnyMany(origins, count, direction, maxDistance, hit);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        hit[i] = NearestSolid(origins[i], direction, maxDistance) ? 1 : 0;
+    }
+}
+
 engine::Vec2 SurfaceRaycaster::Barycentric(std::uint32_t triangle, engine::Vec3 point) const {
     const std::size_t base = 3 * std::size_t{triangle};
     const engine::Vec3 p0 = mesh_->positions[mesh_->indices[base]];

@@ -33,6 +33,10 @@ public:
                   SurfaceHit* hits, std::uint8_t* found) const;
     // Whether Cast() would hit, without finding the nearest surface.
     bool Hits(engine::Vec3 origin, engine::Vec3 direction, float maxDistance) const;
+    // Hits() for `count` rays along one `direction`, cast together; hit[i] is 1 where ray i
+    // would hit, 0 where it would not.
+    void HitsMany(const engine::Vec3* origins, std::size_t count, engine::Vec3 direction, float maxDistance,
+                  std::uint8_t* hit) const;
     // Weights of the triangle's vertices 1 and 2 at a point on it.
     engine::Vec2 Barycentric(std::uint32_t triangle, engine::Vec3 point) const;
     // Asks the cache for the corners Barycentric() reads.

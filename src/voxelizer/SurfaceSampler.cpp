@@ -1,6 +1,7 @@
 #include "voxelizer/SurfaceSampler.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "voxelizer/DuplicateIndex.h"
 #include "voxelizer/MeshNormaliser.h"
+#include "voxelizer/SurfaceProbes.h"
 #include "voxelizer/SurfaceRaycaster.h"
 
 namespace Kelvane {
@@ -19,8 +21,6 @@ using engine::Vec3;
 
 constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 constexpr float kSweepRayLength = 10.0f;
-// The inside test looks along these, in this order.
-constexpr Vec3 kSixDirections[6] = {{0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
 
 enum class SweepKind { Front, Marching, Bottom };
 
@@ -38,6 +38,7 @@ struct Candidate {
     int duplicateOf = -1;  // an earlier cube that gains a visible face instead
     Rgba8 color;
     bool bottom = false;
+    std::uint8_t place = 0;  // the ray's place in its tile, row by row
 };
 
 // Adding zero turns the -0 of a negated axis into +0, so faces print and compare plainly.
@@ -46,18 +47,63 @@ Vec3 NormalisedOrZero(Vec3 v) {
     return length > 0.00001f ? v / length + Vec3{0.0f} : Vec3{0.0f};
 }
 
-// A sweep's grid rays in grid order, row after row.
+// A sweep's grid rays in grid order, row after row. Every row has the same columns, so the
+// grid is kept as its two axes (a ray is a row's coordinate and a column's) rather than as a
+// list of a million origins at 512 across.
 struct Grid {
-    std::vector<Vec3> origins;
-    std::size_t columns = 0;  // rays per row; every row has as many
+    // Rays along z have rows along y and columns along x, along x y and z, along y z and x.
+    std::vector<float> rows;     // one coordinate per row
+    std::vector<float> columns;  // one coordinate per column
+    int startAxis = 2;           // the axis the rays go along
+    float start = 0.0f;          // where every ray begins along it, outside the model
 
-    std::size_t Rows() const { return columns > 0 ? origins.size() / columns : 0; }
+    std::size_t Columns() const { return columns.size(); }
+    std::size_t Rows() const { return columns.empty() ? 0 : rows.size(); }
+    std::size_t Size() const { return Rows() * Columns(); }
+    // Spelt out per axis: writing a vector's coordinates by a variable index goes through
+    // memory, and reading it back whole then waits.
+    Vec3 Origin(std::size_t row, std::size_t column) const {
+        switch (startAxis) {
+            case 0:
+                return {start, rows[row], columns[column]};
+            case 1:
+                return {columns[column], start, rows[row]};
+            default:
+                return {columns[column], rows[row], start};
+        }
+    }
 };
 
 // Grid rays are cast in tiles of this many rows by this many columns: packets of 16 rays
 // four by four across meet fewer nodes of the hierarchy than a strip of 16 in one row.
 constexpr std::size_t kTileRows = 4;
 constexpr std::size_t kTileColumns = 16;
+constexpr std::size_t kTileRays = kTileRows * kTileColumns;
+
+// The rays of one tile in the order they are cast.
+struct Tile {
+    std::vector<Vec3> origins;
+    std::vector<std::uint32_t> ids;    // each ray's place in its sweep's grid order
+    std::vector<std::uint8_t> places;  // and in its tile's, row by row (below kTileRays)
+};
+
+// One thread's working lists for marching a tile, kept from tile to tile.
+struct Scratch {
+    Scratch(const SurfaceRaycaster& rays, float cubeSize) : probes(rays, cubeSize) {}
+
+    SurfaceProbes probes;
+    std::vector<std::size_t> active;  // the tile's rays still going, by their place in the tile
+    std::vector<std::size_t> still;
+    std::vector<Vec3> from;  // where each active ray goes on from
+    std::vector<SurfaceHit> hits;
+    std::vector<std::uint8_t> found;
+    std::vector<Vec3> centres;  // of a round's hits
+    std::vector<std::uint8_t> inside;
+    std::vector<Vec3> below;           // hit points of a round's new bottom-sweep cubes
+    std::vector<std::size_t> belowAt;  // and their candidates
+    std::vector<std::uint8_t> bottom;
+    std::vector<Candidate> decided;  // the tile's, in the order the rounds made them
+};
 
 class Sampling {
 public:
@@ -79,11 +125,17 @@ public:
             {{0, 0, 1}, SweepKind::Front, true},    {{-1, 0, 0}, SweepKind::Marching, true},
             {{1, 0, 0}, SweepKind::Marching, true}, {{0, -1, 0}, SweepKind::Marching, true},
             {{0, 1, 0}, SweepKind::Bottom, true},   {{0, 0, -1}, SweepKind::Marching, false}};
-        // A million cubes grown by doubling would be copied twice over on the way.
-        model.cubes.reserve(SurfaceSampler::ExpectedCubes(source_, settings_));
+        // A million cubes grown by doubling would be copied twice over on the way. The
+        // estimate is close but not always above (a smooth mesh's grid rays meet a little more
+        // than its area): a sixteenth more costs only address space where it goes unused, and
+        // saves copying the whole list at the last few cubes.
+        const std::size_t expected = SurfaceSampler::ExpectedCubes(source_, settings_);
+        const std::size_t room = expected + expected / 16 + 16;
+        model.cubes.reserve(room);
+        index_.Reserve(room);
         for (int s = 0; s < 6; ++s) {
-            const Grid grid = GridOrigins(s);
-            stats.gridRays += grid.origins.size();
+            const Grid grid = GridOf(s);
+            stats.gridRays += grid.Size();
             std::vector<std::vector<Candidate>> decided = DecideAll(grid, sweeps[s], stats);
             Apply(decided, grid, sweeps[s], model);
             if (settings_.progress) {
@@ -94,76 +146,53 @@ public:
 
 private:
     // The grid of each sweep; loop variables advance by repeated addition of the cube size.
-    Grid GridOrigins(int sweep) const {
-        Grid grid;
-        std::vector<Vec3>& out = grid.origins;
-        std::size_t rows = 0;
-        auto rowsDown = [&](auto&& inner) {
+    Grid GridOf(int sweep) const {
+        auto down = [&] {
+            std::vector<float> out;
             for (float y = max_.y - half_; y >= min_.y; y -= cubeSize_) {
-                inner(y);
-                ++rows;
+                out.push_back(y);
             }
+            return out;
         };
-        auto across = [&](float from, float to, auto&& body) {
+        auto across = [&](float from, float to) {
+            std::vector<float> out;
             for (float v = from + half_; v <= to; v += cubeSize_) {
-                body(v);
+                out.push_back(v);
             }
+            return out;
         };
         switch (sweep) {
             case 0:
-                rowsDown([&](float y) {
-                    across(min_.x, max_.x, [&](float x) { out.push_back({x, y, min_.z - 1}); });
-                });
-                break;
+                return {down(), across(min_.x, max_.x), 2, min_.z - 1};
             case 1:
-                rowsDown([&](float y) {
-                    across(min_.z, max_.z, [&](float z) { out.push_back({max_.x + 1, y, z}); });
-                });
-                break;
+                return {down(), across(min_.z, max_.z), 0, max_.x + 1};
             case 2:
-                rowsDown([&](float y) {
-                    across(min_.z, max_.z, [&](float z) { out.push_back({min_.x - 1, y, z}); });
-                });
-                break;
+                return {down(), across(min_.z, max_.z), 0, min_.x - 1};
             case 3:
-                across(min_.z, max_.z, [&](float z) {
-                    across(min_.x, max_.x, [&](float x) { out.push_back({x, max_.y + 1, z}); });
-                    ++rows;
-                });
-                break;
+                return {across(min_.z, max_.z), across(min_.x, max_.x), 1, max_.y + 1};
             case 4:
-                across(min_.z, max_.z, [&](float z) {
-                    across(min_.x, max_.x, [&](float x) { out.push_back({x, min_.y - 1, z}); });
-                    ++rows;
-                });
-                break;
+                return {across(min_.z, max_.z), across(min_.x, max_.x), 1, min_.y - 1};
             default:
-                rowsDown([&](float y) {
-                    across(min_.x, max_.x, [&](float x) { out.push_back({x, y, max_.z + 1}); });
-                });
-                break;
+                return {down(), across(min_.x, max_.x), 2, max_.z + 1};
         }
-        grid.columns = rows > 0 ? out.size() / rows : 0;
-        return grid;
     }
 
     // The candidates of each tile of grid rays (row by row of tiles), in ray order: one list
     // per tile rather than per ray, as most rays find one surface or none.
     std::vector<std::vector<Candidate>> DecideAll(const Grid& grid, const Sweep& sweep,
                                                   SamplerStats& stats) const {
-        const std::size_t tilesAcross = (grid.columns + kTileColumns - 1) / kTileColumns;
+        const std::size_t tilesAcross = (grid.Columns() + kTileColumns - 1) / kTileColumns;
         const std::size_t tilesDown = (grid.Rows() + kTileRows - 1) / kTileRows;
         std::vector<std::vector<Candidate>> decided(tilesAcross * tilesDown);
         std::atomic<std::size_t> next{0};
         std::atomic<std::uint64_t> rays{0};
         auto work = [&] {
             std::uint64_t local = 0;
-            thread_local std::vector<Vec3> origins;
-            thread_local std::vector<std::uint32_t> ids;
+            Tile tileRays;
+            Scratch scratch(rays_, cubeSize_);
             for (std::size_t tile = next.fetch_add(1); tile < decided.size(); tile = next.fetch_add(1)) {
-                TileRays(grid, tile / tilesAcross * kTileRows, tile % tilesAcross * kTileColumns, origins,
-                         ids);
-                MarchTogether(origins.data(), ids.data(), origins.size(), sweep, local, decided[tile]);
+                TileRays(grid, tile / tilesAcross * kTileRows, tile % tilesAcross * kTileColumns, tileRays);
+                MarchTogether(tileRays, sweep, scratch, local, decided[tile]);
             }
             rays += local;
         };
@@ -184,17 +213,17 @@ private:
 
     // The rays of the tile whose first row and column are given, column by column, so each
     // run of 16 is four rows by four columns.
-    static void TileRays(const Grid& grid, std::size_t row, std::size_t column, std::vector<Vec3>& origins,
-                         std::vector<std::uint32_t>& ids) {
-        origins.clear();
-        ids.clear();
+    static void TileRays(const Grid& grid, std::size_t row, std::size_t column, Tile& tile) {
+        tile.origins.clear();
+        tile.ids.clear();
+        tile.places.clear();
         const std::size_t lastRow = std::min(row + kTileRows, grid.Rows());
-        const std::size_t lastColumn = std::min(column + kTileColumns, grid.columns);
+        const std::size_t lastColumn = std::min(column + kTileColumns, grid.Columns());
         for (std::size_t c = column; c < lastColumn; ++c) {
             for (std::size_t r = row; r < lastRow; ++r) {
-                const std::size_t id = r * grid.columns + c;
-                origins.push_back(grid.origins[id]);
-                ids.push_back(static_cast<std::uint32_t>(id));
+                tile.origins.push_back(grid.Origin(r, c));
+                tile.ids.push_back(static_cast<std::uint32_t>(r * grid.Columns() + c));
+                tile.places.push_back(static_cast<std::uint8_t>((r - row) * kTileColumns + (c - column)));
             }
         }
     }
@@ -204,17 +233,16 @@ private:
     void Apply(const std::vector<std::vector<Candidate>>& decided, const Grid& grid, const Sweep& sweep,
                SampledModel& model) {
         const Vec3 face = NormalisedOrZero(-sweep.direction);
-        std::vector<int> made;
+        const std::size_t first = model.cubes.size();  // the cubes made here follow on from it
         auto take = [&](const Candidate& c) {
             if (c.duplicateOf >= 0) {
                 model.cubes[static_cast<std::size_t>(c.duplicateOf)].visibleFaces.push_back(face);
                 return;
             }
-            made.push_back(static_cast<int>(model.cubes.size()));
             model.cubes.push_back({c.centre, c.color, face, {face}, c.bottom});
         };
         // Grid order: each row of a band of tiles takes its part of every tile in turn.
-        const std::size_t tilesAcross = (grid.columns + kTileColumns - 1) / kTileColumns;
+        const std::size_t tilesAcross = (grid.Columns() + kTileColumns - 1) / kTileColumns;
         std::vector<std::size_t> at(tilesAcross);
         for (std::size_t band = 0; band * tilesAcross < decided.size(); ++band) {
             std::fill(at.begin(), at.end(), 0);
@@ -222,94 +250,82 @@ private:
             for (std::size_t row = band * kTileRows; row < lastRow; ++row) {
                 for (std::size_t t = 0; t < tilesAcross; ++t) {
                     const std::vector<Candidate>& tile = decided[band * tilesAcross + t];
-                    for (; at[t] < tile.size() && tile[at[t]].ray / grid.columns == row; ++at[t]) {
+                    for (; at[t] < tile.size() && tile[at[t]].ray / grid.Columns() == row; ++at[t]) {
                         take(tile[at[t]]);
                     }
                 }
             }
         }
         if (sweep.keptForDuplicateTest) {
-            for (int id : made) {
-                index_.Add(id, model.cubes[static_cast<std::size_t>(id)].position);
+            // The cells of a large model left the cache while its rays were cast: each cube's
+            // cell is asked for a few cubes ahead (its brick's entry first, then the cell).
+            constexpr std::size_t kAhead = 8;
+            const std::size_t end = model.cubes.size();
+            for (std::size_t id = first; id < end; ++id) {
+                if (id + 2 * kAhead < end) {
+                    index_.Prefetch(model.cubes[id + 2 * kAhead].position, 0);
+                }
+                if (id + kAhead < end) {
+                    index_.Prefetch(model.cubes[id + kAhead].position, 1);
+                }
+                index_.Add(static_cast<int>(id), model.cubes[id].position);
             }
         }
     }
 
-    std::optional<SurfaceHit> Cast(Vec3 origin, Vec3 direction, float length, std::uint64_t& rays) const {
-        ++rays;
-        return rays_.Cast(origin, direction, length);
-    }
-
-    // Whether any surface lies along the ray; cheaper than finding the nearest one.
-    bool Hits(Vec3 origin, Vec3 direction, float length, std::uint64_t& rays) const {
-        ++rays;
-        return rays_.Hits(origin, direction, length);
-    }
-
-    bool AllDirectionsHit(Vec3 from, std::uint64_t& rays) const {
-        for (const Vec3& d : kSixDirections) {
-            if (!Hits(from, d, kUnlimited, rays)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // True when a surface lies inside the model: closed in on all six sides from just before
-    // it, and again from just past the surface behind it. The first surface of a grid ray is
-    // never inside (checked first here; the rays it skips have no effect).
-    bool IsInsideModel(Vec3 position, int orderOfHit, Vec3 direction, std::uint64_t& rays) const {
-        if (orderOfHit < 2) {
-            return false;
-        }
-        const Vec3 n = NormalisedOrZero(direction);
-        const Vec3 o = position - n * cubeSize_;
-        if (!AllDirectionsHit(o, rays)) {
-            return false;
-        }
-        const std::optional<SurfaceHit> back = Cast(o, -direction, kUnlimited, rays);
-        if (!back) {
-            return true;
-        }
-        return AllDirectionsHit(back->point + n * half_, rays);
-    }
-
-    // All five probes towards the candidate's centre miss: it is seen from below only.
-    bool SeenFromBelowOnly(Vec3 hitPoint, std::uint64_t& rays) const {
-        const Vec3 c{hitPoint.x, hitPoint.y + half_, hitPoint.z};
-        const Vec3 x{cubeSize_, 0, 0};
-        const Vec3 y{0, cubeSize_, 0};
-        const Vec3 z{0, 0, cubeSize_};
-        return !Hits(c + x, {-1, 0, 0}, cubeSize_, rays) && !Hits(c - x, {1, 0, 0}, cubeSize_, rays) &&
-               !Hits(c - z, {0, 0, 1}, cubeSize_, rays) && !Hits(c + z, {0, 0, -1}, cubeSize_, rays) &&
-               !Hits(c + y, {0, -1, 0}, cubeSize_, rays);
-    }
-
-    // Decides one hit, the orderOfHit-th of its grid ray; appends a candidate unless the hit
-    // is an inner surface.
-    void Decide(const SurfaceHit& hit, int orderOfHit, const Sweep& sweep, std::uint64_t& rays,
-                std::vector<Candidate>& out) const {
+    // Decides the hits of one round, each the orderOfHit-th of its grid ray, and appends a
+    // candidate for each that is not an inner surface. The first surface of a grid ray is
+    // never inside, so the first round makes no inside test.
+    void DecideRound(const SurfaceHit* hits, const std::uint8_t* found, const Tile& tile,
+                     const std::size_t* active, std::size_t count, int orderOfHit, const Sweep& sweep,
+                     Scratch& scratch, std::uint64_t& rays) const {
         const Vec3 d = sweep.direction;
-        Candidate c;
-        c.centre = hit.point + d * half_;
-        if (sweep.kind == SweepKind::Front) {
-            if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, d, rays)) {
-                return;
+        scratch.centres.clear();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (found[k] != 0) {
+                scratch.centres.push_back(hits[k].point + d * half_);
             }
-        } else {
+        }
+        scratch.inside.assign(scratch.centres.size(), 0);
+        if (!settings_.isNormalMesh && orderOfHit >= 2) {
             // The reverse of the visible face, as the duplicate test is given it: a -0 in a
             // ray direction makes another ray than +0 does.
-            if (!settings_.isNormalMesh && IsInsideModel(c.centre, orderOfHit, -NormalisedOrZero(-d), rays)) {
-                return;
+            const Vec3 along = sweep.kind == SweepKind::Front ? d : -NormalisedOrZero(-d);
+            scratch.probes.Inside(scratch.centres.data(), scratch.centres.size(), along,
+                                  scratch.inside.data(), rays);
+        }
+        scratch.below.clear();
+        scratch.belowAt.clear();
+        for (std::size_t k = 0, j = 0; k < count; ++k) {
+            if (found[k] == 0 || scratch.inside[j++] != 0) {
+                continue;
             }
-            c.duplicateOf = index_.Find(c.centre);
+            // Made in place: a candidate put together on the stack and copied in is read back
+            // before its last bytes are written.
+            Candidate& c = scratch.decided.emplace_back();
+            c.ray = tile.ids[active[k]];
+            c.place = tile.places[active[k]];
+            c.centre = scratch.centres[j - 1];
+            if (sweep.kind != SweepKind::Front) {  // the front sweep makes no duplicate test
+                c.duplicateOf = index_.Find(c.centre);
+            }
+            if (c.duplicateOf < 0) {
+                const engine::Vec2 weights = rays_.Barycentric(hits[k].triangle, hits[k].point);
+                c.color = Rgba8::Quantise(source_.ColorAt(hits[k].triangle, hits[k].textureCoord, weights));
+                if (sweep.kind == SweepKind::Bottom) {
+                    scratch.below.push_back(hits[k].point);
+                    scratch.belowAt.push_back(scratch.decided.size() - 1);
+                }
+            }
         }
-        if (c.duplicateOf < 0) {
-            const engine::Vec2 weights = rays_.Barycentric(hit.triangle, hit.point);
-            c.color = Rgba8::Quantise(source_.ColorAt(hit.triangle, hit.textureCoord, weights));
-            c.bottom = sweep.kind == SweepKind::Bottom && SeenFromBelowOnly(hit.point, rays);
+        if (!scratch.below.empty()) {
+            scratch.bottom.resize(scratch.below.size());
+            scratch.probes.SeenFromBelowOnly(scratch.below.data(), scratch.below.size(),
+                                             scratch.bottom.data(), rays);
+            for (std::size_t k = 0; k < scratch.below.size(); ++k) {
+                scratch.decided[scratch.belowAt[k]].bottom = scratch.bottom[k] != 0;
+            }
         }
-        out.push_back(c);
     }
 
     // Deciding a batch's hits waits on memory (the duplicate test's and the triangles'): all
@@ -333,51 +349,58 @@ private:
         }
     }
 
-    // Appends the candidates of `count` neighbouring grid rays (`ids` their places in grid
-    // order) to `out`, in grid order, each ray's in the order it meets them. The rays are marched together,
-    // one surface per round: the parallel rays of a round are cast as one batch.
-    void MarchTogether(const Vec3* origins, const std::uint32_t* ids, std::size_t count, const Sweep& sweep,
-                       std::uint64_t& rays, std::vector<Candidate>& out) const {
+    // Sets `out` to the candidates of a tile's grid rays in grid order, each ray's in the
+    // order it meets them. The rays are marched together, one surface per round: the
+    // parallel rays of a round are cast as one batch, and so are the probes of its hits.
+    void MarchTogether(const Tile& tile, const Sweep& sweep, Scratch& scratch, std::uint64_t& rays,
+                       std::vector<Candidate>& out) const {
         const Vec3 d = sweep.direction;
         const float length = sweep.kind == SweepKind::Front ? kUnlimited : kSweepRayLength;
-        thread_local std::vector<Vec3> from;
-        thread_local std::vector<std::size_t> active;
-        thread_local std::vector<std::size_t> still;
-        thread_local std::vector<SurfaceHit> hits;
-        thread_local std::vector<std::uint8_t> found;
-        thread_local std::vector<Candidate> decided;
-        decided.clear();
+        const std::size_t count = tile.origins.size();
+        std::vector<std::size_t>& active = scratch.active;
+        std::vector<std::size_t>& still = scratch.still;
+        std::vector<Vec3>& from = scratch.from;
+        scratch.decided.clear();
         active.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             active[i] = i;
         }
-        from.assign(origins, origins + count);
+        from.assign(tile.origins.begin(), tile.origins.end());
         for (int orderOfHit = 1; !active.empty(); ++orderOfHit) {
-            hits.resize(active.size());
-            found.resize(active.size());
+            scratch.hits.resize(active.size());
+            scratch.found.resize(active.size());
             rays += active.size();
-            rays_.CastMany(from.data(), active.size(), d, length, hits.data(), found.data());
-            Prefetch(hits.data(), found.data(), active.size(), sweep);
+            rays_.CastMany(from.data(), active.size(), d, length, scratch.hits.data(), scratch.found.data());
+            Prefetch(scratch.hits.data(), scratch.found.data(), active.size(), sweep);
+            DecideRound(scratch.hits.data(), scratch.found.data(), tile, active.data(), active.size(),
+                        orderOfHit, sweep, scratch, rays);
             still.clear();
             for (std::size_t k = 0; k < active.size(); ++k) {
-                if (found[k] == 0) {
-                    continue;
+                if (scratch.found[k] != 0) {
+                    from[still.size()] = scratch.hits[k].point + d * half_;
+                    still.push_back(active[k]);
                 }
-                const std::size_t before = decided.size();
-                Decide(hits[k], orderOfHit, sweep, rays, decided);
-                if (decided.size() > before) {
-                    decided.back().ray = ids[active[k]];
-                }
-                from[still.size()] = hits[k].point + d * half_;
-                still.push_back(active[k]);
             }
             active.swap(still);
         }
-        // Rounds came in order: a stable sort by ray keeps each ray's candidates in the order
-        // it met them.
-        std::stable_sort(decided.begin(), decided.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.ray < b.ray; });
-        out.insert(out.end(), decided.begin(), decided.end());
+        InGridOrder(scratch.decided, out);
+    }
+
+    // Rounds came in order, so each ray's candidates are in the order it met them; a stable
+    // counting sort by the ray's place in the tile (row by row) keeps that and makes the whole
+    // grid order.
+    static void InGridOrder(const std::vector<Candidate>& decided, std::vector<Candidate>& out) {
+        std::array<std::uint32_t, kTileRays + 1> starts{};
+        for (const Candidate& c : decided) {
+            ++starts[c.place + 1u];
+        }
+        for (std::size_t p = 1; p <= kTileRays; ++p) {
+            starts[p] += starts[p - 1];
+        }
+        out.resize(decided.size());
+        for (const Candidate& c : decided) {
+            out[starts[c.place]++] = c;
+        }
     }
 
     const SourceMesh& source_;

@@ -155,6 +155,25 @@ void MeshRaycaster::NearestStream(const Vec3* origins, std::size_t count, const 
     }
 }
 
+// An incoherent stream: the tracer takes its rays one at a time, each exactly as Any() would
+// (its 16-ray packets work out some distances in another order, and a face at exactly a ray's
+// end can then fall on the other side), while rays cast one after another near each other
+// find the hierarchy's nodes they meet still in the cache.
+void MeshRaycaster::AnyMany(const Vec3* origins, std::size_t count, const Vec3& direction, float maxDistance,
+                            std::uint8_t* hit) const {
+    thread_local std::vector<RTCRay> batch;
+    batch.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        batch[i] = MakeRay(origins[i], direction, maxDistance);
+    }
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    rtcOccluded1M(scene_, &context, batch.data(), static_cast<unsigned>(count), sizeof(RTCRay));
+    for (std::size_t i = 0; i < count; ++i) {
+        hit[i] = batch[i].tfar < 0.0f ? 1 : 0;  // Embree marks an occluded ray with tfar = -inf
+    }
+}
+
 bool MeshRaycaster::Any(const Vec3& origin, const Vec3& direction, float maxDistance) const {
     RTCRay ray = MakeRay(origin, direction, maxDistance);
     RTCIntersectContext context;

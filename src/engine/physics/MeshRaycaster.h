@@ -37,6 +37,10 @@ public:
                      Hit* hits, std::uint8_t* found) const;
     // Whether any front face lies along a unit `direction` within maxDistance.
     bool Any(const Vec3& origin, const Vec3& direction, float maxDistance) const;
+    // Any() for `count` rays along one unit `direction`, cast as one batch, each answer
+    // exactly Any()'s; hit[i] is 1 where ray i meets a front face, 0 where it does not.
+    void AnyMany(const Vec3* origins, std::size_t count, const Vec3& direction, float maxDistance,
+                 std::uint8_t* hit) const;
 
 private:
     void NearestPackets(const Vec3* origins, std::size_t count, const Vec3& direction, float maxDistance,

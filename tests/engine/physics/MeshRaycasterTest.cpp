@@ -45,7 +45,9 @@ TEST(MeshRaycaster, FrontFacesStopRaysAndBackFacesLetThemThrough) {
 
 // Rays cast together give each ray's own answer: a row of parallel rays across the cube,
 // some passing beside it, some starting inside it (back faces only), every one compared with
-// the same ray cast alone, hit for hit.
+// the same ray cast alone, hit for hit, for the nearest hit and for any hit (also on rays too
+// short to reach the cube, and on rays ending exactly on its near face, where the tracer's
+// 16-ray packets and its single rays do not always agree).
 TEST(MeshRaycaster, RaysCastTogetherFindWhatEachFindsAlone) {
     const MeshRaycaster rays(*Mesh::Cube());
     for (const Vec3 direction : {Vec3{0, 0, 1}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}}) {
@@ -73,6 +75,13 @@ TEST(MeshRaycaster, RaysCastTogetherFindWhatEachFindsAlone) {
         }
         EXPECT_GT(hitCount, 5);
         EXPECT_LE(hitCount, static_cast<int>(origins.size()) / 2) << "rays from inside miss";
+        for (const float length : {kFar, 1.0f, 2.5f}) {
+            std::vector<std::uint8_t> any(origins.size(), 7);
+            rays.AnyMany(origins.data(), origins.size(), direction, length, any.data());
+            for (std::size_t i = 0; i < origins.size(); ++i) {
+                ASSERT_EQ(any[i], rays.Any(origins[i], direction, length) ? 1 : 0) << i << " of " << length;
+            }
+        }
     }
 }
 
