@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -45,7 +47,7 @@ public:
         // three cells along each axis, each holding a few cubes.
         : positions_(std::move(positions)),
           size_(cubeSize),
-          half_(cubeSize / 2),
+          half_(Lanes{cubeSize / 2, cubeSize / 2, cubeSize / 2, cubeSize / 2}),
           reach_(cubeSize * cubeSize),
           cells_(Low(positions_), High(positions_), cubeSize * 1.5f, positions_) {}
 
@@ -54,32 +56,48 @@ public:
     std::span<const int> Overlapping(int i) {
         const Vec3 p = positions_[static_cast<std::size_t>(i)];
         const Vec3 reach(size_ * 1.5f);
+        const Lanes centre{p.x, p.y, p.z, 0.0f};
         std::size_t n = 0;
-        cells_.ForEachRunIn(p - reach, p + reach,
-                            [&](const PackedCellGrid::Point* at, const PackedCellGrid::Point* end) {
-                                const std::size_t most = n + static_cast<std::size_t>(end - at);
-                                if (most > found_.size()) {
-                                    found_.resize(std::max(most, 2 * found_.size()));
-                                }
-                                // Every candidate is written and only those that touch are kept: which ones
-                                // do is a coin toss to the branch predictor.
-                                int* out = found_.data();
-                                for (; at != end; ++at) {
-                                    out[n] = at->id;
-                                    n += Touches(p, at->position) ? 1 : 0;
-                                }
-                            });
+        cells_.ForEachRunIn(p - reach, p + reach, [&](const Point* at, const Point* end) {
+            const std::size_t most = n + static_cast<std::size_t>(end - at);
+            if (most > found_.size()) {
+                found_.resize(std::max(most, 2 * found_.size()));
+            }
+            // Every candidate is written and only those that touch are kept: which ones do
+            // is a coin toss to the branch predictor.
+            int* out = found_.data();
+            for (; at != end; ++at) {
+                out[n] = at->id;
+                n += Touches(centre, *at) ? 1 : 0;
+            }
+        });
         SortFew(found_.data(), n);
         return {found_.data(), n};
     }
 
 private:
-    bool Touches(Vec3 centre, Vec3 box) const {
-        const float dx = std::max(0.0f, std::abs(centre.x - box.x) - half_);
-        const float dy = std::max(0.0f, std::abs(centre.y - box.y) - half_);
-        const float dz = std::max(0.0f, std::abs(centre.z - box.z) - half_);
-        return dx * dx + dy * dy + dz * dz <= reach_;
+    using Point = PackedCellGrid::Point;
+    // The three axes at once, in four lanes; the fourth is kept zero.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+
+    // The distance from the centre to the box, squared, against the reach: per axis the gap
+    // beyond the box's half edge, or nothing when the centre lies within its slab (as
+    // std::max(0, gap), so a gap that is not a number counts as none). The sum is taken x, y,
+    // then z, as a scalar sum would.
+    bool Touches(Lanes centre, const Point& box) const {
+        Lanes q;
+        std::memcpy(&q, &box, sizeof q);
+        // The id shares the fourth lane; as a float it may be a denormal, slow to subtract.
+        q = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(q) & kXyz);
+        Lanes gap = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(centre - q) & kNoSign) - half_;
+        gap = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(gap) & (gap > Lanes{}));
+        const Lanes squared = gap * gap;
+        return squared[0] + squared[1] + squared[2] <= reach_;
     }
+    static constexpr Mask kXyz{-1, -1, -1, 0};
+    static constexpr Mask kNoSign{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+
     // Insertion sort: a query finds a dozen cubes or so, each cell's already in order.
     static void SortFew(int* v, std::size_t n) {
         for (std::size_t a = 1; a < n; ++a) {
@@ -94,7 +112,7 @@ private:
 
     std::vector<Vec3> positions_;
     float size_;
-    float half_;
+    Lanes half_;
     float reach_;  // squared
     PackedCellGrid cells_;
     std::vector<int> found_ = std::vector<int>(64);
