@@ -37,6 +37,30 @@ std::uint8_t QuadsShowing(const Vec3& face) {
     return mask;
 }
 
+// Numbers colours in the order they first appear. Cubes come in runs of one colour, so the
+// last colour found is checked before the table.
+class ColorIndex {
+public:
+    // The colour's number, and whether it is new (then it gets `next`).
+    std::pair<std::size_t, bool> Find(Rgba8 color, std::size_t next) {
+        const std::uint32_t key = color.Packed();
+        if (any_ && key == lastKey_) {
+            return {lastNumber_, false};
+        }
+        const auto [at, fresh] = numbers_.try_emplace(key, next);
+        any_ = true;
+        lastKey_ = key;
+        lastNumber_ = at->second;
+        return {lastNumber_, fresh};
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::size_t> numbers_;
+    bool any_ = false;
+    std::uint32_t lastKey_ = 0;
+    std::size_t lastNumber_ = 0;
+};
+
 }  // namespace
 
 std::uint8_t ModelBuilder::KeptFaces(const std::vector<Vec3>& faces) {
@@ -52,15 +76,15 @@ std::vector<Rgba8> ModelBuilder::FitColors(const SampledModel& sampled, const Bu
     std::vector<Rgba8> distinct;
     std::vector<std::size_t> counts;
     std::vector<std::size_t> colorOf(sampled.cubes.size());
-    std::unordered_map<std::uint32_t, std::size_t> index;
+    ColorIndex index;
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
-        auto [it, fresh] = index.try_emplace(sampled.cubes[i].color.Packed(), distinct.size());
+        const auto [at, fresh] = index.Find(sampled.cubes[i].color, distinct.size());
         if (fresh) {
             distinct.push_back(sampled.cubes[i].color);
             counts.push_back(0);
         }
-        ++counts[it->second];
-        colorOf[i] = it->second;
+        ++counts[at];
+        colorOf[i] = at;
     }
     report.sampledColors = distinct.size();
     std::size_t limit = static_cast<std::size_t>(std::max(1, settings.numberMaterials));
@@ -91,10 +115,10 @@ struct Bucket {
 
 // Takes the sampled cube's face list: each cube is made once, and a million cubes' lists
 // copied would cost as many allocations again.
-AssetCube MakeCube(SampledCube& s, Rgba8 color, int colorIndex) {
+AssetCube MakeCube(SampledCube& s, const engine::Color& color, int colorIndex) {
     AssetCube c;
     c.position = s.position;
-    c.color = color.ToColor();
+    c.color = color;
     c.colorIndex = colorIndex;
     c.visibleFace = NormalisedOrZero(s.visibleFace);
     c.keptFaces = ModelBuilder::KeptFaces(s.visibleFaces);
@@ -125,11 +149,11 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
     model.sizeZ = sampled.sizeZ;
 
     std::vector<Bucket> buckets;
-    std::unordered_map<std::uint32_t, int> bucketOf;
+    ColorIndex bucketOf;
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
-        auto [it, fresh] = bucketOf.try_emplace(colors[i].Packed(), static_cast<int>(buckets.size()));
+        const auto [bucket, fresh] = bucketOf.Find(colors[i], buckets.size());
+        const int k = static_cast<int>(bucket);
         if (fresh) {
-            const int k = it->second;
             buckets.emplace_back();
             AssetGroup g;
             g.name = k <= 0 ? "color" : "color" + std::to_string(k);
@@ -139,7 +163,6 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
             g.lodMaterial = std::min(k, std::max(1, settings.lodMaterials) - 1);
             model.groups.push_back(std::move(g));
         }
-        const int k = it->second;
         Bucket& b = buckets[static_cast<std::size_t>(k)];
         if (sampled.cubes[i].bottom) {
             model.coloredBotCubeIndex.push_back({k, static_cast<int>(b.bottom.size())});
@@ -157,11 +180,12 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
         const Bucket& b = buckets[k];
         g.cubes.reserve(b.bottom.size() + b.normal.size());
         g.listCubeRemains.reserve(b.handOver.size());
+        // Every cube of the group has its colour, the same 8-bit value.
         for (std::size_t i : b.bottom) {
-            g.cubes.push_back(MakeCube(sampled.cubes[i], colors[i], static_cast<int>(k)));
+            g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k)));
         }
         for (std::size_t i : b.normal) {
-            g.cubes.push_back(MakeCube(sampled.cubes[i], colors[i], static_cast<int>(k)));
+            g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k)));
         }
         for (const auto& [bottom, at] : b.handOver) {
             g.listCubeRemains.push_back(static_cast<int>(bottom ? at : b.bottom.size() + at));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Format.h"
 #include "voxelizer/CubeReachability.h"
@@ -101,7 +102,7 @@ private:
         if (c.colorIndex != static_cast<int>(gi)) {
             Fail("group {0} cube {1} has colour index {2}", gi, ci, c.colorIndex);
         }
-        if (!Quantised(c.color)) {
+        if (!CubeColourQuantised(c.color)) {
             Fail("group {0} cube {1} colour {2} is not 8-bit quantised", gi, ci, c.color);
         }
         if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.position.z)) {
@@ -126,8 +127,23 @@ private:
         }
     }
 
+    // A group's cubes nearly always share one colour, and the test rounds each channel
+    // through the maths library: the last colour found quantised is not tested again (colours
+    // that compare equal test alike, signed zeros included).
+    bool CubeColourQuantised(const engine::Color& c) {
+        if (lastQuantised_ && c == *lastQuantised_) {
+            return true;
+        }
+        if (!Quantised(c)) {
+            return false;
+        }
+        lastQuantised_ = c;
+        return true;
+    }
+
     const ModelAsset& m_;
     std::vector<std::string> problems_;
+    std::optional<engine::Color> lastQuantised_;
 };
 
 }  // namespace
