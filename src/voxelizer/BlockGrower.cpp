@@ -42,10 +42,10 @@ Vec3 High(const std::vector<Vec3>& points) {
 
 class Neighbourhood {
 public:
-    Neighbourhood(std::vector<Vec3> positions, float cubeSize)
+    Neighbourhood(const std::vector<Vec3>& positions, float cubeSize)
         // Cells 1.5 cubes wide: a query reaches 1.5 cubes each way, so it looks at two or
         // three cells along each axis, each holding a few cubes.
-        : positions_(std::move(positions)),
+        : positions_(positions),
           size_(cubeSize),
           half_(Lanes{cubeSize / 2, cubeSize / 2, cubeSize / 2, cubeSize / 2}),
           reach_(cubeSize * cubeSize),
@@ -110,7 +110,7 @@ private:
         }
     }
 
-    std::vector<Vec3> positions_;
+    const std::vector<Vec3>& positions_;
     float size_;
     Lanes half_;
     float reach_;  // squared
@@ -253,7 +253,12 @@ std::vector<AssetBlock> BlockGrower::Grow(std::size_t count, const Overlaps& ove
 }
 
 void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
-    Neighbourhood near(Positions(group.cubes), cubeSize);
+    Grow(group, Positions(group.cubes), cubeSize, blockCount);
+}
+
+void BlockGrower::Grow(AssetGroup& group, const std::vector<Vec3>& positions, float cubeSize,
+                       int& blockCount) {
+    Neighbourhood near(positions, cubeSize);
     std::vector<int> blockOf;
     group.blocks = GrowBlocks(
         group.cubes.size(), [&near](int cube) { return near.Overlapping(cube); }, blockCount, blockOf);

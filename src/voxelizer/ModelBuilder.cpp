@@ -107,10 +107,10 @@ std::vector<Rgba8> ModelBuilder::FitColors(const SampledModel& sampled, const Bu
 
 namespace {
 
+// A group's sampled cubes (by index) in the order they join it: bottom cubes first.
 struct Bucket {
-    std::vector<std::size_t> bottom;  // sampled cube indices, in joining order
-    std::vector<std::size_t> normal;
-    std::vector<std::pair<bool, std::size_t>> handOver;  // (bottom?, position in its list)
+    std::vector<std::uint32_t> bottom;
+    std::vector<std::uint32_t> normal;
 };
 
 // Takes the sampled cube's face list: each cube is made once, and a million cubes' lists
@@ -164,35 +164,38 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
             model.groups.push_back(std::move(g));
         }
         Bucket& b = buckets[static_cast<std::size_t>(k)];
+        // Until every bottom cube is known, listCubeRemains holds a normal cube as the
+        // complement of its place among the normal ones.
+        std::vector<int>& remains = model.groups[static_cast<std::size_t>(k)].listCubeRemains;
         if (sampled.cubes[i].bottom) {
             model.coloredBotCubeIndex.push_back({k, static_cast<int>(b.bottom.size())});
-            b.handOver.emplace_back(true, b.bottom.size());
-            b.bottom.push_back(i);
+            remains.push_back(static_cast<int>(b.bottom.size()));
+            b.bottom.push_back(static_cast<std::uint32_t>(i));
         } else {
-            b.handOver.emplace_back(false, b.normal.size());
-            b.normal.push_back(i);
+            remains.push_back(~static_cast<int>(b.normal.size()));
+            b.normal.push_back(static_cast<std::uint32_t>(i));
         }
     }
 
     int blockCount = 0;
+    std::vector<Vec3> positions;
     for (std::size_t k = 0; k < buckets.size(); ++k) {
         AssetGroup& g = model.groups[k];
         const Bucket& b = buckets[k];
+        const auto bottoms = static_cast<int>(b.bottom.size());
+        for (int& at : g.listCubeRemains) {
+            at = at >= 0 ? at : bottoms + ~at;
+        }
         g.cubes.reserve(b.bottom.size() + b.normal.size());
-        g.listCubeRemains.reserve(b.handOver.size());
+        positions.clear();
         // Every cube of the group has its colour, the same 8-bit value.
-        for (std::size_t i : b.bottom) {
-            g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k)));
+        for (const std::vector<std::uint32_t>* list : {&b.bottom, &b.normal}) {
+            for (std::uint32_t i : *list) {
+                positions.push_back(sampled.cubes[i].position);
+                g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k)));
+            }
         }
-        for (std::size_t i : b.normal) {
-            g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k)));
-        }
-        for (const auto& [bottom, at] : b.handOver) {
-            g.listCubeRemains.push_back(static_cast<int>(bottom ? at : b.bottom.size() + at));
-        }
-    }
-    for (AssetGroup& g : model.groups) {
-        BlockGrower::Grow(g, model.cubeSize, blockCount);
+        BlockGrower::Grow(g, positions, model.cubeSize, blockCount);
     }
     r.groups = model.groups.size();
 
