@@ -75,7 +75,13 @@ private:
         }
         std::vector<int> listed(g.cubes.size(), 0);
         // Whether the block a cube names lists it: one pass over the lists, not a search of
-        // its block's list per cube (a block can hold most of a large model).
+        // its block's list per cube (a block can hold most of a large model). The lists name
+        // cubes in joining order, all over the group: the block each cube names is looked
+        // up in a copy a few bytes a cube, not in the cubes themselves.
+        std::vector<int> named(g.cubes.size());
+        for (std::size_t ci = 0; ci < g.cubes.size(); ++ci) {
+            named[ci] = g.cubes[ci].block;
+        }
         std::vector<bool> inOwnBlock(g.cubes.size(), false);
         for (std::size_t bi = 0; bi < g.blocks.size(); ++bi) {
             const AssetBlock& b = g.blocks[bi];
@@ -83,7 +89,7 @@ private:
                 if (c >= 0 && c < static_cast<int>(g.cubes.size())) {
                     const auto ci = static_cast<std::size_t>(c);
                     ++listed[ci];
-                    if (g.cubes[ci].block == static_cast<int>(bi)) {
+                    if (named[ci] == static_cast<int>(bi)) {
                         inOwnBlock[ci] = true;
                     }
                 } else {
