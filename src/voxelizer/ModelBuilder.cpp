@@ -115,13 +115,13 @@ struct Bucket {
 
 // Takes the sampled cube's face list: each cube is made once, and a million cubes' lists
 // copied would cost as many allocations again.
-AssetCube MakeCube(SampledCube& s, const engine::Color& color, int colorIndex) {
+AssetCube MakeCube(SampledCube& s, const engine::Color& color, int colorIndex, std::uint8_t keptFaces) {
     AssetCube c;
     c.position = s.position;
     c.color = color;
     c.colorIndex = colorIndex;
     c.visibleFace = NormalisedOrZero(s.visibleFace);
-    c.keptFaces = ModelBuilder::KeptFaces(s.visibleFaces);
+    c.keptFaces = keptFaces;
     c.visibleFaces = std::move(s.visibleFaces);
     return c;
 }
@@ -150,7 +150,11 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
 
     std::vector<Bucket> buckets;
     ColorIndex bucketOf;
+    // Each cube's face list is a block of its own on the heap, made in sampling order: read
+    // here, in that order, rather than group by group, all over the heap.
+    std::vector<std::uint8_t> kept(sampled.cubes.size());
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
+        kept[i] = KeptFaces(sampled.cubes[i].visibleFaces);
         const auto [bucket, fresh] = bucketOf.Find(colors[i], buckets.size());
         const int k = static_cast<int>(bucket);
         if (fresh) {
@@ -189,10 +193,16 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
         g.cubes.reserve(b.bottom.size() + b.normal.size());
         positions.clear();
         // Every cube of the group has its colour, the same 8-bit value.
+        // A group's cubes lie spread among the others': each is asked for a few cubes ahead.
+        constexpr std::size_t kAhead = 8;
         for (const std::vector<std::uint32_t>* list : {&b.bottom, &b.normal}) {
-            for (std::uint32_t i : *list) {
+            for (std::size_t j = 0; j < list->size(); ++j) {
+                if (j + kAhead < list->size()) {
+                    __builtin_prefetch(&sampled.cubes[(*list)[j + kAhead]]);
+                }
+                const std::uint32_t i = (*list)[j];
                 positions.push_back(sampled.cubes[i].position);
-                g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k)));
+                g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k), kept[i]));
             }
         }
         BlockGrower::Grow(g, positions, model.cubeSize, blockCount);
