@@ -16,7 +16,7 @@ namespace {
 
 using engine::Vec3;
 
-// Positions of a group's cubes, and the box around them.
+// A group's cube positions in child order, and the corners of the box around them.
 std::vector<Vec3> Positions(const std::vector<AssetCube>& cubes) {
     std::vector<Vec3> out;
     out.reserve(cubes.size());
@@ -177,10 +177,6 @@ private:
     std::vector<Block> blocks_;
     std::vector<int> next_;  // per cube: the next cube of its block
 };
-
-}  // namespace
-
-namespace {
 
 // `overlapping(cube)` gives the cubes around one, in child order.
 template <class Overlapping>

@@ -192,8 +192,8 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
         }
         g.cubes.reserve(b.bottom.size() + b.normal.size());
         positions.clear();
-        // Every cube of the group has its colour, the same 8-bit value.
-        // A group's cubes lie spread among the others': each is asked for a few cubes ahead.
+        // Every cube of the group has its colour, the same 8-bit value. Its cubes lie spread
+        // among the other groups' in sampling order: each is asked for a few cubes ahead.
         constexpr std::size_t kAhead = 8;
         for (const std::vector<std::uint32_t>* list : {&b.bottom, &b.normal}) {
             for (std::size_t j = 0; j < list->size(); ++j) {
