@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 
-#include "voxelizer/CellGrid.h"
+#include "voxelizer/PackedCellGrid.h"
 
 namespace Kelvane {
 
@@ -13,61 +16,106 @@ namespace {
 
 using engine::Vec3;
 
+// A group's cube positions in child order, and the corners of the box around them.
+std::vector<Vec3> Positions(const std::vector<AssetCube>& cubes) {
+    std::vector<Vec3> out;
+    out.reserve(cubes.size());
+    for (const AssetCube& c : cubes) {
+        out.push_back(c.position);
+    }
+    return out;
+}
+Vec3 Low(const std::vector<Vec3>& points) {
+    Vec3 lo = points.empty() ? Vec3{0.0f} : points.front();
+    for (const Vec3& p : points) {
+        lo = glm::min(lo, p);
+    }
+    return lo;
+}
+Vec3 High(const std::vector<Vec3>& points) {
+    Vec3 hi = points.empty() ? Vec3{0.0f} : points.front();
+    for (const Vec3& p : points) {
+        hi = glm::max(hi, p);
+    }
+    return hi;
+}
+
 class Neighbourhood {
 public:
-    Neighbourhood(const std::vector<AssetCube>& cubes, float cubeSize)
+    Neighbourhood(const std::vector<Vec3>& positions, float cubeSize)
         // Cells 1.5 cubes wide: a query reaches 1.5 cubes each way, so it looks at two or
         // three cells along each axis, each holding a few cubes.
-        : cubes_(cubes), size_(cubeSize), cells_(Low(cubes), High(cubes), cubeSize * 1.5f) {
-        cells_.Reserve(cubes.size());
-        for (std::size_t i = 0; i < cubes.size(); ++i) {
-            cells_.Add(static_cast<int>(i), cubes[i].position);
-        }
-    }
+        : positions_(positions),
+          size_(cubeSize),
+          half_(Lanes{cubeSize / 2, cubeSize / 2, cubeSize / 2, cubeSize / 2}),
+          reach_(cubeSize * cubeSize),
+          cells_(Low(positions_), High(positions_), cubeSize * 1.5f, positions_) {}
 
     // Cubes whose box (edge = cube size) overlaps the sphere of radius cube size around cube
-    // i, in child order, into `out`.
-    void Overlapping(int i, std::vector<int>& out) const {
-        const Vec3& p = cubes_[static_cast<std::size_t>(i)].position;
+    // i, in child order.
+    std::span<const int> Overlapping(int i) {
+        const Vec3 p = positions_[static_cast<std::size_t>(i)];
         const Vec3 reach(size_ * 1.5f);
-        out.clear();
-        cells_.ForEachIn(p - reach, p + reach, [&](int j, Vec3 position) {
-            if (Touches(p, position)) {
-                out.push_back(j);
+        const Lanes centre{p.x, p.y, p.z, 0.0f};
+        std::size_t n = 0;
+        cells_.ForEachRunIn(p - reach, p + reach, [&](const Point* at, const Point* end) {
+            const std::size_t most = n + static_cast<std::size_t>(end - at);
+            if (most > found_.size()) {
+                found_.resize(std::max(most, 2 * found_.size()));
+            }
+            // Every candidate is written and only those that touch are kept: which ones do
+            // is a coin toss to the branch predictor.
+            int* out = found_.data();
+            for (; at != end; ++at) {
+                out[n] = at->id;
+                n += Touches(centre, *at) ? 1 : 0;
             }
         });
-        std::sort(out.begin(), out.end());  // each cube lies in one cell: no repeats
+        SortFew(found_.data(), n);
+        return {found_.data(), n};
     }
 
 private:
-    static Vec3 Low(const std::vector<AssetCube>& cubes) {
-        Vec3 lo = cubes.empty() ? Vec3{0.0f} : cubes.front().position;
-        for (const AssetCube& c : cubes) {
-            lo = glm::min(lo, c.position);
-        }
-        return lo;
+    using Point = PackedCellGrid::Point;
+    // The three axes at once, in four lanes; the fourth is kept zero.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+
+    // The distance from the centre to the box, squared, against the reach: per axis the gap
+    // beyond the box's half edge, or nothing when the centre lies within its slab (as
+    // std::max(0, gap), so a gap that is not a number counts as none). The sum is taken x, y,
+    // then z, as a scalar sum would.
+    bool Touches(Lanes centre, const Point& box) const {
+        Lanes q;
+        std::memcpy(&q, &box, sizeof q);
+        // The id shares the fourth lane; as a float it may be a denormal, slow to subtract.
+        q = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(q) & kXyz);
+        Lanes gap = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(centre - q) & kNoSign) - half_;
+        gap = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(gap) & (gap > Lanes{}));
+        const Lanes squared = gap * gap;
+        return squared[0] + squared[1] + squared[2] <= reach_;
     }
-    static Vec3 High(const std::vector<AssetCube>& cubes) {
-        Vec3 hi = cubes.empty() ? Vec3{0.0f} : cubes.front().position;
-        for (const AssetCube& c : cubes) {
-            hi = glm::max(hi, c.position);
+    static constexpr Mask kXyz{-1, -1, -1, 0};
+    static constexpr Mask kNoSign{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+
+    // Insertion sort: a query finds a dozen cubes or so, each cell's already in order.
+    static void SortFew(int* v, std::size_t n) {
+        for (std::size_t a = 1; a < n; ++a) {
+            const int x = v[a];
+            std::size_t b = a;
+            for (; b > 0 && v[b - 1] > x; --b) {
+                v[b] = v[b - 1];
+            }
+            v[b] = x;
         }
-        return hi;
     }
 
-    bool Touches(Vec3 centre, Vec3 box) const {
-        const float half = size_ / 2;
-        float d2 = 0;
-        for (int a = 0; a < 3; ++a) {
-            const float d = std::max(0.0f, std::abs(centre[a] - box[a]) - half);
-            d2 += d * d;
-        }
-        return d2 <= size_ * size_;
-    }
-
-    const std::vector<AssetCube>& cubes_;
+    const std::vector<Vec3>& positions_;
     float size_;
-    CellGrid cells_;
+    Lanes half_;
+    float reach_;  // squared
+    PackedCellGrid cells_;
+    std::vector<int> found_ = std::vector<int>(64);
 };
 
 // The blocks while they grow. A merge appends the merged block's cubes to the current one's,
@@ -130,10 +178,10 @@ private:
     std::vector<int> next_;  // per cube: the next cube of its block
 };
 
-}  // namespace
-
-std::vector<AssetBlock> BlockGrower::Grow(std::size_t count, const Overlaps& overlapping, int& blockCount,
-                                          std::vector<int>& blockOfCube) {
+// `overlapping(cube)` gives the cubes around one, in child order.
+template <class Overlapping>
+std::vector<AssetBlock> GrowBlocks(std::size_t count, Overlapping&& overlapping, int& blockCount,
+                                   std::vector<int>& blockOfCube) {
     Blocks blocks(count);
     std::vector<int> blockOf(count, -1);  // as opened; Resolve() gives the current one
     auto join = [&](int cube, int block) {
@@ -143,12 +191,11 @@ std::vector<AssetBlock> BlockGrower::Grow(std::size_t count, const Overlaps& ove
             blocks.Append(block, cube);
         }
     };
-    std::vector<int> around;
     for (std::size_t i = 0; i < count; ++i) {
         if (blockOf[i] >= 0) {
             continue;
         }
-        overlapping(static_cast<int>(i), around);
+        const std::span<const int> around = overlapping(static_cast<int>(i));
         int current = -1;
         for (int j : around) {
             const int of = blockOf[static_cast<std::size_t>(j)];
@@ -187,12 +234,30 @@ std::vector<AssetBlock> BlockGrower::Grow(std::size_t count, const Overlaps& ove
     return out;
 }
 
+}  // namespace
+
+std::vector<AssetBlock> BlockGrower::Grow(std::size_t count, const Overlaps& overlapping, int& blockCount,
+                                          std::vector<int>& blockOfCube) {
+    std::vector<int> around;
+    return GrowBlocks(
+        count,
+        [&](int cube) {
+            overlapping(cube, around);
+            return std::span<const int>(around);
+        },
+        blockCount, blockOfCube);
+}
+
 void BlockGrower::Grow(AssetGroup& group, float cubeSize, int& blockCount) {
-    const Neighbourhood near(group.cubes, cubeSize);
+    Grow(group, Positions(group.cubes), cubeSize, blockCount);
+}
+
+void BlockGrower::Grow(AssetGroup& group, const std::vector<Vec3>& positions, float cubeSize,
+                       int& blockCount) {
+    Neighbourhood near(positions, cubeSize);
     std::vector<int> blockOf;
-    group.blocks = Grow(
-        group.cubes.size(), [&near](int cube, std::vector<int>& out) { near.Overlapping(cube, out); },
-        blockCount, blockOf);
+    group.blocks = GrowBlocks(
+        group.cubes.size(), [&near](int cube) { return near.Overlapping(cube); }, blockCount, blockOf);
     for (std::size_t c = 0; c < group.cubes.size(); ++c) {
         group.cubes[c].block = blockOf[c];
     }

@@ -20,6 +20,9 @@ public:
 
     // Fills the group's blocks and each cube's block; `blockCount` runs on across groups.
     static void Grow(AssetGroup& group, float cubeSize, int& blockCount);
+    // The same, given the group's cube positions in child order.
+    static void Grow(AssetGroup& group, const std::vector<engine::Vec3>& positions, float cubeSize,
+                     int& blockCount);
     // The same growth over `cubes` cubes whose neighbours `overlapping` finds: the blocks in
     // the order they opened, and each cube's block among them.
     static std::vector<AssetBlock> Grow(std::size_t cubes, const Overlaps& overlapping, int& blockCount,

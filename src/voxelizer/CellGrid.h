@@ -4,12 +4,13 @@
 // of bricks: memory follows the points, and queries made in sweep order, one beside the
 // last, find their cells in memory already at hand (a hash of cells scatters them, and a
 // million cubes' queries then wait on memory most of the time). Points beyond the box are
-// kept in its border cells, where queries beyond it look too.
+// kept in its border cells, where queries beyond it look too (CellAxes).
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "voxelizer/CellAxes.h"
 
 namespace Kelvane {
 
@@ -72,14 +73,7 @@ private:
     static constexpr int kBrick = 4;  // BrickOf and InBrick shift and mask by it
     static constexpr int kBrickCells = kBrick * kBrick * kBrick;
 
-    int CellOf(engine::Vec3 p, int axis) const {
-        const float t = (p[axis] - lo_[axis]) * perCell_;
-        if (!(t >= 0.0f)) {
-            return 0;  // below the box, or not a number
-        }
-        const int last = cells_[static_cast<std::size_t>(axis)] - 1;
-        return t >= static_cast<float>(last) ? last : static_cast<int>(t);
-    }
+    int CellOf(engine::Vec3 p, int axis) const { return axes_.CellOf(p, axis); }
     // Cell coordinates are never negative.
     std::size_t BrickOf(int x, int y, int z) const {
         return (static_cast<std::size_t>(y >> 2) * static_cast<std::size_t>(bricks_[2]) +
@@ -95,9 +89,7 @@ private:
         return brick < 0 ? -1 : heads_[static_cast<std::size_t>(brick) * kBrickCells + InBrick(x, y, z)];
     }
 
-    engine::Vec3 lo_;
-    float perCell_;  // cells per unit of length
-    std::array<int, 3> cells_;
+    CellAxes axes_;
     std::array<int, 3> bricks_;
     std::vector<int> table_;  // per brick: its number among the made ones, -1 if none
     std::vector<int> heads_;  // per cell of the made bricks: its latest point, -1 if none

@@ -50,6 +50,16 @@ public:
         Put(s.data(), s.size());
     }
     void Raw(const char* s, std::size_t n) { Put(s, n); }
+    // Room for `n` more bytes, written through the pointer returned; Commit(end) then takes
+    // them. A value at a time through Put() reloads the cursor after every byte stored (the
+    // bytes may alias it), which is most of the time of a cube's twenty values.
+    std::uint8_t* Room(std::size_t n) {
+        if (at_ + n > capacity_) {
+            Make(n);
+        }
+        return bytes_.get() + at_;
+    }
+    void Commit(const std::uint8_t* end) { at_ = static_cast<std::size_t>(end - bytes_.get()); }
     void Flush() {
         if (writer_ != nullptr && at_ > 0) {
             (*writer_)(bytes_.get(), at_);
@@ -86,17 +96,40 @@ private:
     const engine::FileSystem::PieceWriter* writer_;
 };
 
+// Little-endian stores at a cursor, as Out's own values are written.
+std::uint8_t* Le(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+    return p + 4;
+}
+std::uint8_t* Le(std::uint8_t* p, float v) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, 4);
+    return Le(p, u);
+}
+std::uint8_t* Le(std::uint8_t* p, const engine::Vec3& v) {
+    return Le(Le(Le(p, v.x), v.y), v.z);
+}
+
+// A cube's bytes before its face list: position, colour, colour index, visible face, count.
+constexpr std::size_t kCubeHead = 12 + 16 + 4 + 12 + 4;
+constexpr std::size_t kCubeTail = 1 + 4;  // kept faces, block
+
 void WriteCube(Out& out, const AssetCube& c) {
-    out.Vec(c.position);
-    out.Colour(c.color);
-    out.I32(c.colorIndex);
-    out.Vec(c.visibleFace);
-    out.Count(c.visibleFaces.size());
+    std::uint8_t* p = out.Room(kCubeHead + 12 * c.visibleFaces.size() + kCubeTail);
+    p = Le(p, c.position);
+    p = Le(Le(Le(Le(p, c.color.r), c.color.g), c.color.b), c.color.a);
+    p = Le(p, static_cast<std::uint32_t>(c.colorIndex));
+    p = Le(p, c.visibleFace);
+    p = Le(p, static_cast<std::uint32_t>(c.visibleFaces.size()));
     for (const engine::Vec3& f : c.visibleFaces) {
-        out.Vec(f);
+        p = Le(p, f);
     }
-    out.U8(c.keptFaces);
-    out.I32(c.block);
+    *p++ = c.keptFaces;
+    p = Le(p, static_cast<std::uint32_t>(c.block));
+    out.Commit(p);
 }
 
 void WriteGroup(Out& out, const AssetGroup& g) {
@@ -109,8 +142,14 @@ void WriteGroup(Out& out, const AssetGroup& g) {
         out.F32(h);
     }
     out.Count(g.cubes.size());
-    for (const AssetCube& c : g.cubes) {
-        WriteCube(out, c);
+    // Each cube's face list is a block of its own on the heap, made while sampling, in an
+    // order the group's does not follow: the lists a few cubes on are asked for ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < g.cubes.size(); ++i) {
+        if (i + kAhead < g.cubes.size()) {
+            __builtin_prefetch(g.cubes[i + kAhead].visibleFaces.data());
+        }
+        WriteCube(out, g.cubes[i]);
     }
     out.Count(g.listCubeRemains.size());
     for (int i : g.listCubeRemains) {

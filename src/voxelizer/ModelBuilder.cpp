@@ -37,6 +37,30 @@ std::uint8_t QuadsShowing(const Vec3& face) {
     return mask;
 }
 
+// Numbers colours in the order they first appear. Cubes come in runs of one colour, so the
+// last colour found is checked before the table.
+class ColorIndex {
+public:
+    // The colour's number, and whether it is new (then it gets `next`).
+    std::pair<std::size_t, bool> Find(Rgba8 color, std::size_t next) {
+        const std::uint32_t key = color.Packed();
+        if (any_ && key == lastKey_) {
+            return {lastNumber_, false};
+        }
+        const auto [at, fresh] = numbers_.try_emplace(key, next);
+        any_ = true;
+        lastKey_ = key;
+        lastNumber_ = at->second;
+        return {lastNumber_, fresh};
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::size_t> numbers_;
+    bool any_ = false;
+    std::uint32_t lastKey_ = 0;
+    std::size_t lastNumber_ = 0;
+};
+
 }  // namespace
 
 std::uint8_t ModelBuilder::KeptFaces(const std::vector<Vec3>& faces) {
@@ -52,15 +76,15 @@ std::vector<Rgba8> ModelBuilder::FitColors(const SampledModel& sampled, const Bu
     std::vector<Rgba8> distinct;
     std::vector<std::size_t> counts;
     std::vector<std::size_t> colorOf(sampled.cubes.size());
-    std::unordered_map<std::uint32_t, std::size_t> index;
+    ColorIndex index;
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
-        auto [it, fresh] = index.try_emplace(sampled.cubes[i].color.Packed(), distinct.size());
+        const auto [at, fresh] = index.Find(sampled.cubes[i].color, distinct.size());
         if (fresh) {
             distinct.push_back(sampled.cubes[i].color);
             counts.push_back(0);
         }
-        ++counts[it->second];
-        colorOf[i] = it->second;
+        ++counts[at];
+        colorOf[i] = at;
     }
     report.sampledColors = distinct.size();
     std::size_t limit = static_cast<std::size_t>(std::max(1, settings.numberMaterials));
@@ -83,21 +107,21 @@ std::vector<Rgba8> ModelBuilder::FitColors(const SampledModel& sampled, const Bu
 
 namespace {
 
+// A group's sampled cubes (by index) in the order they join it: bottom cubes first.
 struct Bucket {
-    std::vector<std::size_t> bottom;  // sampled cube indices, in joining order
-    std::vector<std::size_t> normal;
-    std::vector<std::pair<bool, std::size_t>> handOver;  // (bottom?, position in its list)
+    std::vector<std::uint32_t> bottom;
+    std::vector<std::uint32_t> normal;
 };
 
 // Takes the sampled cube's face list: each cube is made once, and a million cubes' lists
 // copied would cost as many allocations again.
-AssetCube MakeCube(SampledCube& s, Rgba8 color, int colorIndex) {
+AssetCube MakeCube(SampledCube& s, const engine::Color& color, int colorIndex, std::uint8_t keptFaces) {
     AssetCube c;
     c.position = s.position;
-    c.color = color.ToColor();
+    c.color = color;
     c.colorIndex = colorIndex;
     c.visibleFace = NormalisedOrZero(s.visibleFace);
-    c.keptFaces = ModelBuilder::KeptFaces(s.visibleFaces);
+    c.keptFaces = keptFaces;
     c.visibleFaces = std::move(s.visibleFaces);
     return c;
 }
@@ -125,11 +149,15 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
     model.sizeZ = sampled.sizeZ;
 
     std::vector<Bucket> buckets;
-    std::unordered_map<std::uint32_t, int> bucketOf;
+    ColorIndex bucketOf;
+    // Each cube's face list is a block of its own on the heap, made in sampling order: read
+    // here, in that order, rather than group by group, all over the heap.
+    std::vector<std::uint8_t> kept(sampled.cubes.size());
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
-        auto [it, fresh] = bucketOf.try_emplace(colors[i].Packed(), static_cast<int>(buckets.size()));
+        kept[i] = KeptFaces(sampled.cubes[i].visibleFaces);
+        const auto [bucket, fresh] = bucketOf.Find(colors[i], buckets.size());
+        const int k = static_cast<int>(bucket);
         if (fresh) {
-            const int k = it->second;
             buckets.emplace_back();
             AssetGroup g;
             g.name = k <= 0 ? "color" : "color" + std::to_string(k);
@@ -139,36 +167,45 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
             g.lodMaterial = std::min(k, std::max(1, settings.lodMaterials) - 1);
             model.groups.push_back(std::move(g));
         }
-        const int k = it->second;
         Bucket& b = buckets[static_cast<std::size_t>(k)];
+        // Until every bottom cube is known, listCubeRemains holds a normal cube as the
+        // complement of its place among the normal ones.
+        std::vector<int>& remains = model.groups[static_cast<std::size_t>(k)].listCubeRemains;
         if (sampled.cubes[i].bottom) {
             model.coloredBotCubeIndex.push_back({k, static_cast<int>(b.bottom.size())});
-            b.handOver.emplace_back(true, b.bottom.size());
-            b.bottom.push_back(i);
+            remains.push_back(static_cast<int>(b.bottom.size()));
+            b.bottom.push_back(static_cast<std::uint32_t>(i));
         } else {
-            b.handOver.emplace_back(false, b.normal.size());
-            b.normal.push_back(i);
+            remains.push_back(~static_cast<int>(b.normal.size()));
+            b.normal.push_back(static_cast<std::uint32_t>(i));
         }
     }
 
     int blockCount = 0;
+    std::vector<Vec3> positions;
     for (std::size_t k = 0; k < buckets.size(); ++k) {
         AssetGroup& g = model.groups[k];
         const Bucket& b = buckets[k];
+        const auto bottoms = static_cast<int>(b.bottom.size());
+        for (int& at : g.listCubeRemains) {
+            at = at >= 0 ? at : bottoms + ~at;
+        }
         g.cubes.reserve(b.bottom.size() + b.normal.size());
-        g.listCubeRemains.reserve(b.handOver.size());
-        for (std::size_t i : b.bottom) {
-            g.cubes.push_back(MakeCube(sampled.cubes[i], colors[i], static_cast<int>(k)));
+        positions.clear();
+        // Every cube of the group has its colour, the same 8-bit value. Its cubes lie spread
+        // among the other groups' in sampling order: each is asked for a few cubes ahead.
+        constexpr std::size_t kAhead = 8;
+        for (const std::vector<std::uint32_t>* list : {&b.bottom, &b.normal}) {
+            for (std::size_t j = 0; j < list->size(); ++j) {
+                if (j + kAhead < list->size()) {
+                    __builtin_prefetch(&sampled.cubes[(*list)[j + kAhead]]);
+                }
+                const std::uint32_t i = (*list)[j];
+                positions.push_back(sampled.cubes[i].position);
+                g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k), kept[i]));
+            }
         }
-        for (std::size_t i : b.normal) {
-            g.cubes.push_back(MakeCube(sampled.cubes[i], colors[i], static_cast<int>(k)));
-        }
-        for (const auto& [bottom, at] : b.handOver) {
-            g.listCubeRemains.push_back(static_cast<int>(bottom ? at : b.bottom.size() + at));
-        }
-    }
-    for (AssetGroup& g : model.groups) {
-        BlockGrower::Grow(g, model.cubeSize, blockCount);
+        BlockGrower::Grow(g, positions, model.cubeSize, blockCount);
     }
     r.groups = model.groups.size();
 

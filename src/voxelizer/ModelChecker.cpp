@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Format.h"
 #include "voxelizer/CubeReachability.h"
@@ -74,7 +75,13 @@ private:
         }
         std::vector<int> listed(g.cubes.size(), 0);
         // Whether the block a cube names lists it: one pass over the lists, not a search of
-        // its block's list per cube (a block can hold most of a large model).
+        // its block's list per cube (a block can hold most of a large model). The lists name
+        // cubes in joining order, all over the group: the block each cube names is looked
+        // up in a copy a few bytes a cube, not in the cubes themselves.
+        std::vector<int> named(g.cubes.size());
+        for (std::size_t ci = 0; ci < g.cubes.size(); ++ci) {
+            named[ci] = g.cubes[ci].block;
+        }
         std::vector<bool> inOwnBlock(g.cubes.size(), false);
         for (std::size_t bi = 0; bi < g.blocks.size(); ++bi) {
             const AssetBlock& b = g.blocks[bi];
@@ -82,7 +89,7 @@ private:
                 if (c >= 0 && c < static_cast<int>(g.cubes.size())) {
                     const auto ci = static_cast<std::size_t>(c);
                     ++listed[ci];
-                    if (g.cubes[ci].block == static_cast<int>(bi)) {
+                    if (named[ci] == static_cast<int>(bi)) {
                         inOwnBlock[ci] = true;
                     }
                 } else {
@@ -101,7 +108,7 @@ private:
         if (c.colorIndex != static_cast<int>(gi)) {
             Fail("group {0} cube {1} has colour index {2}", gi, ci, c.colorIndex);
         }
-        if (!Quantised(c.color)) {
+        if (!CubeColourQuantised(c.color)) {
             Fail("group {0} cube {1} colour {2} is not 8-bit quantised", gi, ci, c.color);
         }
         if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.position.z)) {
@@ -126,8 +133,23 @@ private:
         }
     }
 
+    // A group's cubes nearly always share one colour, and the test rounds each channel
+    // through the maths library: the last colour found quantised is not tested again (colours
+    // that compare equal test alike, signed zeros included).
+    bool CubeColourQuantised(const engine::Color& c) {
+        if (lastQuantised_ && c == *lastQuantised_) {
+            return true;
+        }
+        if (!Quantised(c)) {
+            return false;
+        }
+        lastQuantised_ = c;
+        return true;
+    }
+
     const ModelAsset& m_;
     std::vector<std::string> problems_;
+    std::optional<engine::Color> lastQuantised_;
 };
 
 }  // namespace

@@ -143,6 +143,15 @@ TEST(ModelAsset, CheckNamesEachBrokenInvariant) {
         {[](ModelAsset& m) { m.groups[1].colorIndex = 0; }, "group 1 (color1) has colour index 0"},
         {[](ModelAsset& m) { m.groups[0].cubes[3].colorIndex = 2; }, "group 0 cube 3 has colour index 2"},
         {[](ModelAsset& m) { m.groups[0].cubes[0].color.r = 0.3f; }, "not 8-bit quantised"},
+        // After cubes of the group's own colour.
+        {[](ModelAsset& m) { m.groups[0].cubes[2].color.g += 0.001f; }, "group 0 cube 2 colour"},
+        {[](ModelAsset& m) {
+             AssetGroup& g = m.groups[0];
+             const int moved = g.blocks[0].cubeInBlock.back();
+             g.blocks[0].cubeInBlock.pop_back();
+             g.blocks.push_back({"block99", {moved}});
+         },
+         "which does not list it"},
         {[](ModelAsset& m) { m.groups[0].cubes[1].keptFaces = 0; }, "group 0 cube 1 keeps no face quad"},
         {[](ModelAsset& m) { m.groups[0].listCubeRemains[1] = m.groups[0].listCubeRemains[0]; },
          "in listCubeRemains 2 times"},

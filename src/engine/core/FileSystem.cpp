@@ -243,6 +243,18 @@ int WriteAll(int fd, const char* bytes, std::size_t size) {
     return 0;
 }
 
+// Starts the disk writing the bytes just written while the next are made, so that the flush
+// before the rename has little left to wait for. Only a hint: the flush still waits for all.
+void StartWriteBack(int fd, std::size_t from, std::size_t size) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    ::sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)from;
+    (void)size;
+#endif
+}
+
 // Flushes and closes `fd`, keeping the first error: 0, or the errno of the call that failed.
 int FlushAndClose(int fd, int error) {
     if (error == 0 && ::fsync(fd) != 0) {
@@ -275,9 +287,12 @@ bool FileSystem::WriteAtomic(const std::string& path, const std::function<void(c
     }
     // Each step keeps its own error: a later call may change errno on success.
     int error = 0;
-    produce([fd, &error](const void* piece, std::size_t size) {
+    std::size_t written = 0;
+    produce([fd, &error, &written](const void* piece, std::size_t size) {
         if (error == 0) {
             error = WriteAll(fd, static_cast<const char*>(piece), size);
+            StartWriteBack(fd, written, size);
+            written += size;
         }
         return error == 0;
     });
