@@ -11,6 +11,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "modelgen/VoxelMesh.h"
 #include "voxelizer/BoxShell.h"
 #include "voxelizer/Converter.h"
 #include "voxelizer/ModelAsset.h"
@@ -40,41 +41,21 @@ fs::path Sphere() {
 // Grid rays meet faces behind the outer ones, so the sampler's inside test and its bottom
 // probes run on most hits, as they do on such models and never on a smooth mesh.
 SourceMesh SeparateVoxelShell() {
-    const engine::MeshPtr cube = engine::Mesh::Cube();
-    SourceMesh out;
-    for (int m = 0; m < 8; ++m) {
-        out.materials.push_back(
-            {"voxel", nullptr, engine::Color::FromBytes(static_cast<std::uint8_t>(30 * m), 200, 90), false});
-    }
+    std::vector<modelgen::Voxel> shell;
     for (int x = 0; x < 48; ++x) {
         for (int y = 0; y < 48; ++y) {
             for (int z = 0; z < 48; ++z) {
                 const double d =
                     std::sqrt((x - 23.5) * (x - 23.5) + (y - 23.5) * (y - 23.5) + (z - 23.5) * (z - 23.5));
-                if (d > 24.0 || d < 22.0) {
-                    continue;
-                }
-                const auto material = static_cast<std::uint32_t>((x / 6 + z / 6) % 8);
-                const engine::Vec3 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                                          static_cast<float>(z) + 0.5f};
-                // The engine's unit cube lists its faces in face-quad order, four corners each.
-                for (std::size_t f = 0; f < kFaceQuads.size(); ++f) {
-                    const auto base = static_cast<std::uint32_t>(out.mesh.positions.size());
-                    for (std::size_t c = 0; c < 4; ++c) {
-                        out.mesh.positions.push_back(centre + cube->positions[4 * f + c]);
-                        out.mesh.uvs.push_back(cube->uvs[4 * f + c]);
-                    }
-                    for (std::size_t c = 0; c < 6; ++c) {
-                        out.mesh.indices.push_back(base + cube->indices[6 * f + c] -
-                                                   static_cast<std::uint32_t>(4 * f));
-                    }
-                    out.triangleMaterial.push_back(material);
-                    out.triangleMaterial.push_back(material);
+                if (d <= 24.0 && d >= 22.0) {
+                    const int m = (x / 6 + z / 6) % 8;
+                    shell.push_back(
+                        {x, y, z, engine::Color::FromBytes(static_cast<std::uint8_t>(30 * m), 200, 90)});
                 }
             }
         }
     }
-    return out;
+    return modelgen::VoxelMesh(shell, 1.0f, engine::Vec3{0.0f}, true);
 }
 
 // A sphere shell of voxels 256 across in eight colours.

@@ -11,9 +11,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "modelgen/VoxelMesh.h"
 #include "voxelizer/ModelAsset.h"
 #include "voxelizer/TriangleBox.h"
-#include "voxelizer/VoxelMesh.h"
 #include "voxelizer/VoxelSampler.h"
 
 namespace Kelvane {
@@ -285,7 +285,7 @@ TEST(GridSampler, ATexturedFaceIsSampledAtThePointNearestToEachCellCentre) {
 
 TEST(GridSampler, AVoxelShapedMeshGivesTheCubesOfItsVoxelFile) {
     // An L of two colours with a notch and a voxel standing apart on a corner.
-    std::vector<test::Voxel> voxels;
+    std::vector<modelgen::Voxel> voxels;
     const Color a = Color::FromBytes(200, 40, 40);
     const Color b = Color::FromBytes(40, 40, 200);
     for (int i = 0; i < 5; ++i) {
@@ -301,7 +301,7 @@ TEST(GridSampler, AVoxelShapedMeshGivesTheCubesOfItsVoxelFile) {
     VoxScene scene;
     scene.palette[1] = Rgba8::Quantise(a);
     scene.palette[2] = Rgba8::Quantise(b);
-    for (const test::Voxel& v : voxels) {
+    for (const modelgen::Voxel& v : voxels) {
         scene.voxels.push_back({v.i, v.k, v.j, static_cast<std::uint8_t>(v.color == a ? 1 : 2)});
     }
     std::string error;
@@ -310,7 +310,7 @@ TEST(GridSampler, AVoxelShapedMeshGivesTheCubesOfItsVoxelFile) {
     for (bool separate : {false, true}) {
         SCOPED_TRACE(separate ? "every voxel a closed cube" : "one closed surface");
         const SampledModel m =
-            GridOrFail(test::VoxelMesh(voxels, 0.1f, {0.37f, -1.2f, 2.0f}, separate), 0.1f);
+            GridOrFail(modelgen::VoxelMesh(voxels, 0.1f, {0.37f, -1.2f, 2.0f}, separate), 0.1f);
         ASSERT_EQ(m.cubes.size(), fromFile->cubes.size());
         EXPECT_NEAR(m.cubeSize, fromFile->cubeSize, 1e-6f);
         for (std::size_t i = 0; i < m.cubes.size(); ++i) {

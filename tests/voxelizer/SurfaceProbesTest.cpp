@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "voxelizer/VoxelMesh.h"
+#include "modelgen/VoxelMesh.h"
 
 namespace Kelvane {
 namespace {
@@ -59,15 +59,15 @@ struct OneByOne {
 // closed cavity and a tunnel through it; optionally two voxels of a cut-out material that
 // rays pass through.
 SourceMesh Fixture(bool cutouts) {
-    std::vector<test::Voxel> voxels;
-    for (const test::Voxel& v : test::Block(5, 4, 5)) {
+    std::vector<modelgen::Voxel> voxels;
+    for (const modelgen::Voxel& v : modelgen::Block(5, 4, 5)) {
         const bool cavity = v.i == 2 && v.j == 1 && v.k == 2;
         const bool tunnel = v.j == 2 && v.k == 3;
         if (!cavity && !tunnel) {
             voxels.push_back(v);
         }
     }
-    SourceMesh mesh = test::VoxelMesh(voxels, kEdge, Vec3{0.0f}, true);
+    SourceMesh mesh = modelgen::VoxelMesh(voxels, kEdge, Vec3{0.0f}, true);
     if (cutouts) {
         for (std::size_t m : {std::size_t{3}, std::size_t{40}}) {
             mesh.materials[m].alphaMode = AlphaMode::Mask;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "modelgen/VoxelMesh.h"
 #include "voxelizer/MeshImporter.h"
-#include "voxelizer/VoxelMesh.h"
 
 namespace Kelvane {
 namespace {
@@ -22,7 +22,7 @@ SampledModel SampleOrFail(const SourceMesh& mesh, const SamplerSettings& setting
 // One voxel centred on the origin whose six faces have six materials; the face the front
 // sweep meets (facing -z, the "back" quad) is textured.
 SourceMesh SingleCube() {
-    SourceMesh mesh = test::VoxelMesh({{0, 0, 0}}, 0.1f, Vec3{-0.05f});
+    SourceMesh mesh = modelgen::VoxelMesh({{0, 0, 0}}, 0.1f, Vec3{-0.05f});
     mesh.materials.clear();
     for (std::uint32_t f = 0; f < 6; ++f) {
         mesh.materials.push_back(
@@ -58,7 +58,8 @@ TEST(SurfaceSampler, SingleVoxelCubeIsOneCubeSeenFromAllSixSidesColouredByTheFro
 
 TEST(SurfaceSampler, NormalMeshSkipsTheInsideTestAndKeepsEveryFrontHit) {
     // Separate closed cubes have inner faces; every front hit of a normal mesh becomes a cube.
-    const SourceMesh mesh = test::VoxelMesh(test::Block(3, 3, 3), 0.1f, Vec3{-0.15f, 0.0f, -0.15f}, true);
+    const SourceMesh mesh =
+        modelgen::VoxelMesh(modelgen::Block(3, 3, 3), 0.1f, Vec3{-0.15f, 0.0f, -0.15f}, true);
     SamplerSettings normal;
     normal.isNormalMesh = true;
     auto fromFront = [](const SampledModel& m) {
@@ -80,7 +81,7 @@ TEST(SurfaceSampler, NormalMeshSkipsTheInsideTestAndKeepsEveryFrontHit) {
 }
 
 TEST(SurfaceSampler, OnlyTheUndersideCubeEnclosedOnFiveSidesIsMarkedForAssistedPainting) {
-    const SourceMesh mesh = test::VoxelMesh(test::Block(3, 2, 3), 0.1f, Vec3{-0.15f, 0.0f, -0.15f});
+    const SourceMesh mesh = modelgen::VoxelMesh(modelgen::Block(3, 2, 3), 0.1f, Vec3{-0.15f, 0.0f, -0.15f});
     const SampledModel model = SampleOrFail(mesh, SamplerSettings{});
     std::vector<const SampledCube*> bottom;
     for (const SampledCube& c : model.cubes) {
@@ -99,10 +100,11 @@ TEST(SurfaceSampler, OnlyTheUndersideCubeEnclosedOnFiveSidesIsMarkedForAssistedP
 
 TEST(SurfaceSampler, MeshesAreStoodCentredOnTheOriginWhereverTheirAuthorPlacedThem) {
     // An L of 4 x 2 x 2 voxels with one voxel on top at the -x end, so no axis is symmetric.
-    std::vector<test::Voxel> voxels = test::Block(4, 2, 2);
+    std::vector<modelgen::Voxel> voxels = modelgen::Block(4, 2, 2);
     voxels.push_back({0, 2, 0});
     const Vec3 standing{-0.2f, 0.0f, -0.1f};
-    const SampledModel expected = SampleOrFail(test::VoxelMesh(voxels, 0.1f, standing), SamplerSettings{});
+    const SampledModel expected =
+        SampleOrFail(modelgen::VoxelMesh(voxels, 0.1f, standing), SamplerSettings{});
     EXPECT_NEAR(expected.cubeSize, 0.25f, 1e-6f);  // the longest side becomes 1
     EXPECT_NEAR(glm::length(expected.min - Vec3(-0.5f, 0.0f, -0.25f)), 0.0f, 1e-6f);
     EXPECT_NEAR(glm::length(expected.max - Vec3(0.5f, 0.75f, 0.25f)), 0.0f, 1e-6f);
@@ -111,7 +113,7 @@ TEST(SurfaceSampler, MeshesAreStoodCentredOnTheOriginWhereverTheirAuthorPlacedTh
         {0.2f, 0.0f, 0.1f}, {1.3f, 0.4f, 0.9f}, {-3.0f, -0.3f, -2.0f}, {0.0f, 5.0f, 0.0f}};
     for (const Vec3& placed : placements) {
         SCOPED_TRACE(testing::Message() << placed.x << " " << placed.y << " " << placed.z);
-        const SampledModel model = SampleOrFail(test::VoxelMesh(voxels, 0.1f, placed), SamplerSettings{});
+        const SampledModel model = SampleOrFail(modelgen::VoxelMesh(voxels, 0.1f, placed), SamplerSettings{});
         EXPECT_NEAR(model.cubeSize, expected.cubeSize, 1e-6f);
         EXPECT_NEAR(glm::length(model.min - expected.min), 0.0f, 1e-5f);
         EXPECT_NEAR(glm::length(model.max - expected.max), 0.0f, 1e-5f);
@@ -198,7 +200,7 @@ TEST(SurfaceSampler, CubesAreMadeInGridOrderEachRaysInTheOrderItMeetsThem) {
 
 TEST(SurfaceSampler, RejectsWhatCannotBeNormalised) {
     std::string error;
-    SourceMesh flat = test::VoxelMesh({{0, 0, 0}}, 0.1f, Vec3{-0.05f});
+    SourceMesh flat = modelgen::VoxelMesh({{0, 0, 0}}, 0.1f, Vec3{-0.05f});
     for (Vec3& p : flat.mesh.positions) {
         p = Vec3{0.0f};
     }

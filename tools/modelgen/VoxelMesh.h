@@ -1,5 +1,5 @@
 #pragma once
-// Test fixture: source meshes made of voxels. Each voxel is a cube of edge `edge` at
+// Source meshes made of voxels, for tests and benchmarks. Each voxel is a cube of edge `edge` at
 // (i, j, k) * edge + offset (its minimum corner), with a diffuse colour of its own. By default
 // only faces between a voxel and empty space are emitted (one closed surface); `separate`
 // emits every voxel as its own closed cube, as voxel-art exports often are.
@@ -7,7 +7,7 @@
 
 #include "voxelizer/SourceMesh.h"
 
-namespace Kelvane::test {
+namespace modelgen {
 
 struct Voxel {
     int i = 0;
@@ -16,10 +16,10 @@ struct Voxel {
     engine::Color color = engine::Color::White();
 };
 
-SourceMesh VoxelMesh(const std::vector<Voxel>& voxels, float edge, engine::Vec3 offset,
-                     bool separate = false);
+Kelvane::SourceMesh VoxelMesh(const std::vector<Voxel>& voxels, float edge, engine::Vec3 offset,
+                              bool separate = false);
 
 // Every cell of an nx x ny x nz block, coloured `color`.
 std::vector<Voxel> Block(int nx, int ny, int nz, engine::Color color = engine::Color::White());
 
-}  // namespace Kelvane::test
+}  // namespace modelgen

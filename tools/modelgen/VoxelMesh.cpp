@@ -1,13 +1,17 @@
-#include "voxelizer/VoxelMesh.h"
+#include "modelgen/VoxelMesh.h"
 
 #include <set>
 #include <tuple>
 
 #include "voxelizer/ModelAsset.h"
 
-namespace Kelvane::test {
+namespace modelgen {
 
-SourceMesh VoxelMesh(const std::vector<Voxel>& voxels, float edge, engine::Vec3 offset, bool separate) {
+using Kelvane::kFaceQuads;
+using Kelvane::SourceMesh;
+
+Kelvane::SourceMesh VoxelMesh(const std::vector<Voxel>& voxels, float edge, engine::Vec3 offset,
+                              bool separate) {
     std::set<std::tuple<int, int, int>> solid;
     for (const Voxel& v : voxels) {
         solid.insert({v.i, v.j, v.k});
@@ -54,4 +58,4 @@ std::vector<Voxel> Block(int nx, int ny, int nz, engine::Color color) {
     return out;
 }
 
-}  // namespace Kelvane::test
+}  // namespace modelgen
