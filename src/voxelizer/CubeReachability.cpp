@@ -8,10 +8,10 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <thread>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "voxelizer/GridColumnRays.h"
+#include "voxelizer/WorkerThreads.h"
 
 namespace Kelvane {
 
@@ -75,29 +75,6 @@ constexpr int kKeyBits = 28;
 std::uint64_t Key(std::size_t view, std::int64_t row, std::int64_t column) {
     return std::uint64_t{view} << (2 * kKeyBits) | static_cast<std::uint64_t>(row) << kKeyBits |
            static_cast<std::uint64_t>(column);
-}
-
-// Runs `work` on up to `threads` threads at once (0: one per hardware thread), never more
-// than there are `tasks`; `work` takes its tasks itself.
-template <typename Work>
-void RunOnThreads(int threads, std::size_t tasks, Work& work) {
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: one pass does all.
-    (void)threads;
-    (void)tasks;
-    work();
-#else
-    const std::size_t count = threads > 0 ? static_cast<std::size_t>(threads)
-                                          : std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < std::min(count, tasks); ++t) {
-        pool.emplace_back([&work] { work(); });
-    }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
-#endif
 }
 
 std::vector<Vec3> MakeViews() {

@@ -5,13 +5,13 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "voxelizer/DuplicateIndex.h"
 #include "voxelizer/MeshNormaliser.h"
 #include "voxelizer/SurfaceProbes.h"
 #include "voxelizer/SurfaceRaycaster.h"
+#include "voxelizer/WorkerThreads.h"
 
 namespace Kelvane {
 
@@ -196,17 +196,7 @@ private:
             }
             rays += local;
         };
-        const int threads = settings_.threads > 0
-                                ? settings_.threads
-                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t) {
-            pool.emplace_back(work);
-        }
-        work();
-        for (std::thread& t : pool) {
-            t.join();
-        }
+        RunOnThreads(settings_.threads, decided.size(), work);
         stats.rays += rays.load();
         return decided;
     }

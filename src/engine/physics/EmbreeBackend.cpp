@@ -54,16 +54,6 @@ struct Candidate {
 
 enum class QueryMode { Nearest, All, ClearlyFirst };
 
-// Embree hands this back to the callbacks; it must start with the Embree context.
-struct QueryContext {
-    RTCIntersectContext base;
-    const std::vector<BoxEntry>* boxes;
-    const std::vector<MeshEntry>* meshes;
-    QueryMode mode;
-    std::vector<Candidate>* all;
-    struct ClearlyFirstQuery* clearly = nullptr;
-};
-
 // The box that must be met first, where, by how much, and whether a collider has spoilt it.
 struct ClearlyFirstQuery {
     unsigned box;
@@ -76,6 +66,16 @@ struct ClearlyFirstQuery {
             spoilt = true;
         }
     }
+};
+
+// Embree hands this back to the callbacks; it must start with the Embree context.
+struct QueryContext {
+    RTCIntersectContext base;
+    const std::vector<BoxEntry>* boxes;
+    const std::vector<MeshEntry>* meshes;
+    QueryMode mode;
+    std::vector<Candidate>* all;
+    ClearlyFirstQuery* clearly = nullptr;
 };
 
 const QueryContext& ContextOf(const RTCIntersectContext* context) {
