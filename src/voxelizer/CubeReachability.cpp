@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "voxelizer/GridColumnRays.h"
@@ -49,12 +50,31 @@ Floats Select(Ints mask, Floats yes, Floats no) {
 Ints Select(Ints mask, Ints yes, Ints no) {
     return (yes & mask) | (no & ~mask);
 }
-// As std::max(a, b) and std::min(a, b) pick.
+// As std::max(a, b) and std::min(a, b) pick. The processor's own instructions pick their first
+// operand when it is the greater (the lesser) and the second otherwise, so given b first
+// they pick as these do, to the sign of a zero.
 Floats Max(Floats a, Floats b) {
+#ifdef __SSE__
+    return __builtin_ia32_maxps(b, a);
+#else
     return Select(a < b, b, a);
+#endif
 }
 Floats Min(Floats a, Floats b) {
+#ifdef __SSE__
+    return __builtin_ia32_minps(b, a);
+#else
     return Select(b < a, b, a);
+#endif
+}
+// A bit per lane of a mask, lane 0 lowest.
+std::uint32_t LaneBits(Ints mask) {
+#ifdef __SSE__
+    return static_cast<std::uint32_t>(__builtin_ia32_movmskps(BitCast<Floats>(mask)));
+#else
+    const Ints bits = mask & Ints{1, 2, 4, 8};
+    return static_cast<std::uint32_t>(bits[0] | bits[1] | bits[2] | bits[3]);
+#endif
 }
 Floats Abs(Floats a) {
     return BitCast<Floats>(BitCast<Ints>(a) & 0x7fffffff);
@@ -118,12 +138,6 @@ struct Grid {
 std::int64_t Floor(float x) {
     const auto i = static_cast<std::int64_t>(x);
     return x < static_cast<float>(i) ? i - 1 : i;
-}
-std::int64_t Ceil(float x) {
-    // Within what any grid here spans (Find refuses wider ones), and no NaN.
-    x = x > -1e9f ? (x < 1e9f ? x : 1e9f) : -1e9f;
-    const auto i = static_cast<std::int64_t>(x);
-    return x > static_cast<float>(i) ? i + 1 : i;
 }
 
 float Reach(const Vec3& axis, float half) {
@@ -412,13 +426,16 @@ public:
         Setup(g);
         SortBricks(g);
         if (open.empty()) {
-            for (const BrickView& brick : bricksInView_) {
-                if (!Behind(g, brick)) {
-                    for (int id = bricks_[brick.brick].begin; id < bricks_[brick.brick].end; ++id) {
-                        Draw<Pass::kAll>(g, id);
+            WithFlat([&](auto flat) {
+                const CubeShape shape = shape_;
+                for (const BrickView& brick : bricksInView_) {
+                    if (!Behind(g, brick)) {
+                        for (int id = bricks_[brick.brick].begin; id < bricks_[brick.brick].end; ++id) {
+                            Draw<flat(), Pass::kAll>(g, shape, id, FootprintOf(g, id));
+                        }
                     }
                 }
-            }
+            });
         } else {
             // A cube an earlier view has met keeps that view's smaller key, so here it is drawn
             // only where it blocks. One only a later view has met is still drawn as unmet: it
@@ -547,29 +564,37 @@ private:
         f.cv = glm::dot(c, g.v);
         f.cd = glm::dot(c, g.d);
         const float inverse = 1.0f / g.pitch;
-        f.firstColumn = std::max<std::int64_t>(0, Ceil((f.cu - eu_ - g.u0) * inverse));
-        f.lastColumn = std::min<std::int64_t>(g.columns - 1, Floor((f.cu + eu_ - g.u0) * inverse));
-        f.firstRow = std::max<std::int64_t>(0, Ceil((f.cv - ev_ - g.v0) * inverse));
-        f.lastRow = std::min<std::int64_t>(g.rows - 1, Floor((f.cv + ev_ - g.v0) * inverse));
+        // The four bounds at once, each as Ceil() (first) or Floor() (last) rounds it.
+        const Floats x = ((Floats{f.cu, f.cu, f.cv, f.cv} + Floats{-eu_, eu_, -ev_, ev_}) -
+                          Floats{g.u0, g.u0, g.v0, g.v0}) *
+                         inverse;
+        const Floats clamped = Min(Max(x, Floats{} - 1e9f), Floats{} + 1e9f);
+        const Ints whole = __builtin_convertvector(clamped, Ints);
+        const Floats back = __builtin_convertvector(whole, Floats);
+        const Ints bound =
+            whole + ((clamped < back) & Ints{0, -1, 0, -1}) - ((clamped > back) & Ints{-1, 0, -1, 0});
+        f.firstColumn = std::max<std::int64_t>(0, bound[0]);
+        f.lastColumn = std::min<std::int64_t>(g.columns - 1, bound[1]);
+        f.firstRow = std::max<std::int64_t>(0, bound[2]);
+        f.lastRow = std::min<std::int64_t>(g.rows - 1, bound[3]);
         return f;
     }
 
-    template <Pass kPass>
-    void Draw(const Grid& g, int id) {
-        Draw<kPass>(g, id, FootprintOf(g, id));
-    }
-
-    template <Pass kPass>
-    void Draw(const Grid& g, int id, const Footprint& f) {
+    // `body(flat)` with the view's CubeShape::flat as a constant: flat() is a compile-time value.
+    // The loops over cubes are inside `body`, each with a copy of the shape of its own: a copy
+    // stays in registers while the buffer is written, where the caster's own would be read
+    // again after each write.
+    template <typename Body>
+    void WithFlat(Body body) {
         switch (shape_.flat) {
             case 0:
-                DrawFlat<0, kPass>(g, id, f);
+                body(std::integral_constant<int, 0>{});
                 break;
             case 1:
-                DrawFlat<1, kPass>(g, id, f);
+                body(std::integral_constant<int, 1>{});
                 break;
             default:
-                DrawFlat<2, kPass>(g, id, f);
+                body(std::integral_constant<int, 2>{});
                 break;
         }
     }
@@ -577,14 +602,13 @@ private:
     // Enters the cube's distance along every ray of its footprint, or, as a blocker, closes
     // the open rays it meets too early.
     template <int kFlat, Pass kPass>
-    void DrawFlat(const Grid& g, int id, const Footprint& f) {
+    void Draw(const Grid& g, const CubeShape& shape, int id, const Footprint& f) {
         const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
         if constexpr (kPass != Pass::kBlocking) {
-            DrawRows<kFlat, kPass>(g, id, f, a0);
+            DrawRows<kFlat, kPass>(g, shape, id, f, a0);
         } else if (f.lastColumn - f.firstColumn < kTile && f.lastRow - f.firstRow < kTile) {
-            Block<kFlat>(g, f);
+            Block<kFlat>(g, shape, f);
         } else {
-            const CubeShape shape = shape_;
             const float* first = buffer_.first.data();
             for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
                 std::uint64_t* openRow = openRays_.data() + static_cast<std::size_t>(row) * rayWords_;
@@ -608,14 +632,12 @@ private:
 
     // Enters the cube's distance along every ray of its footprint, four rays of a row at once.
     template <int kFlat, Pass kPass>
-    void DrawRows(const Grid& g, int id, const Footprint& f, float a0) {
-        const CubeShape shape = shape_;
+    void DrawRows(const Grid& g, const CubeShape& shape, int id, const Footprint& f, float a0) {
         const DepthBuffer::Rays rays = buffer_.Pointers();
         const float pitch = g.pitch;
         const std::int64_t columns = g.columns;
         const Floats lanes{0.0f, 1.0f, 2.0f, 3.0f};
         const Ints lane{0, 1, 2, 3};
-        const Ints laneBit{1, 2, 4, 8};
         for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
             const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
             for (std::int64_t column = f.firstColumn; column <= f.lastColumn; column += kLanes) {
@@ -629,8 +651,7 @@ private:
                 rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar),
                          Select(square, Ints{} + id, Ints{} + kGrazed));
                 if constexpr (kPass == Pass::kUnmet) {
-                    const Ints bits = met & laneBit;
-                    const auto hits = static_cast<std::uint64_t>(bits[0] | bits[1] | bits[2] | bits[3]);
+                    const std::uint64_t hits = LaneBits(met);
                     std::uint64_t* word = openRays_.data() + static_cast<std::size_t>(row) * rayWords_ +
                                           static_cast<std::size_t>(column / 64);
                     const auto shift = static_cast<unsigned>(column % 64);
@@ -653,7 +674,7 @@ private:
     // A blocker whose footprint fits a tile: only its open rays are tried, found from the
     // bits of the tile's rows at once.
     template <int kFlat>
-    void Block(const Grid& g, const Footprint& f) {
+    void Block(const Grid& g, const CubeShape& shape, const Footprint& f) {
         const auto shift = static_cast<unsigned>(f.firstColumn % 64);
         const auto word = static_cast<std::size_t>(f.firstColumn / 64);
         const std::uint64_t columns = (std::uint64_t{1} << (f.lastColumn - f.firstColumn + 1)) - 1;
@@ -667,13 +688,11 @@ private:
             open |= static_cast<std::uint32_t>(f.firstRow + i <= f.lastRow ? bits & columns : 0)
                     << (kTile * i);
         }
-        const CubeShape shape = shape_;
         const float* first = buffer_.first.data();
         const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
         // A row of the tile at once: how many of its rays are open is as good as random, and
         // a branch per open ray mispredicts.
         const Floats a = a0 + Floats{0.0f, 1.0f, 2.0f, 3.0f} * g.pitch;
-        const Ints laneBit{1, 2, 4, 8};
         for (int i = 0; i < kTile; ++i) {
             const std::uint32_t rowOpen = (open >> (kTile * i)) & ((1u << kTile) - 1);
             if (rowOpen == 0) {
@@ -687,9 +706,8 @@ private:
             const Floats t = f.cd + enter;
             const Floats nearest =
                 Load<Floats>(first + static_cast<std::size_t>(row * g.columns + f.firstColumn));
-            const Ints closes = met & ~((t - nearest) > shape.clearance) & laneBit;
-            const auto closed =
-                static_cast<std::uint64_t>(closes[0] | closes[1] | closes[2] | closes[3]) & rowOpen;
+            const Ints closes = met & ~((t - nearest) > shape.clearance);
+            const std::uint64_t closed = LaneBits(closes) & rowOpen;
             std::uint64_t* words = openRays_.data() + static_cast<std::size_t>(row) * rayWords_ + word;
             words[0] &= ~(closed << shift);
             // (x >> 1) >> (63 - s) is x >> (64 - s) without the undefined shift by 64.
@@ -756,6 +774,11 @@ private:
     // small enough to stay in a core's own cache is not fetched: asking for what is there
     // already only costs the asking.
     void DrawUnmet(const Grid& g) {
+        WithFlat([&](auto flat) { DrawUnmet<flat()>(g); });
+    }
+    template <int kFlat>
+    void DrawUnmet(const Grid& g) {
+        const CubeShape shape = shape_;
         constexpr std::size_t kAhead = 4;
         constexpr std::int64_t kFetchAboveRays = std::int64_t{1} << 17;
         const bool fetch = g.columns * g.rows > kFetchAboveRays;
@@ -776,7 +799,7 @@ private:
                     Fetch(g, ahead[i % kAhead]);
                 }
             }
-            Draw<Pass::kUnmet>(g, drawn[i].id, f);
+            Draw<kFlat, Pass::kUnmet>(g, shape, drawn[i].id, f);
         }
     }
 
@@ -798,6 +821,11 @@ private:
     // most rays, so the bricks behind them mostly find none they could close and are passed
     // over whole.
     void DrawBlockers(const Grid& g) {
+        WithFlat([&](auto flat) { DrawBlockers<flat()>(g); });
+    }
+    template <int kFlat>
+    void DrawBlockers(const Grid& g) {
+        const CubeShape shape = shape_;
         for (const BrickView& view : bricksInView_) {
             if (!MayClose(g, view)) {
                 continue;
@@ -805,7 +833,7 @@ private:
             const Brick& brick = bricks_[view.brick];
             for (int id = brick.begin; id < brick.end; ++id) {
                 if (unmet_[static_cast<std::size_t>(id)] == 0) {
-                    Draw<Pass::kBlocking>(g, id);
+                    Draw<kFlat, Pass::kBlocking>(g, shape, id, FootprintOf(g, id));
                 }
             }
         }
