@@ -380,26 +380,36 @@ struct CubeShape {
         return met && enter <= exit + clearance;
     }
 
-    // Meets() for four rays of a row, `a` for each; a lane is all ones where true.
-    template <int kFlat>
+    // Meets() for four rays of a row, `a` for each; a lane is all ones where true. Without
+    // kSquare, `square` is left as it was (a blocker closes rays it only grazes too).
+    template <int kFlat, bool kSquare = true>
     Ints Meets(Floats a, float b, Floats& enter, Ints& square) const {
         constexpr int kMoving = 3 - kFlat;
         const float inside = half - clearance, outside = half + clearance;
-        square = Ints{} - 1;
         Ints met = Ints{} - 1;
+        if constexpr (kSquare) {
+            square = Ints{} - 1;
+        }
         for (int f = 0; f < kFlat; ++f) {
             const Floats w = Abs(a * flatU[f] + b * flatV[f]);
             met &= w <= outside;
-            square &= w < inside;
+            if constexpr (kSquare) {
+                square &= w < inside;
+            }
         }
-        enter = Floats{} - kFar;
-        Floats exit = Floats{} + kFar;
-        for (int k = 0; k < kMoving; ++k) {
-            const Floats shift = a * slabU[k] + b * slabV[k];
+        // The first slab's bounds as they are: the greatest of -infinity and a finite number is
+        // that number.
+        Floats shift = a * slabU[0] + b * slabV[0];
+        enter = -slabReach[0] - shift;
+        Floats exit = slabReach[0] - shift;
+        for (int k = 1; k < kMoving; ++k) {
+            shift = a * slabU[k] + b * slabV[k];
             enter = Max(enter, -slabReach[k] - shift);
             exit = Min(exit, slabReach[k] - shift);
         }
-        square &= enter < exit - clearance;
+        if constexpr (kSquare) {
+            square &= enter < exit - clearance;
+        }
         return met & (enter <= exit + clearance);
     }
 };
@@ -702,7 +712,7 @@ private:
             const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
             Floats enter;
             Ints square;
-            const Ints met = shape.Meets<kFlat>(a, b, enter, square);
+            const Ints met = shape.Meets<kFlat, false>(a, b, enter, square);
             const Floats t = f.cd + enter;
             const Floats nearest =
                 Load<Floats>(first + static_cast<std::size_t>(row * g.columns + f.firstColumn));
