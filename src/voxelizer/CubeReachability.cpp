@@ -687,27 +687,40 @@ private:
     void Block(const Grid& g, const CubeShape& shape, const Footprint& f) {
         const auto shift = static_cast<unsigned>(f.firstColumn % 64);
         const auto word = static_cast<std::size_t>(f.firstColumn / 64);
-        const std::uint64_t columns = (std::uint64_t{1} << (f.lastColumn - f.firstColumn + 1)) - 1;
+        const std::uint64_t* tile = openRays_.data() + static_cast<std::size_t>(f.firstRow) * rayWords_ + word;
         std::uint32_t open = 0;
-        for (int i = 0; i < kTile; ++i) {
-            const std::uint64_t* row =
-                openRays_.data() + static_cast<std::size_t>(f.firstRow + i) * rayWords_;
-            // Two words, as the tile may cross from one into the next; (x << 1) << (63 - s)
-            // is x << (64 - s) without the undefined shift by 64.
-            const std::uint64_t bits = (row[word] >> shift) | ((row[word + 1] << 1) << (63 - shift));
-            open |= static_cast<std::uint32_t>(f.firstRow + i <= f.lastRow ? bits & columns : 0)
-                    << (kTile * i);
+        if (shift <= 64 - kTile) {
+            // The tile lies in one word of each row, as it mostly does.
+            for (int i = 0; i < kTile; ++i) {
+                open |= static_cast<std::uint32_t>((tile[static_cast<std::size_t>(i) * rayWords_] >> shift) &
+                                                   ((1u << kTile) - 1))
+                        << (kTile * i);
+            }
+        } else {
+            for (int i = 0; i < kTile; ++i) {
+                const std::uint64_t* row = tile + static_cast<std::size_t>(i) * rayWords_;
+                // (x << 1) << (63 - s) is x << (64 - s) without the undefined shift by 64.
+                const std::uint64_t bits = (row[0] >> shift) | ((row[1] << 1) << (63 - shift));
+                open |= static_cast<std::uint32_t>(bits & ((1u << kTile) - 1)) << (kTile * i);
+            }
+        }
+        // The rows and columns of the tile the footprint covers: a few bits per row, the same
+        // in each.
+        const auto columns = (1u << (f.lastColumn - f.firstColumn + 1)) - 1;
+        open &= columns * 0x1111u & ((1u << (kTile * (f.lastRow - f.firstRow + 1))) - 1);
+        if (open == 0) {
+            return;
         }
         const float* first = buffer_.first.data();
         const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
         // A row of the tile at once: how many of its rays are open is as good as random, and
         // a branch per open ray mispredicts.
         const Floats a = a0 + Floats{0.0f, 1.0f, 2.0f, 3.0f} * g.pitch;
-        for (int i = 0; i < kTile; ++i) {
+        // Only the rows with open rays.
+        while (open != 0) {
+            const int i = std::countr_zero(open) / kTile;
             const std::uint32_t rowOpen = (open >> (kTile * i)) & ((1u << kTile) - 1);
-            if (rowOpen == 0) {
-                continue;
-            }
+            open &= ~(((1u << kTile) - 1) << (kTile * i));
             const std::int64_t row = f.firstRow + i;
             const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
             Floats enter;
