@@ -648,26 +648,30 @@ private:
         const std::int64_t columns = g.columns;
         const Floats lanes{0.0f, 1.0f, 2.0f, 3.0f};
         const Ints lane{0, 1, 2, 3};
-        for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
-            const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
-            for (std::int64_t column = f.firstColumn; column <= f.lastColumn; column += kLanes) {
-                const auto offset = static_cast<float>(column - f.firstColumn);
-                const Floats a = a0 + (lanes + offset) * pitch;
+        // Four columns at a time down the rows (a footprint is mostly no wider): what depends
+        // on the column alone is worked out once for all rows.
+        for (std::int64_t column = f.firstColumn; column <= f.lastColumn; column += kLanes) {
+            const auto offset = static_cast<float>(column - f.firstColumn);
+            const Floats a = a0 + (lanes + offset) * pitch;
+            const Ints inFootprint = lane <= static_cast<std::int32_t>(f.lastColumn - column);
+            auto at = static_cast<std::size_t>(f.firstRow * columns + column);
+            std::uint64_t* word = openRays_.data() + static_cast<std::size_t>(f.firstRow) * rayWords_ +
+                                  static_cast<std::size_t>(column / 64);
+            const auto shift = static_cast<unsigned>(column % 64);
+            for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
+                const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
                 Floats enter;
                 Ints square;
-                const auto left = static_cast<std::int32_t>(f.lastColumn - column);
-                const Ints met = shape.Meets<kFlat>(a, b, enter, square) & (lane <= left);
-                const auto at = static_cast<std::size_t>(row * columns + column);
+                const Ints met = shape.Meets<kFlat>(a, b, enter, square) & inFootprint;
                 rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar),
                          Select(square, Ints{} + id, Ints{} + kGrazed));
+                at += static_cast<std::size_t>(columns);
                 if constexpr (kPass == Pass::kUnmet) {
                     const std::uint64_t hits = LaneBits(met);
-                    std::uint64_t* word = openRays_.data() + static_cast<std::size_t>(row) * rayWords_ +
-                                          static_cast<std::size_t>(column / 64);
-                    const auto shift = static_cast<unsigned>(column % 64);
                     word[0] |= hits << shift;
                     // (x >> 1) >> (63 - s) is x >> (64 - s) without the undefined shift by 64.
                     word[1] |= (hits >> 1) >> (63 - shift);
+                    word += rayWords_;
                 }
             }
         }
