@@ -412,7 +412,165 @@ struct CubeShape {
         }
         return met & (enter <= exit + clearance);
     }
+
+    // On most views each axis's offset from the ray depends on the ray's column alone or on
+    // its row alone (the other factor is zero, and adding a zero product changes no test).
+    // Their parts are then worked out once per column of a footprint, or once per row and
+    // for all its rays at once; only axes that depend on both are worked out for each ray.
+    // `form` tells which (Form), and these hold the factors.
+    int form = 0;
+    float columnFactor[2] = {};  // of `a`, for each axis that depends on the column alone
+    float columnReach[2] = {};
+    float rowFactor[2] = {};  // of `b`, for each axis that depends on the row alone
+    float rowReach[2] = {};
+    float mixedU[2] = {};  // slabs that depend on both
+    float mixedV[2] = {};
+    float mixedReach[2] = {};
+
+    // Meets() first works out what the rays of a footprint's column share on every row.
+    struct Columns {
+        Ints met, square;
+        Floats enter, exit;
+        Floats mixed[2];
+    };
+
+    void Split();
+
+    template <int kForm>
+    Columns ColumnsAt(Floats a) const;
+    template <int kForm, bool kSquare = true>
+    Ints Meets(const Columns& c, Floats a, float b, Floats& enter, Ints& square) const;
 };
+
+// How a view's axes split (CubeShape::form). Below kAxisView: no split, the value is the
+// number of axes across the view.
+enum Form : int {
+    kAxisView = 3,     // one axis across by column, one by row; the ray runs along the third
+    kColumnFlat = 4,   // the axis across by column; both slabs by row
+    kRowFlat = 5,      // the axis across by row; both slabs by column
+    kCornerView = 6,   // no axis across; one slab by row, two by both
+};
+
+constexpr int FlatOf(int form) {
+    return form < kAxisView ? form : form == kAxisView ? 2 : form == kCornerView ? 0 : 1;
+}
+
+void CubeShape::Split() {
+    form = flat;
+    auto column = [](float u, float v) { return v == 0.0f && u != 0.0f; };
+    auto row = [](float u, float v) { return u == 0.0f && v != 0.0f; };
+    if (flat == 2 && slabU[0] == 0.0f && slabV[0] == 0.0f) {
+        for (int f = 0; f < 2; ++f) {
+            if (column(flatU[f], flatV[f])) {
+                columnFactor[0] = flatU[f];
+            } else if (row(flatU[f], flatV[f])) {
+                rowFactor[0] = flatV[f];
+            } else {
+                return;
+            }
+        }
+        if (columnFactor[0] != 0.0f && rowFactor[0] != 0.0f) {
+            columnReach[0] = slabReach[0];
+            form = kAxisView;
+        }
+    } else if (flat == 1 && column(flatU[0], flatV[0]) && row(slabU[0], slabV[0]) && row(slabU[1], slabV[1])) {
+        columnFactor[0] = flatU[0];
+        for (int k = 0; k < 2; ++k) {
+            rowFactor[k] = slabV[k];
+            rowReach[k] = slabReach[k];
+        }
+        form = kColumnFlat;
+    } else if (flat == 1 && row(flatU[0], flatV[0]) && column(slabU[0], slabV[0]) &&
+               column(slabU[1], slabV[1])) {
+        rowFactor[0] = flatV[0];
+        for (int k = 0; k < 2; ++k) {
+            columnFactor[k] = slabU[k];
+            columnReach[k] = slabReach[k];
+        }
+        form = kRowFlat;
+    } else if (flat == 0) {
+        int rows = 0, mixed = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (row(slabU[k], slabV[k]) && rows < 1) {
+                rowFactor[rows] = slabV[k];
+                rowReach[rows++] = slabReach[k];
+            } else if (slabU[k] != 0.0f && slabV[k] != 0.0f && mixed < 2) {
+                mixedU[mixed] = slabU[k];
+                mixedV[mixed] = slabV[k];
+                mixedReach[mixed++] = slabReach[k];
+            }
+        }
+        if (rows == 1 && mixed == 2) {
+            form = kCornerView;
+        }
+    }
+}
+
+template <int kForm>
+CubeShape::Columns CubeShape::ColumnsAt(Floats a) const {
+    const float inside = half - clearance, outside = half + clearance;
+    Columns c{};
+    if constexpr (kForm == kAxisView || kForm == kColumnFlat) {
+        const Floats w = Abs(a * columnFactor[0]);
+        c.met = w <= outside;
+        c.square = w < inside;
+        if constexpr (kForm == kAxisView) {
+            // The ray runs along the third axis: it is inside that slab from -reach to reach.
+            c.enter = Floats{} - columnReach[0];
+            c.exit = Floats{} + columnReach[0];
+            c.met &= c.enter <= c.exit + clearance;
+            c.square &= c.enter < c.exit - clearance;
+        }
+    } else if constexpr (kForm == kRowFlat) {
+        const Floats shift0 = a * columnFactor[0], shift1 = a * columnFactor[1];
+        c.enter = Max(-columnReach[0] - shift0, -columnReach[1] - shift1);
+        c.exit = Min(columnReach[0] - shift0, columnReach[1] - shift1);
+        c.met = c.enter <= c.exit + clearance;
+        c.square = c.enter < c.exit - clearance;
+    } else if constexpr (kForm == kCornerView) {
+        c.mixed[0] = a * mixedU[0];
+        c.mixed[1] = a * mixedU[1];
+    }
+    return c;
+}
+
+// Meets() of four rays of a row, from what ColumnsAt() found for their columns.
+template <int kForm, bool kSquare>
+Ints CubeShape::Meets(const Columns& c, Floats a, float b, Floats& enter, Ints& square) const {
+    if constexpr (kForm < kAxisView) {
+        return Meets<kForm, kSquare>(a, b, enter, square);
+    } else {
+        const float inside = half - clearance, outside = half + clearance;
+        auto all = [](bool yes) { return Ints{} - (yes ? 1 : 0); };
+        if constexpr (kForm == kAxisView || kForm == kRowFlat) {
+            const float w = std::abs(b * rowFactor[0]);
+            enter = c.enter;
+            if constexpr (kSquare) {
+                square = c.square & all(w < inside);
+            }
+            return c.met & all(w <= outside);
+        } else if constexpr (kForm == kColumnFlat) {
+            const float shift0 = b * rowFactor[0], shift1 = b * rowFactor[1];
+            const float in = std::max(-rowReach[0] - shift0, -rowReach[1] - shift1);
+            const float out = std::min(rowReach[0] - shift0, rowReach[1] - shift1);
+            enter = Floats{} + in;
+            if constexpr (kSquare) {
+                square = c.square & all(in < out - clearance);
+            }
+            return c.met & all(in <= out + clearance);
+        } else {
+            const float shift = b * rowFactor[0];
+            const Floats shift0 = c.mixed[0] + b * mixedV[0], shift1 = c.mixed[1] + b * mixedV[1];
+            enter = Max(Max(Floats{} + (-rowReach[0] - shift), -mixedReach[0] - shift0), -mixedReach[1] - shift1);
+            const Floats exit =
+                Min(Min(Floats{} + (rowReach[0] - shift), mixedReach[0] - shift0), mixedReach[1] - shift1);
+            if constexpr (kSquare) {
+                square = enter < exit - clearance;
+            }
+            return enter <= exit + clearance;
+        }
+    }
+}
 
 class ViewCaster {
     // How a cube is drawn: on every ray of its footprint (kAll; kUnmet also marks those rays
@@ -436,12 +594,12 @@ public:
         Setup(g);
         SortBricks(g);
         if (open.empty()) {
-            WithFlat([&](auto flat) {
+            WithForm([&](auto form) {
                 const CubeShape shape = shape_;
                 for (const BrickView& brick : bricksInView_) {
                     if (!Behind(g, brick)) {
                         for (int id = bricks_[brick.brick].begin; id < bricks_[brick.brick].end; ++id) {
-                            Draw<flat(), Pass::kAll>(g, shape, id, FootprintOf(g, id));
+                            Draw<form(), Pass::kAll>(g, shape, id, FootprintOf(g, id));
                         }
                     }
                 }
@@ -554,6 +712,7 @@ private:
                 ++shape_.moving;
             }
         }
+        shape_.Split();
         eu_ = Reach(g.u, half_);
         ev_ = Reach(g.v, half_);
     }
@@ -590,34 +749,47 @@ private:
         return f;
     }
 
-    // `body(flat)` with the view's CubeShape::flat as a constant: flat() is a compile-time value.
+    // `body(form)` with the view's CubeShape::form as a constant: form() is a compile-time value.
     // The loops over cubes are inside `body`, each with a copy of the shape of its own: a copy
     // stays in registers while the buffer is written, where the caster's own would be read
     // again after each write.
     template <typename Body>
-    void WithFlat(Body body) {
-        switch (shape_.flat) {
+    void WithForm(Body body) {
+        switch (shape_.form) {
             case 0:
                 body(std::integral_constant<int, 0>{});
                 break;
             case 1:
                 body(std::integral_constant<int, 1>{});
                 break;
-            default:
+            case 2:
                 body(std::integral_constant<int, 2>{});
+                break;
+            case kAxisView:
+                body(std::integral_constant<int, kAxisView>{});
+                break;
+            case kColumnFlat:
+                body(std::integral_constant<int, kColumnFlat>{});
+                break;
+            case kRowFlat:
+                body(std::integral_constant<int, kRowFlat>{});
+                break;
+            default:
+                body(std::integral_constant<int, kCornerView>{});
                 break;
         }
     }
 
     // Enters the cube's distance along every ray of its footprint, or, as a blocker, closes
     // the open rays it meets too early.
-    template <int kFlat, Pass kPass>
+    template <int kForm, Pass kPass>
     void Draw(const Grid& g, const CubeShape& shape, int id, const Footprint& f) {
+        constexpr int kFlat = FlatOf(kForm);
         const float a0 = g.u0 + static_cast<float>(f.firstColumn) * g.pitch - f.cu;
         if constexpr (kPass != Pass::kBlocking) {
-            DrawRows<kFlat, kPass>(g, shape, id, f, a0);
+            DrawRows<kForm, kPass>(g, shape, id, f, a0);
         } else if (f.lastColumn - f.firstColumn < kTile && f.lastRow - f.firstRow < kTile) {
-            Block<kFlat>(g, shape, f);
+            Block<kForm>(g, shape, f);
         } else {
             const float* first = buffer_.first.data();
             for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
@@ -641,7 +813,7 @@ private:
     }
 
     // Enters the cube's distance along every ray of its footprint, four rays of a row at once.
-    template <int kFlat, Pass kPass>
+    template <int kForm, Pass kPass>
     void DrawRows(const Grid& g, const CubeShape& shape, int id, const Footprint& f, float a0) {
         const DepthBuffer::Rays rays = buffer_.Pointers();
         const float pitch = g.pitch;
@@ -654,6 +826,7 @@ private:
             const auto offset = static_cast<float>(column - f.firstColumn);
             const Floats a = a0 + (lanes + offset) * pitch;
             const Ints inFootprint = lane <= static_cast<std::int32_t>(f.lastColumn - column);
+            const CubeShape::Columns shared = shape.ColumnsAt<kForm>(a);
             auto at = static_cast<std::size_t>(f.firstRow * columns + column);
             std::uint64_t* word = openRays_.data() + static_cast<std::size_t>(f.firstRow) * rayWords_ +
                                   static_cast<std::size_t>(column / 64);
@@ -662,7 +835,7 @@ private:
                 const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
                 Floats enter;
                 Ints square;
-                const Ints met = shape.Meets<kFlat>(a, b, enter, square) & inFootprint;
+                const Ints met = shape.Meets<kForm>(shared, a, b, enter, square) & inFootprint;
                 rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar),
                          Select(square, Ints{} + id, Ints{} + kGrazed));
                 at += static_cast<std::size_t>(columns);
@@ -687,7 +860,7 @@ private:
 
     // A blocker whose footprint fits a tile: only its open rays are tried, found from the
     // bits of the tile's rows at once.
-    template <int kFlat>
+    template <int kForm>
     void Block(const Grid& g, const CubeShape& shape, const Footprint& f) {
         const auto shift = static_cast<unsigned>(f.firstColumn % 64);
         const auto word = static_cast<std::size_t>(f.firstColumn / 64);
@@ -720,6 +893,7 @@ private:
         // A row of the tile at once: how many of its rays are open is as good as random, and
         // a branch per open ray mispredicts.
         const Floats a = a0 + Floats{0.0f, 1.0f, 2.0f, 3.0f} * g.pitch;
+        const CubeShape::Columns shared = shape.ColumnsAt<kForm>(a);
         // Only the rows with open rays.
         while (open != 0) {
             const int i = std::countr_zero(open) / kTile;
@@ -729,7 +903,7 @@ private:
             const float b = g.v0 + static_cast<float>(row) * g.pitch - f.cv;
             Floats enter;
             Ints square;
-            const Ints met = shape.Meets<kFlat, false>(a, b, enter, square);
+            const Ints met = shape.Meets<kForm, false>(shared, a, b, enter, square);
             const Floats t = f.cd + enter;
             const Floats nearest =
                 Load<Floats>(first + static_cast<std::size_t>(row * g.columns + f.firstColumn));
@@ -801,9 +975,9 @@ private:
     // small enough to stay in a core's own cache is not fetched: asking for what is there
     // already only costs the asking.
     void DrawUnmet(const Grid& g) {
-        WithFlat([&](auto flat) { DrawUnmet<flat()>(g); });
+        WithForm([&](auto form) { DrawUnmet<form()>(g); });
     }
-    template <int kFlat>
+    template <int kForm>
     void DrawUnmet(const Grid& g) {
         const CubeShape shape = shape_;
         constexpr std::size_t kAhead = 4;
@@ -826,7 +1000,7 @@ private:
                     Fetch(g, ahead[i % kAhead]);
                 }
             }
-            Draw<kFlat, Pass::kUnmet>(g, shape, drawn[i].id, f);
+            Draw<kForm, Pass::kUnmet>(g, shape, drawn[i].id, f);
         }
     }
 
@@ -848,9 +1022,9 @@ private:
     // most rays, so the bricks behind them mostly find none they could close and are passed
     // over whole.
     void DrawBlockers(const Grid& g) {
-        WithFlat([&](auto flat) { DrawBlockers<flat()>(g); });
+        WithForm([&](auto form) { DrawBlockers<form()>(g); });
     }
-    template <int kFlat>
+    template <int kForm>
     void DrawBlockers(const Grid& g) {
         const CubeShape shape = shape_;
         for (const BrickView& view : bricksInView_) {
@@ -860,7 +1034,7 @@ private:
             const Brick& brick = bricks_[view.brick];
             for (int id = brick.begin; id < brick.end; ++id) {
                 if (unmet_[static_cast<std::size_t>(id)] == 0) {
-                    Draw<kFlat, Pass::kBlocking>(g, shape, id, FootprintOf(g, id));
+                    Draw<kForm, Pass::kBlocking>(g, shape, id, FootprintOf(g, id));
                 }
             }
         }
