@@ -339,6 +339,9 @@ struct BrickView {
     std::int64_t firstColumn = 0, lastColumn = -1, firstRow = 0, lastRow = -1;
     float nearest = 0;
 };
+// Rays a view has when its buffers no longer stay in a core's own cache: above it, rays are
+// asked for before they are drawn.
+constexpr std::int64_t kFetchAboveRays = std::int64_t{1} << 17;
 // Rays a brick's footprint is widened by on each side.
 constexpr std::int64_t kBrickMargin = 2;
 
@@ -981,7 +984,6 @@ private:
     void DrawUnmet(const Grid& g) {
         const CubeShape shape = shape_;
         constexpr std::size_t kAhead = 4;
-        constexpr std::int64_t kFetchAboveRays = std::int64_t{1} << 17;
         const bool fetch = g.columns * g.rows > kFetchAboveRays;
         std::array<Footprint, kAhead> ahead{};
         const std::vector<UnmetCube>& drawn = unmetCubes_;
@@ -1024,12 +1026,24 @@ private:
     void DrawBlockers(const Grid& g) {
         WithForm([&](auto form) { DrawBlockers<form()>(g); });
     }
+    // The distances of the next brick's rays are asked for while this one is drawn: the bricks
+    // of a slab lie apart across the view, and a blocker waits for its rows otherwise.
     template <int kForm>
     void DrawBlockers(const Grid& g) {
         const CubeShape shape = shape_;
-        for (const BrickView& view : bricksInView_) {
+        const bool fetch = g.columns * g.rows > kFetchAboveRays;
+        for (std::size_t b = 0; b < bricksInView_.size(); ++b) {
+            const BrickView& view = bricksInView_[b];
             if (!MayClose(g, view)) {
                 continue;
+            }
+            if (fetch && b + 1 < bricksInView_.size()) {
+                const BrickView& next = bricksInView_[b + 1];
+                for (std::int64_t row = next.firstRow; row <= next.lastRow; ++row) {
+                    const float* first = buffer_.first.data() + static_cast<std::size_t>(row * g.columns);
+                    __builtin_prefetch(first + next.firstColumn);
+                    __builtin_prefetch(first + next.lastColumn);
+                }
             }
             const Brick& brick = bricks_[view.brick];
             for (int id = brick.begin; id < brick.end; ++id) {
