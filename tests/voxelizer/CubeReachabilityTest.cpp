@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "modelgen/SmoothMesh.h"
@@ -217,6 +218,47 @@ TEST(CubeReachability, OnAGridTheWallsOfADeepNarrowWellAreMetByRaysDownIt) {
     const ReachabilityResult off = CubeReachability::Find(raised, 1.0f);
     EXPECT_GT(off.unreachable, 50u);
     EXPECT_EQ(WrongRays(raised, 1.0f, off), 0u);
+}
+
+// Cubes strewn off any grid, overlapping, at several sizes and places: every view splits its
+// tests by column and by row differently, so a slip in any of them shows as a cube taken as
+// met by a ray that meets another first, or as a result that changes with the threads.
+TEST(CubeReachability, StrewnOverlappingCubesAreMetFirstByTheirRaysFromEveryKindOfView) {
+    struct Case {
+        unsigned seed;
+        float cubeSize;
+        Vec3 origin;
+    };
+    const Case cases[] = {
+        {1u, 1.0f, Vec3(0.0f)},
+        {2u, 0.05f, Vec3(0.3f, -0.2f, 0.1f)},
+        {3u, 0.01f, Vec3(2.0f, 1.0f, -3.0f)},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(c.seed);
+        std::uniform_real_distribution<float> within(0.0f, 6.0f);
+        std::vector<Vec3> centres;
+        for (int i = 0; i < 400; ++i) {
+            centres.push_back(c.origin + Vec3(within(random), within(random), within(random)) * c.cubeSize);
+        }
+        const ReachabilityResult reach = CubeReachability::Find(centres, c.cubeSize, 1);
+        EXPECT_GT(reach.unreachable, 0u) << c.seed;
+        EXPECT_LT(reach.unreachable, centres.size() / 2) << c.seed;
+        EXPECT_EQ(WrongRays(centres, c.cubeSize, reach), 0u) << c.seed;
+        EXPECT_EQ(CubeReachability::Find(centres, c.cubeSize, 4).firstRay, reach.firstRay) << c.seed;
+        // Every kind of view meets some cube first: the axes, the diagonals between two axes
+        // and those between three.
+        std::vector<int> byZeros(4, 0);
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            if (const auto ray = CubeReachability::FirstRay(reach, c.cubeSize, i)) {
+                const Vec3 d = ray->direction;
+                ++byZeros[static_cast<std::size_t>(int(d.x == 0) + int(d.y == 0) + int(d.z == 0))];
+            }
+        }
+        EXPECT_GT(byZeros[2], 0) << c.seed;
+        EXPECT_GT(byZeros[1], 0) << c.seed;
+        EXPECT_GT(byZeros[0], 0) << c.seed;
+    }
 }
 
 // A cube seen only from below is painted by the game, so it needs no ray; the checker does not
