@@ -448,10 +448,10 @@ struct CubeShape {
 // How a view's axes split (CubeShape::form). Below kAxisView: no split, the value is the
 // number of axes across the view.
 enum Form : int {
-    kAxisView = 3,     // one axis across by column, one by row; the ray runs along the third
-    kColumnFlat = 4,   // the axis across by column; both slabs by row
-    kRowFlat = 5,      // the axis across by row; both slabs by column
-    kCornerView = 6,   // no axis across; one slab by row, two by both
+    kAxisView = 3,    // one axis across by column, one by row; the ray runs along the third
+    kColumnFlat = 4,  // the axis across by column; both slabs by row
+    kRowFlat = 5,     // the axis across by row; both slabs by column
+    kCornerView = 6,  // no axis across; one slab by row, two by both
 };
 
 constexpr int FlatOf(int form) {
@@ -476,7 +476,8 @@ void CubeShape::Split() {
             columnReach[0] = slabReach[0];
             form = kAxisView;
         }
-    } else if (flat == 1 && column(flatU[0], flatV[0]) && row(slabU[0], slabV[0]) && row(slabU[1], slabV[1])) {
+    } else if (flat == 1 && column(flatU[0], flatV[0]) && row(slabU[0], slabV[0]) &&
+               row(slabU[1], slabV[1])) {
         columnFactor[0] = flatU[0];
         for (int k = 0; k < 2; ++k) {
             rowFactor[k] = slabV[k];
@@ -564,7 +565,8 @@ Ints CubeShape::Meets(const Columns& c, Floats a, float b, Floats& enter, Ints& 
         } else {
             const float shift = b * rowFactor[0];
             const Floats shift0 = c.mixed[0] + b * mixedV[0], shift1 = c.mixed[1] + b * mixedV[1];
-            enter = Max(Max(Floats{} + (-rowReach[0] - shift), -mixedReach[0] - shift0), -mixedReach[1] - shift1);
+            enter =
+                Max(Max(Floats{} + (-rowReach[0] - shift), -mixedReach[0] - shift0), -mixedReach[1] - shift1);
             const Floats exit =
                 Min(Min(Floats{} + (rowReach[0] - shift), mixedReach[0] - shift0), mixedReach[1] - shift1);
             if constexpr (kSquare) {
@@ -867,7 +869,8 @@ private:
     void Block(const Grid& g, const CubeShape& shape, const Footprint& f) {
         const auto shift = static_cast<unsigned>(f.firstColumn % 64);
         const auto word = static_cast<std::size_t>(f.firstColumn / 64);
-        const std::uint64_t* tile = openRays_.data() + static_cast<std::size_t>(f.firstRow) * rayWords_ + word;
+        const std::uint64_t* tile =
+            openRays_.data() + static_cast<std::size_t>(f.firstRow) * rayWords_ + word;
         std::uint32_t open = 0;
         if (shift <= 64 - kTile) {
             // The tile lies in one word of each row, as it mostly does.
