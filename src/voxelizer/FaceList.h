@@ -13,6 +13,35 @@
 
 namespace Kelvane {
 
+// Walks a list of sides by index, each read back by value.
+template <class List>
+class IndexIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = engine::Vec3;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = engine::Vec3;
+
+    IndexIterator() = default;
+    IndexIterator(const List* list, std::size_t at) : list_(list), at_(at) {}
+    engine::Vec3 operator*() const { return (*list_)[at_]; }
+    IndexIterator& operator++() {
+        ++at_;
+        return *this;
+    }
+    IndexIterator operator++(int) {
+        IndexIterator before = *this;
+        ++at_;
+        return before;
+    }
+    friend bool operator==(const IndexIterator& a, const IndexIterator& b) { return a.at_ == b.at_; }
+
+private:
+    const List* list_ = nullptr;
+    std::size_t at_ = 0;
+};
+
 class FaceList {
 public:
     // More than the six sweeps can add.
@@ -35,32 +64,7 @@ public:
     // Bit i set: face quad kFaceQuads[i] shows one of the sides.
     std::uint8_t Quads() const;
 
-    class Iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = engine::Vec3;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = engine::Vec3;
-
-        Iterator() = default;
-        Iterator(const FaceList* list, std::size_t at) : list_(list), at_(at) {}
-        engine::Vec3 operator*() const { return (*list_)[at_]; }
-        Iterator& operator++() {
-            ++at_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++at_;
-            return before;
-        }
-        friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
-
-    private:
-        const FaceList* list_ = nullptr;
-        std::size_t at_ = 0;
-    };
+    using Iterator = IndexIterator<FaceList>;
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
 

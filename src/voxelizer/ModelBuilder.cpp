@@ -95,7 +95,7 @@ AssetCube MakeCube(const SampledCube& s, const engine::Color& color, int colorIn
     c.colorIndex = colorIndex;
     c.visibleFace = NormalisedOrZero(s.visibleFace);
     c.keptFaces = s.visibleFaces.Quads();
-    c.visibleFaces = s.visibleFaces.ToVector();
+    c.visibleFaces = AssetFaceList(s.visibleFaces);
     return c;
 }
 

@@ -398,7 +398,7 @@ ModelAsset VoxelizationTest::ToAsset() const {
             c.color = cc->color;
             c.colorIndex = cc->colorIndex;
             c.visibleFace = cc->visibleFace;
-            c.visibleFaces = sampled.cubes[SampledIndexOf(cube)].visibleFaces.ToVector();
+            c.visibleFaces = AssetFaceList(sampled.cubes[SampledIndexOf(cube)].visibleFaces);
             const Node& faces = *cube.GetChild(0);
             for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
                 for (std::size_t q = 0; q < kFaceQuads.size(); ++q) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "voxelizer/AssetFaceList.h"
 #include "voxelizer/ModelAsset.h"
 
 namespace Kelvane {
@@ -69,6 +72,47 @@ TEST(FaceList, RefusesOtherVectorsAndAFullList) {
     EXPECT_FALSE(full.Add({0, 1, 0}));
     EXPECT_EQ(full.size(), FaceList::kCapacity);
     EXPECT_NE(FaceList({{0, 1, 0}, {1, 0, 0}}), FaceList({{1, 0, 0}, {0, 1, 0}}));
+}
+
+// A model file may hold any side vectors: each list keeps them as given, in order and to the
+// bit, whether packed or not, and its copies are its own.
+TEST(AssetFaceList, HoldsAnyVectorsInOrderToTheBit) {
+    std::vector<Vec3> many;
+    for (std::size_t i = 0; i < FaceList::kCapacity + 3; ++i) {
+        many.push_back(kFaceQuads[i % kFaceQuads.size()].direction);
+    }
+    const std::vector<std::vector<Vec3>> lists = {
+        {},
+        {{0, 1, 0}, {0, 0, -1}},                                  // packed
+        {{0, 1, 0}, {-0.0f, 0, 1}, {1, 0, 0}},                    // a -0 after a packed side
+        {{0.6f, 0.8f, 0}, {0, 1, 0}},                             // odd from the first
+        {{0, 0, 0}, {std::nanf(""), 0, 0}, {1e30f, -1e-30f, 2}},  // nothing like a side
+        many,                                                     // past the packed capacity
+    };
+    for (const std::vector<Vec3>& faces : lists) {
+        AssetFaceList list;
+        for (const Vec3& f : faces) {
+            list.push_back(f);
+        }
+        const AssetFaceList copy = list;
+        for (const AssetFaceList* l : {&std::as_const(list), &copy}) {
+            ASSERT_EQ(l->size(), faces.size());
+            const std::vector<Vec3> back = l->ToVector();
+            std::size_t i = 0;
+            for (const Vec3& f : *l) {
+                EXPECT_TRUE(SameBits(f, faces[i])) << i;
+                EXPECT_TRUE(SameBits(back[i], faces[i])) << i;
+                ++i;
+            }
+            EXPECT_EQ(i, faces.size());
+        }
+    }
+    AssetFaceList a{{0.6f, 0.8f, 0}};
+    AssetFaceList b = a;
+    b.push_back({0, 1, 0});
+    EXPECT_EQ(a.size(), 1u);
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(AssetFaceList({{0, 1, 0}, {0, 0, 1}}) == AssetFaceList(FaceList{{0, 1, 0}, {0, 0, 1}}));
 }
 
 }  // namespace
