@@ -164,6 +164,16 @@ struct DepthBuffer {
         second.assign(rays + kLanes, kFar);
         cube.assign(rays + kLanes, kNoCube);
     }
+    // Room for the rays, as they were left: a view drawing only the cubes still unmet uses a
+    // few of its rays, and sets each as Reset() would when it first meets one (Rays::PutFresh).
+    // Setting every ray of every such view would write a few hundred megabytes at 512 across.
+    void Fit(std::size_t rays) {
+        if (first.size() < rays + kLanes) {
+            first.resize(rays + kLanes);
+            second.resize(rays + kLanes);
+            cube.resize(rays + kLanes);
+        }
+    }
 
     // The arrays, for drawing into them without reloading where they are after each write.
     struct Rays {
@@ -176,11 +186,19 @@ struct DepthBuffer {
         // a footprint covers it, are as good as random, and mispredicted branches cost more
         // than the arithmetic.
         void Put(std::size_t at, Floats t, Ints id) const {
-            const Floats f = Load<Floats>(first + at);
+            Merge(at, t, id, Load<Floats>(first + at), Load<Floats>(second + at), Load<Ints>(cube + at));
+        }
+        // Put(), the lanes of `fresh` taken as Reset() leaves a ray.
+        void PutFresh(std::size_t at, Floats t, Ints id, Ints fresh) const {
+            Merge(at, t, id, Select(fresh, Floats{} + kFar, Load<Floats>(first + at)),
+                  Select(fresh, Floats{} + kFar, Load<Floats>(second + at)),
+                  Select(fresh, Ints{} + kNoCube, Load<Ints>(cube + at)));
+        }
+        void Merge(std::size_t at, Floats t, Ints id, Floats f, Floats s, Ints c) const {
             const Ints nearer = t < f;
-            Store(second + at, Select(nearer, f, Min(Load<Floats>(second + at), t)));
+            Store(second + at, Select(nearer, f, Min(s, t)));
             Store(first + at, Select(nearer, t, f));
-            Store(cube + at, Select(nearer, id, Load<Ints>(cube + at)));
+            Store(cube + at, Select(nearer, id, c));
         }
     };
     Rays Pointers() { return Rays{first.data(), second.data(), cube.data()}; }
@@ -408,7 +426,12 @@ public:
     void Cast(std::size_t view, const Grid& g, std::vector<std::atomic<std::uint64_t>>& firstRay,
               const std::vector<int>& open) {
         const std::uint64_t viewStart = Key(view, 0, 0);
-        buffer_.Reset(static_cast<std::size_t>(g.columns * g.rows));
+        // Only the rays an unmet cube meets are read (they are the open ones): see Fit().
+        if (open.empty()) {
+            buffer_.Reset(static_cast<std::size_t>(g.columns * g.rows));
+        } else {
+            buffer_.Fit(static_cast<std::size_t>(g.columns * g.rows));
+        }
         Setup(g);
         SortBricks(g);
         if (open.empty()) {
@@ -626,17 +649,26 @@ private:
                 const auto left = static_cast<std::int32_t>(f.lastColumn - column);
                 const Ints met = shape.Meets<kFlat>(a, b, enter, square) & (lane <= left);
                 const auto at = static_cast<std::size_t>(row * columns + column);
-                rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar),
-                         Select(square, Ints{} + id, Ints{} + kGrazed));
+                const Floats t = Select(met, f.cd + enter, Floats{} + kFar);
+                const Ints cube = Select(square, Ints{} + id, Ints{} + kGrazed);
                 if constexpr (kPass == Pass::kUnmet) {
-                    const Ints bits = met & laneBit;
-                    const auto hits = static_cast<std::uint64_t>(bits[0] | bits[1] | bits[2] | bits[3]);
                     std::uint64_t* word = openRays_.data() + static_cast<std::size_t>(row) * rayWords_ +
                                           static_cast<std::size_t>(column / 64);
                     const auto shift = static_cast<unsigned>(column % 64);
+                    // A ray met for the first time in this view is open from here on; the
+                    // others (and lanes met by no cube: their distance is kFar) keep theirs.
+                    // (x << 1) << (63 - s) is x << (64 - s) without the undefined shift by 64.
+                    const auto wasOpen =
+                        static_cast<std::int32_t>((word[0] >> shift) | ((word[1] << 1) << (63 - shift)));
+                    const Ints fresh = met & ((laneBit & wasOpen) == 0);
+                    rays.PutFresh(at, t, cube, fresh);
+                    const Ints bits = met & laneBit;
+                    const auto hits = static_cast<std::uint64_t>(bits[0] | bits[1] | bits[2] | bits[3]);
                     word[0] |= hits << shift;
                     // (x >> 1) >> (63 - s) is x >> (64 - s) without the undefined shift by 64.
                     word[1] |= (hits >> 1) >> (63 - shift);
+                } else {
+                    rays.Put(at, t, cube);
                 }
             }
         }
