@@ -219,27 +219,37 @@ struct SpatialOrder {
     std::vector<Brick> bricks;
 };
 
+// A cube's key in the upper half of a word and its id in the lower: a million of them are
+// sorted, and pairs of a key and an id would take twice the room.
+constexpr int kIdBits = 32;
+std::uint64_t KeyOf(std::uint64_t entry) {
+    return entry >> kIdBits;
+}
+int IdOf(std::uint64_t entry) {
+    return static_cast<int>(entry & ((std::uint64_t{1} << kIdBits) - 1));
+}
+
 // Sorts by key, equal keys in their first order (as std::sort on the pairs of key and an
 // increasing id would): a radix sort, 11 bits at a time, as many passes as the largest key needs.
-void SortByKey(std::vector<std::pair<std::uint64_t, int>>& keyed) {
+void SortByKey(std::vector<std::uint64_t>& keyed) {
     constexpr int kDigitBits = 11;
     constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
     std::uint64_t largest = 0;
-    for (const auto& entry : keyed) {
-        largest = std::max(largest, entry.first);
+    for (const std::uint64_t entry : keyed) {
+        largest = std::max(largest, KeyOf(entry));
     }
-    std::vector<std::pair<std::uint64_t, int>> other(keyed.size());
+    std::vector<std::uint64_t> other(keyed.size());
     std::vector<std::size_t> starts(kDigits + 1);
-    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigitBits) {
+    for (int shift = kIdBits; shift < 64 && (largest >> (shift - kIdBits)) != 0; shift += kDigitBits) {
         std::fill(starts.begin(), starts.end(), 0);
-        for (const auto& entry : keyed) {
-            ++starts[((entry.first >> shift) & (kDigits - 1)) + 1];
+        for (const std::uint64_t entry : keyed) {
+            ++starts[((entry >> shift) & (kDigits - 1)) + 1];
         }
         for (std::size_t d = 1; d <= kDigits; ++d) {
             starts[d] += starts[d - 1];
         }
-        for (const auto& entry : keyed) {
-            other[starts[(entry.first >> shift) & (kDigits - 1)]++] = entry;
+        for (const std::uint64_t entry : keyed) {
+            other[starts[(entry >> shift) & (kDigits - 1)]++] = entry;
         }
         keyed.swap(other);
     }
@@ -263,27 +273,31 @@ SpatialOrder SortSpatially(const std::vector<Vec3>& centres, float cubeSize) {
         v = (v | v << 2) & 0x1249249249249249ULL;
         return v;
     };
-    std::vector<std::pair<std::uint64_t, int>> keyed(centres.size());
+    // Find() tests cubes at most kMaxCubesAcross apart: 257 blocks along each axis, so a key
+    // takes 27 bits.
+    std::vector<std::uint64_t> keyed;
+    keyed.reserve(centres.size());
     for (std::size_t i = 0; i < centres.size(); ++i) {
         const Vec3 cell = (centres[i] - low) / (8 * cubeSize);
-        keyed[i] = {spread(static_cast<std::uint64_t>(cell.x)) |
-                        spread(static_cast<std::uint64_t>(cell.y)) << 1 |
-                        spread(static_cast<std::uint64_t>(cell.z)) << 2,
-                    static_cast<int>(i)};
+        const std::uint64_t key = spread(static_cast<std::uint64_t>(cell.x)) |
+                                  spread(static_cast<std::uint64_t>(cell.y)) << 1 |
+                                  spread(static_cast<std::uint64_t>(cell.z)) << 2;
+        keyed.push_back(key << kIdBits | i);
     }
     SortByKey(keyed);
     SpatialOrder out;
     out.order.reserve(keyed.size());
     for (std::size_t k = 0; k < keyed.size(); ++k) {
-        if (k == 0 || keyed[k].first != keyed[k - 1].first) {
+        if (k == 0 || KeyOf(keyed[k]) != KeyOf(keyed[k - 1])) {
             out.bricks.push_back(Brick{static_cast<int>(k), static_cast<int>(k)});
         }
         Brick& brick = out.bricks.back();
-        const Vec3& c = centres[static_cast<std::size_t>(keyed[k].second)];
+        const int id = IdOf(keyed[k]);
+        const Vec3& c = centres[static_cast<std::size_t>(id)];
         brick.end = static_cast<int>(k) + 1;
         brick.low = glm::min(brick.low, c);
         brick.high = glm::max(brick.high, c);
-        out.order.push_back(keyed[k].second);
+        out.order.push_back(id);
     }
     return out;
 }
