@@ -2,8 +2,6 @@
 
 #ifdef CUBEPAINT_MIMALLOC
 #include <mimalloc.h>
-
-#include <cstddef>
 #endif
 
 namespace Kelvane {
@@ -11,11 +9,6 @@ namespace Kelvane {
 #ifdef CUBEPAINT_MIMALLOC
 namespace {
 
-// Address space for the allocator's own area, mapped once: blocks of several megabytes (the
-// sampler's cube list, the reachability views' depth buffers) are otherwise mapped afresh and
-// unmapped when freed, and every page of the next one faults in again. Only the pages written
-// take memory.
-constexpr std::size_t kArenaBytes = std::size_t{1} << 30;
 // Longer than any conversion runs.
 constexpr long kNeverMs = 24L * 60 * 60 * 1000;
 
@@ -28,10 +21,12 @@ void HeapSetup::ForConversion() {
     // peak no lower. The program ends soon after the last phase.
     // The blocks the C++ runtime makes before main() already lie in memory taken with the
     // default; putting off handing it back keeps those too.
+    // Blocks of many megabytes still go back to the system when freed: kept (in an area of
+    // the allocator's own) they saved faults, but later blocks of other sizes fit them poorly,
+    // and a voxel model's conversion then peaked a quarter higher.
     mi_option_disable(mi_option_allow_decommit);
     mi_option_set(mi_option_decommit_delay, kNeverMs);
     mi_option_set(mi_option_segment_decommit_delay, kNeverMs);
-    (void)mi_reserve_os_memory(kArenaBytes, true, false);
 }
 #else
 void HeapSetup::ForConversion() {}
