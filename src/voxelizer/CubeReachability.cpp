@@ -167,10 +167,14 @@ struct DepthBuffer {
     // Room for the rays, as they were left: a view drawing only the cubes still unmet uses a
     // few of its rays, and sets each as Reset() would when it first meets one (Rays::PutFresh).
     // Setting every ray of every such view would write a few hundred megabytes at 512 across.
+    // What a larger view's buffer held is not kept either: no ray of it is open.
     void Fit(std::size_t rays) {
         if (first.size() < rays + kLanes) {
-            first.resize(rays + kLanes);
-            second.resize(rays + kLanes);
+            for (std::vector<float>* v : {&first, &second}) {
+                v->clear();
+                v->resize(rays + kLanes);
+            }
+            cube.clear();
             cube.resize(rays + kLanes);
         }
     }
