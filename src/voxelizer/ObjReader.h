@@ -1,0 +1,51 @@
+#pragma once
+// A lean reader for the OBJ files most exporters write: triangles with or without texture
+// coordinates, objects, groups and materials from an MTL library. It exists for speed: Assimp's
+// OBJ importer copies every line, allocates per face and post-processes the scene, and reading
+// a large textured mesh through it takes most of a small conversion. This reader parses the
+// file in place and gives what Assimp gives, value for value (Assimp's own number parser, its
+// mesh split per object, group and material, its material list and its log messages).
+//
+// Exactness is the contract: a file using anything outside that common ground (faces of more
+// or fewer than three corners, lines and points, vertex colours or weights, statements the
+// reader does not know, unusual spacing or syntax, a missing or odd material library, indices
+// out of range, anything Assimp would refuse) is not read here at all; Read returns nothing
+// and the caller hands the file to Assimp unchanged.
+#include <assimp/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "voxelizer/ObjMaterials.h"
+
+namespace Kelvane {
+
+// One mesh of Assimp's scene: a run of triangles of one material, every corner its own vertex.
+struct ObjPart {
+    std::uint32_t firstCorner = 0;
+    std::uint32_t corners = 0;  // three per triangle
+    std::uint32_t material = 0;  // index into ObjModel::materials
+    bool hasUvs = false;
+};
+
+struct ObjModel {
+    std::vector<aiVector3D> positions;  // one per corner, parts in scene order
+    std::vector<engine::Vec2> uvs;      // one per corner; (0, 0) where a part has none
+    std::vector<ObjPart> parts;
+    std::vector<ObjMaterial> materials;  // Assimp's material list, the default one first
+    std::set<std::string> missingMaterials;
+    std::set<std::string> missingLibraries;
+    std::vector<std::string> messages;  // what Assimp would have logged besides those, in order
+};
+
+class ObjReader {
+public:
+    // The model, or nothing when the file is better read by Assimp (see above).
+    static std::optional<ObjModel> Read(const std::string& path);
+};
+
+}  // namespace Kelvane
