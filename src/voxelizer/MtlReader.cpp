@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <charconv>
 #include <vector>
 
 #include "voxelizer/ObjText.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr std::array<std::string_view, 16> kOtherTextures = {
     "map_ka", "map_ks", "map_d",    "map_emissive", "map_ke", "map_bump", "bump",   "map_kn",
     "norm",   "refl",   "map_disp", "disp",         "map_ns", "map_pr",   "map_pm", "map_ps"};
+
+constexpr std::size_t kIlluminationDigits = 9;
 
 bool StartsWithNoCase(std::string_view line, std::string_view word) {
     return line.size() >= word.size() && ::strncasecmp(line.data(), word.data(), word.size()) == 0;
@@ -49,10 +52,12 @@ public:
         case 'b':
         case 'r':
             return Texture(line);
+        case 'i':
+            return Illumination(line);
         case 'P':  // physically based values: Assimp reads them without a material to hold them
         case 'a':  // anisotropy: the same
             return false;
-        default:  // comments, illumination models and whatever Assimp skips
+        default:  // comments and whatever Assimp skips
             return true;
         }
     }
@@ -114,6 +119,21 @@ private:
     }
 
     bool IgnoredNumber(std::string_view line, std::size_t skip) { return Numbers(line, skip, 1); }
+
+    // Assimp reads the word after any statement starting with i as the illumination model.
+    bool Illumination(std::string_view line) {
+        if (!line.starts_with("illum") || materials_.current == ObjMaterials::kNone || !Words(line, 5, words_) ||
+            words_.size() != 1 || words_[0].size() > kIlluminationDigits) {
+            return false;
+        }
+        int model = 0;
+        const auto [next, ec] = std::from_chars(words_[0].data(), words_[0].data() + words_[0].size(), model);
+        if (ec != std::errc{} || next != words_[0].data() + words_[0].size() || words_[0][0] == '-') {
+            return false;
+        }
+        materials_.List()[materials_.current].illumination = model;
+        return true;
+    }
 
     bool NewMaterial(std::string_view line) {
         if (!line.starts_with("newmtl") || !Words(line, 6, words_) || words_.size() != 1 || !ObjText::IsName(words_[0]) ||

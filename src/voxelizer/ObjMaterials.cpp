@@ -15,7 +15,7 @@ std::uint32_t ObjMaterials::Find(const std::string& name) const {
 
 std::uint32_t ObjMaterials::Add(const std::string& name) {
     const auto index = static_cast<std::uint32_t>(list_.size());
-    list_.push_back(ObjMaterial{name, {0.6f, 0.6f, 0.6f}, {}});
+    list_.push_back(ObjMaterial{name, {0.6f, 0.6f, 0.6f}, {}, 1});
     byName_.emplace(name, index);
     return index;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -24,10 +25,16 @@ constexpr std::size_t kSmallestFile = 16;  // Assimp refuses smaller OBJ files
 // Assimp reads OBJ files in blocks of this size and drops the last line of a larger file when
 // no line end follows it.
 constexpr std::size_t kAssimpBlock = std::size_t{4096} * 4096;
+constexpr std::size_t kSmallestLibrary = 8;
 constexpr std::size_t kIndexDigits = 9;
 constexpr const char* kDefaultObject = "defaultobject";
 // What Assimp logs when a usemtl comes before any object or face (its mesh belongs nowhere).
 constexpr const char* kNoObject = "Error, T0: OBJ: No object detected to attach a new mesh instance.";
+constexpr const char* kIllumination = "Error, T0: OBJ: unexpected illumination model (0-2 recognized)";
+// What Assimp logs for each mesh whose texture coordinates are 3D by the file's widest vt but
+// have no third coordinate other than 0.
+constexpr const char* kFlatUvs =
+    "Warn,  T0: ScenePreprocessor: UVs are declared to be 3D but they're obviously not. Reverting to 2D.";
 
 struct Corner {
     std::uint32_t v = 0;
@@ -98,6 +105,8 @@ public:
     std::optional<ObjModel> Finish() const;
 
 private:
+    bool FlatUvs(const Mesh& mesh) const;
+
     bool Statement() {
         switch (*p_) {
         case 'v':
@@ -209,9 +218,13 @@ private:
             return false;
         }
         SkipBlanks();
-        if (!AtLineEnd() && !Number(w)) {
-            return false;
+        if (!AtLineEnd()) {
+            if (!Number(w)) {
+                return false;
+            }
+            uvs3d_ = true;
         }
+        uvFlat_.push_back(w == 0 || !std::isfinite(w));
         // Assimp reads a coordinate that is no finite number as 0.
         uvs_.emplace_back(std::isfinite(u) ? u : 0.0f, std::isfinite(v) ? v : 0.0f);
         return EndLine();
@@ -375,6 +388,10 @@ private:
         if (!bytes) {
             return false;
         }
+        // Assimp refuses libraries of a few bytes.
+        if (bytes->size() < kSmallestLibrary) {
+            return false;
+        }
         const std::string text(bytes->begin(), bytes->end());
         return MtlReader::Read(text, materials_, mesh_ == kNone ? nullptr : &meshes_[mesh_].material);
     }
@@ -405,6 +422,8 @@ private:
 
     std::vector<aiVector3D> positions_;
     std::vector<engine::Vec2> uvs_;
+    std::vector<bool> uvFlat_;  // per texture coordinate: its third one is 0 (or none)
+    bool uvs3d_ = false;        // some texture coordinate has a third one
     std::size_t normals_ = 0;
     std::size_t highestNormal_ = 0;  // 1 + the highest normal index a face uses
     std::vector<Corner> corners_;
@@ -422,6 +441,16 @@ private:
     std::vector<std::string> messages_;
 };
 
+bool Parser::FlatUvs(const Mesh& mesh) const {
+    const std::size_t first = std::size_t{3} * mesh.firstFace;
+    for (std::size_t k = first; k < first + std::size_t{3} * mesh.faces; ++k) {
+        if (!uvFlat_[corners_[k].t]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<ObjModel> Parser::Finish() const {
     for (const Corner& c : corners_) {
         if (c.v >= positions_.size() || (c.t != kNone && c.t >= uvs_.size())) {
@@ -432,6 +461,7 @@ std::optional<ObjModel> Parser::Finish() const {
         return std::nullopt;
     }
     ObjModel out;
+    std::vector<std::string> flat;  // Assimp's scene check logs after all it logged reading
     out.positions.reserve(corners_.size());
     out.uvs.reserve(corners_.size());
     // Assimp's scene lists each object's meshes in turn, objects in the order they were made.
@@ -456,6 +486,9 @@ std::optional<ObjModel> Parser::Finish() const {
                 out.uvs.push_back(mesh.uvs ? uvs_[c.t] : engine::Vec2{0.0f});
             }
             out.parts.push_back(part);
+            if (mesh.uvs && uvs3d_ && FlatUvs(mesh)) {
+                flat.emplace_back(kFlatUvs);
+            }
         }
     }
     if (out.positions.size() != corners_.size()) {
@@ -463,7 +496,17 @@ std::optional<ObjModel> Parser::Finish() const {
     }
     out.materials = materials_.List();
     out.missingMaterials = missingMaterials_;
-    out.messages = messages_;
+    // Assimp then makes its materials, then checks the scene, each logging as it goes.
+    std::vector<std::string> messages = messages_;
+    for (const ObjMaterial& m : materials_.List()) {
+        if (m.illumination < 0 || m.illumination > 2) {
+            messages.emplace_back(kIllumination);
+        }
+    }
+    messages.insert(messages.end(), flat.begin(), flat.end());
+    // Assimp's logger drops a message that repeats the one before.
+    messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
+    out.messages = std::move(messages);
     return out;
 }
 

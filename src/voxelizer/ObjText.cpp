@@ -85,11 +85,11 @@ bool ObjText::IsName(std::string_view token) {
     }
     for (const char c : token) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= ' ' || u == 0x7f || c == '\\') {
+        if (u <= ' ' || u == 0x7f) {
             return false;
         }
     }
-    return true;
+    return token.back() != '\\';
 }
 
 }  // namespace Kelvane

@@ -21,8 +21,8 @@ public:
     // Reads a token IsNumber accepted; the character after it must not continue a number.
     static ai_real Number(const char* token);
     // A material, object or file name the readers take as it stands: no blanks, no control
-    // characters, no backslash (Assimp joins a line ending in one with the next), not too long
-    // for Assimp's strings.
+    // characters, no backslash at the end (Assimp joins an OBJ line ending in one with the
+    // next), not too long for Assimp's strings.
     static bool IsName(std::string_view token);
 };
 
