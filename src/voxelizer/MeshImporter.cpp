@@ -218,8 +218,9 @@ public:
         const auto base = static_cast<std::uint32_t>(out_.mesh.positions.size());
         const aiMatrix4x4 placement;  // ScenePlacement's product of identities
         for (std::uint32_t i = part.firstCorner; i < part.firstCorner + part.corners; ++i) {
-            out_.mesh.positions.push_back(Place(placement * model.positions[i]));
-            out_.mesh.uvs.push_back(part.hasUvs ? model.uvs[i] : engine::Vec2{0.0f});
+            const ObjCorner& c = model.corners[i];
+            out_.mesh.positions.push_back(Place(placement * model.positions[c.v]));
+            out_.mesh.uvs.push_back(part.hasUvs ? model.uvs[c.t] : engine::Vec2{0.0f});
         }
         for (std::uint32_t c = 0; c < part.corners; c += 3) {
             out_.mesh.indices.insert(out_.mesh.indices.end(), {base + c, base + c + 2, base + c + 1});
@@ -418,7 +419,7 @@ std::optional<SourceMesh> FromObj(const ObjModel& model, const std::string& path
         pointers.push_back(&materials[i]);
     }
     Builder builder(pointers, nullptr, fs::path(path).parent_path(), settings, model.missingMaterials);
-    builder.Reserve(model.positions.size(), model.positions.size() / 3);
+    builder.Reserve(model.corners.size(), model.corners.size() / 3);
     for (const ObjPart& part : model.parts) {
         builder.AddObjPart(model, part);
     }

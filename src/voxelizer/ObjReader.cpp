@@ -36,10 +36,7 @@ constexpr const char* kIllumination = "Error, T0: OBJ: unexpected illumination m
 constexpr const char* kFlatUvs =
     "Warn,  T0: ScenePreprocessor: UVs are declared to be 3D but they're obviously not. Reverting to 2D.";
 
-struct Corner {
-    std::uint32_t v = 0;
-    std::uint32_t t = kNone;  // no texture coordinate
-};
+using Corner = ObjCorner;
 
 // Assimp's meshes take faces only while current, and a mesh never becomes current again, so
 // each mesh's faces are one run of the file's faces.
@@ -91,7 +88,14 @@ private:
 class Parser {
 public:
     Parser(const Text& text, std::string folder)
-        : p_(text.Begin()), end_(text.End()), folder_(std::move(folder)) {}
+        : p_(text.Begin()), end_(text.End()), folder_(std::move(folder)) {
+        // Room for as many statements as the shortest ones could fill the file with ("v 0 0 0",
+        // "vt 0 0", "f 1 2 3"): the arrays never move as they grow, and what stays unused is
+        // never touched.
+        positions_.reserve(text.Size() / 8);
+        uvs_.reserve(text.Size() / 7);
+        corners_.reserve(text.Size() / 8 * 3);
+    }
 
     bool Run() {
         while (p_ < end_) {
@@ -102,7 +106,7 @@ public:
         return faceCount_ > 0;
     }
 
-    std::optional<ObjModel> Finish() const;
+    std::optional<ObjModel> Finish();
 
 private:
     bool FlatUvs(const Mesh& mesh) const;
@@ -451,7 +455,7 @@ bool Parser::FlatUvs(const Mesh& mesh) const {
     return true;
 }
 
-std::optional<ObjModel> Parser::Finish() const {
+std::optional<ObjModel> Parser::Finish() {
     for (const Corner& c : corners_) {
         if (c.v >= positions_.size() || (c.t != kNone && c.t >= uvs_.size())) {
             return std::nullopt;  // Assimp fails with its own words
@@ -462,8 +466,9 @@ std::optional<ObjModel> Parser::Finish() const {
     }
     ObjModel out;
     std::vector<std::string> flat;  // Assimp's scene check logs after all it logged reading
-    out.positions.reserve(corners_.size());
-    out.uvs.reserve(corners_.size());
+    bool fileOrder = true;          // the scene's order is the file's (as in most files)
+    std::uint32_t corners = 0;
+    std::vector<std::uint32_t> sourceFirst;  // per part, its first corner in the file
     // Assimp's scene lists each object's meshes in turn, objects in the order they were made.
     for (const Object& object : objects_) {
         for (const std::uint32_t id : object.meshes) {
@@ -475,25 +480,33 @@ std::optional<ObjModel> Parser::Finish() const {
                 return std::nullopt;  // Assimp gives the untextured corners (0, 0): rare, not done here
             }
             ObjPart part;
-            part.firstCorner = static_cast<std::uint32_t>(out.positions.size());
+            part.firstCorner = corners;
             part.corners = 3 * mesh.faces;
             part.material = mesh.material == kNone ? 0 : mesh.material;
             part.hasUvs = mesh.uvs;
-            const std::size_t first = std::size_t{3} * mesh.firstFace;
-            for (std::size_t k = first; k < first + part.corners; ++k) {
-                const Corner& c = corners_[k];
-                out.positions.push_back(positions_[c.v]);
-                out.uvs.push_back(mesh.uvs ? uvs_[c.t] : engine::Vec2{0.0f});
-            }
+            fileOrder = fileOrder && 3 * mesh.firstFace == corners;
+            sourceFirst.push_back(3 * mesh.firstFace);
+            corners += part.corners;
             out.parts.push_back(part);
             if (mesh.uvs && uvs3d_ && FlatUvs(mesh)) {
                 flat.emplace_back(kFlatUvs);
             }
         }
     }
-    if (out.positions.size() != corners_.size()) {
+    if (corners != corners_.size()) {
         return std::nullopt;
     }
+    if (fileOrder) {
+        out.corners = std::move(corners_);
+    } else {
+        out.corners.reserve(corners_.size());
+        for (std::size_t i = 0; i < out.parts.size(); ++i) {
+            const auto from = corners_.begin() + sourceFirst[i];
+            out.corners.insert(out.corners.end(), from, from + out.parts[i].corners);
+        }
+    }
+    out.positions = std::move(positions_);
+    out.uvs = std::move(uvs_);
     out.materials = materials_.List();
     out.missingMaterials = missingMaterials_;
     // Assimp then makes its materials, then checks the scene, each logging as it goes.

@@ -24,21 +24,27 @@
 
 namespace Kelvane {
 
+// A face corner: indices into the file's positions and texture coordinates.
+struct ObjCorner {
+    std::uint32_t v = 0;
+    std::uint32_t t = ObjMaterials::kNone;  // none
+};
+
 // One mesh of Assimp's scene: a run of triangles of one material, every corner its own vertex.
 struct ObjPart {
     std::uint32_t firstCorner = 0;
-    std::uint32_t corners = 0;  // three per triangle
+    std::uint32_t corners = 0;   // three per triangle
     std::uint32_t material = 0;  // index into ObjModel::materials
-    bool hasUvs = false;
+    bool hasUvs = false;         // then every corner has a texture coordinate, else none has
 };
 
 struct ObjModel {
-    std::vector<aiVector3D> positions;  // one per corner, parts in scene order
-    std::vector<engine::Vec2> uvs;      // one per corner; (0, 0) where a part has none
+    std::vector<aiVector3D> positions;  // the file's, in its order
+    std::vector<engine::Vec2> uvs;      // the file's, in its order
+    std::vector<ObjCorner> corners;     // parts in scene order; every index is in range
     std::vector<ObjPart> parts;
     std::vector<ObjMaterial> materials;  // Assimp's material list, the default one first
     std::set<std::string> missingMaterials;
-    std::set<std::string> missingLibraries;
     std::vector<std::string> messages;  // what Assimp would have logged besides those, in order
 };
 
