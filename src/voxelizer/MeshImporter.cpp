@@ -8,13 +8,13 @@
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <span>
-#include <strings.h>
 #include <tuple>
 
 #include "engine/core/FileSystem.h"
@@ -176,7 +176,10 @@ class Builder {
 public:
     Builder(std::span<const aiMaterial* const> materials, const aiScene* scene, const fs::path& folder,
             const MeshImportSettings& settings, const std::set<std::string>& missingMaterials)
-        : materials_(materials), textures_(scene, folder), settings_(settings), missingMaterials_(missingMaterials) {}
+        : materials_(materials),
+          textures_(scene, folder),
+          settings_(settings),
+          missingMaterials_(missingMaterials) {}
 
     void AddMesh(const PlacedMesh& placed) {
         const aiMesh& m = *placed.mesh;
@@ -359,7 +362,8 @@ void WarnOfOneColour(const SourceMesh& mesh, bool somethingLost) {
 }
 
 // Both readers end here: the one source mesh, or the reason there is none.
-std::optional<SourceMesh> Finish(Builder& builder, bool lostLibrary, const std::string& path, std::string& error) {
+std::optional<SourceMesh> Finish(Builder& builder, bool lostLibrary, const std::string& path,
+                                 std::string& error) {
     SourceMesh mesh = builder.Finish();
     if (mesh.mesh.indices.empty()) {
         error = engine::Format("mesh '{0}' has no triangles", path);

@@ -35,30 +35,30 @@ public:
         }
         const char second = line.size() > 1 ? line[1] : '\0';
         switch (line[0]) {
-        case 'K':
-        case 'k':
-            return second == 'd' ? Diffuse(line) : IgnoredColour(line);
-        case 'T':
-            return second == 'f' ? IgnoredColour(line) : second == 'r' ? IgnoredNumber(line, 2) : true;
-        case 'd':
-            return line.starts_with("disp") ? Texture(line) : IgnoredNumber(line, 1);
-        case 'N':
-        case 'n':
-            return second == 'e' ? NewMaterial(line)
-                   : second == 's' || second == 'i' ? IgnoredNumber(line, 2)
-                   : second == 'o' ? Texture(line)
-                                   : true;
-        case 'm':
-        case 'b':
-        case 'r':
-            return Texture(line);
-        case 'i':
-            return Illumination(line);
-        case 'P':  // physically based values: Assimp reads them without a material to hold them
-        case 'a':  // anisotropy: the same
-            return false;
-        default:  // comments and whatever Assimp skips
-            return true;
+            case 'K':
+            case 'k':
+                return second == 'd' ? Diffuse(line) : IgnoredColour(line);
+            case 'T':
+                return second == 'f' ? IgnoredColour(line) : second == 'r' ? IgnoredNumber(line, 2) : true;
+            case 'd':
+                return line.starts_with("disp") ? Texture(line) : IgnoredNumber(line, 1);
+            case 'N':
+            case 'n':
+                return second == 'e'                    ? NewMaterial(line)
+                       : second == 's' || second == 'i' ? IgnoredNumber(line, 2)
+                       : second == 'o'                  ? Texture(line)
+                                                        : true;
+            case 'm':
+            case 'b':
+            case 'r':
+                return Texture(line);
+            case 'i':
+                return Illumination(line);
+            case 'P':  // physically based values: Assimp reads them without a material to hold them
+            case 'a':  // anisotropy: the same
+                return false;
+            default:  // comments and whatever Assimp skips
+                return true;
         }
     }
 
@@ -87,7 +87,8 @@ private:
 
     // Assimp reads the numbers into the current material: there must be one.
     bool Numbers(std::string_view line, std::size_t skip, std::size_t count) {
-        if (materials_.current == ObjMaterials::kNone || !Words(line, skip, words_) || words_.size() != count) {
+        if (materials_.current == ObjMaterials::kNone || !Words(line, skip, words_) ||
+            words_.size() != count) {
             return false;
         }
         for (std::string_view w : words_) {
@@ -122,8 +123,8 @@ private:
 
     // Assimp reads the word after any statement starting with i as the illumination model.
     bool Illumination(std::string_view line) {
-        if (!line.starts_with("illum") || materials_.current == ObjMaterials::kNone || !Words(line, 5, words_) ||
-            words_.size() != 1 || words_[0].size() > kIlluminationDigits) {
+        if (!line.starts_with("illum") || materials_.current == ObjMaterials::kNone ||
+            !Words(line, 5, words_) || words_.size() != 1 || words_[0].size() > kIlluminationDigits) {
             return false;
         }
         int model = 0;
@@ -136,8 +137,8 @@ private:
     }
 
     bool NewMaterial(std::string_view line) {
-        if (!line.starts_with("newmtl") || !Words(line, 6, words_) || words_.size() != 1 || !ObjText::IsName(words_[0]) ||
-            words_[0].data() + words_[0].size() != line.data() + line.size()) {
+        if (!line.starts_with("newmtl") || !Words(line, 6, words_) || words_.size() != 1 ||
+            !ObjText::IsName(words_[0]) || words_[0].data() + words_[0].size() != line.data() + line.size()) {
             return false;
         }
         const std::string name(words_[0]);

@@ -15,8 +15,8 @@ namespace Kelvane {
 struct ObjMaterial {
     std::string name;
     aiColor3D diffuse{0.6f, 0.6f, 0.6f};  // Assimp's default for a material without Kd
-    std::string texture;                 // map_Kd as written, "" for none
-    int illumination = 1;                // Assimp complains of models other than 0, 1 and 2
+    std::string texture;                  // map_Kd as written, "" for none
+    int illumination = 1;                 // Assimp complains of models other than 0, 1 and 2
 };
 
 class ObjMaterials {

@@ -113,37 +113,37 @@ private:
 
     bool Statement() {
         switch (*p_) {
-        case 'v':
-            if (ObjText::IsBlank(p_[1])) {
-                p_ += 1;
-                return Vertex();
-            }
-            if ((p_[1] == 't' || p_[1] == 'n') && ObjText::IsBlank(p_[2])) {
-                p_ += 2;
-                return p_[-1] == 't' ? TexCoord() : Normal();
-            }
-            return false;
-        case 'f':
-            return ObjText::IsBlank(p_[1]) && (++p_, Face());
-        case '#':
-        case 's':  // smoothing groups change nothing Assimp gives
-            return SkipLine();
-        case 'o':
-            return ObjText::IsBlank(p_[1]) && (++p_, ObjectName());
-        case 'g':
-            return ObjText::IsBlank(p_[1]) && (++p_, Group());
-        case 'u':
-            return Keyword("usemtl") && UseMaterial();
-        case 'm':
-            return Keyword("mtllib") && Library();
-        case '\n':
-        case '\r':
-            ++p_;
-            return true;
-        default:
-            // An indented statement is one Assimp skips; anything else is not read here.
-            SkipBlanks();
-            return AtLineEnd() && EndLine();
+            case 'v':
+                if (ObjText::IsBlank(p_[1])) {
+                    p_ += 1;
+                    return Vertex();
+                }
+                if ((p_[1] == 't' || p_[1] == 'n') && ObjText::IsBlank(p_[2])) {
+                    p_ += 2;
+                    return p_[-1] == 't' ? TexCoord() : Normal();
+                }
+                return false;
+            case 'f':
+                return ObjText::IsBlank(p_[1]) && (++p_, Face());
+            case '#':
+            case 's':  // smoothing groups change nothing Assimp gives
+                return SkipLine();
+            case 'o':
+                return ObjText::IsBlank(p_[1]) && (++p_, ObjectName());
+            case 'g':
+                return ObjText::IsBlank(p_[1]) && (++p_, Group());
+            case 'u':
+                return Keyword("usemtl") && UseMaterial();
+            case 'm':
+                return Keyword("mtllib") && Library();
+            case '\n':
+            case '\r':
+                ++p_;
+                return true;
+            default:
+                // An indented statement is one Assimp skips; anything else is not read here.
+                SkipBlanks();
+                return AtLineEnd() && EndLine();
         }
     }
 
@@ -184,7 +184,8 @@ private:
                 return true;
             }
             if (c == '\0' || c == '\f' ||
-                (c == '\\' && (p_ + 1 == end_ || ObjText::IsLineEnd(p_[1]) || p_[1] == '\0' || p_[1] == '\f'))) {
+                (c == '\\' &&
+                 (p_ + 1 == end_ || ObjText::IsLineEnd(p_[1]) || p_[1] == '\0' || p_[1] == '\f'))) {
                 return false;
             }
         }

@@ -31,7 +31,8 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-bool SameTexture(const std::shared_ptr<const engine::Texture>& a, const std::shared_ptr<const engine::Texture>& b) {
+bool SameTexture(const std::shared_ptr<const engine::Texture>& a,
+                 const std::shared_ptr<const engine::Texture>& b) {
     if (!a || !b) {
         return !a && !b;
     }
@@ -72,7 +73,8 @@ std::string MeshDifference(const SourceMesh& a, const SourceMesh& b) {
         return "vertex colours";
     }
     if (a.materials.size() != b.materials.size()) {
-        return "material count " + std::to_string(a.materials.size()) + " vs " + std::to_string(b.materials.size());
+        return "material count " + std::to_string(a.materials.size()) + " vs " +
+               std::to_string(b.materials.size());
     }
     for (std::size_t i = 0; i < a.materials.size(); ++i) {
         if (std::string d = MaterialDifference(a.materials[i], b.materials[i]); !d.empty()) {
