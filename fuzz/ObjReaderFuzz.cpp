@@ -1,7 +1,7 @@
 // The lean OBJ reader on any bytes. The input is an OBJ file, optionally followed by a line
 // "====" and the text of the material library "lib.mtl" beside it. The reader reads the file
-// or hands it back (to Assimp, which this target leaves out); a model it reads only indexes
-// what it holds.
+// or hands it back (to Assimp, which this target leaves out) or refuses it; a model it reads
+// only indexes what it holds.
 #include <cstring>
 #include <string_view>
 
@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view mtlText = input.substr(split + 6);
         fuzz::WriteInput(mtl, reinterpret_cast<const std::uint8_t*>(mtlText.data()), mtlText.size());
     }
-    if (const std::optional<Kelvane::ObjModel> model = Kelvane::ObjReader::Read(obj)) {
+    std::string error;
+    if (const std::optional<Kelvane::ObjModel> model = Kelvane::ObjReader::Read(obj, error)) {
+        FUZZ_CHECK(error.empty());
         Check(*model);
     }
     fuzz::ClearScratchFolder();

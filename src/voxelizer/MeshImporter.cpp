@@ -451,8 +451,13 @@ std::optional<SourceMesh> MeshImporter::Load(const std::string& path, std::strin
         return std::nullopt;
     }
     if (IsObj(path)) {
-        if (std::optional<ObjModel> model = ObjReader::Read(path)) {
+        std::string refusal;
+        if (std::optional<ObjModel> model = ObjReader::Read(path, refusal)) {
             return FromObj(*model, path, error, settings);
+        }
+        if (!refusal.empty()) {
+            error = engine::Format("cannot read mesh '{0}': {1}", path, refusal);
+            return std::nullopt;
         }
     }
     return ReadWithAssimp(path, error, settings);

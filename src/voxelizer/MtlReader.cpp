@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <vector>
@@ -26,8 +27,8 @@ bool StartsWithNoCase(std::string_view line, std::string_view word) {
 
 class Parser {
 public:
-    Parser(ObjMaterials& materials, std::uint32_t* meshMaterial)
-        : materials_(materials), meshMaterial_(meshMaterial) {}
+    Parser(ObjMaterials& materials, std::uint32_t* meshMaterial, std::string& refusal)
+        : materials_(materials), meshMaterial_(meshMaterial), refusal_(refusal) {}
 
     bool Line(std::string_view line) {
         if (line.empty()) {
@@ -154,11 +155,22 @@ private:
     }
 
     bool Texture(std::string_view line) {
-        // Assimp makes a material of its own for a texture before any newmtl.
-        if (materials_.current == ObjMaterials::kNone) {
+        const bool diffuse = StartsWithNoCase(line, "map_kd");
+        const bool other =
+            std::any_of(kOtherTextures.begin(), kOtherTextures.end(),
+                        [line](std::string_view known) { return StartsWithNoCase(line, known); });
+        if (!diffuse && !other) {
             return false;
         }
-        if (StartsWithNoCase(line, "map_kd")) {
+        if (materials_.current == ObjMaterials::kNone) {
+            // Assimp 5.2 stores such a texture in a material that is not there and crashes
+            // (a reflection map it ignores).
+            if (!StartsWithNoCase(line, "refl")) {
+                refusal_ = "a texture before its first material (newmtl)";
+            }
+            return false;
+        }
+        if (diffuse) {
             if (!Words(line, 6, words_) || words_.size() != 1 || !ObjText::IsName(words_[0]) ||
                 words_[0][0] == '-' || words_[0].data() + words_[0].size() != line.data() + line.size()) {
                 return false;
@@ -166,18 +178,14 @@ private:
             materials_.List()[materials_.current].texture = std::string(words_[0]);
             return true;
         }
-        for (std::string_view known : kOtherTextures) {
-            if (StartsWithNoCase(line, known)) {
-                // Options (-bm, -o, ...) read numbers Assimp may refuse.
-                const std::size_t dash = line.find('-');
-                return dash == std::string_view::npos || !ObjText::IsBlank(line[dash - 1]);
-            }
-        }
-        return false;
+        // Options (-bm, -o, ...) read numbers Assimp may refuse.
+        const std::size_t dash = line.find('-');
+        return dash == std::string_view::npos || !ObjText::IsBlank(line[dash - 1]);
     }
 
     ObjMaterials& materials_;
     std::uint32_t* meshMaterial_;
+    std::string& refusal_;
     std::vector<std::string_view> words_;
 };
 
@@ -188,12 +196,13 @@ bool StartsWithByteOrderMark(std::string_view text) {
 
 }  // namespace
 
-bool MtlReader::Read(std::string_view text, ObjMaterials& materials, std::uint32_t* meshMaterial) {
+bool MtlReader::Read(std::string_view text, ObjMaterials& materials, std::uint32_t* meshMaterial,
+                     std::string& refusal) {
     // Assimp converts other encodings first, and reads an indented first line differently.
     if (StartsWithByteOrderMark(text) || (!text.empty() && ObjText::IsBlank(text[0]))) {
         return false;
     }
-    Parser parser(materials, meshMaterial);
+    Parser parser(materials, meshMaterial, refusal);
     std::size_t at = 0;
     while (at < text.size()) {
         while (at < text.size() && ObjText::IsBlank(text[at])) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/Format.h"
 #include "voxelizer/MtlReader.h"
 #include "voxelizer/ObjText.h"
 
@@ -107,6 +108,8 @@ public:
     }
 
     std::optional<ObjModel> Finish();
+    // Why the file is not to be read at all; "" when Run's false means: ask Assimp.
+    const std::string& Error() const { return error_; }
 
 private:
     bool FlatUvs(const Mesh& mesh) const;
@@ -398,7 +401,15 @@ private:
             return false;
         }
         const std::string text(bytes->begin(), bytes->end());
-        return MtlReader::Read(text, materials_, mesh_ == kNone ? nullptr : &meshes_[mesh_].material);
+        std::string refusal;
+        if (!MtlReader::Read(text, materials_, mesh_ == kNone ? nullptr : &meshes_[mesh_].material,
+                             refusal)) {
+            if (!refusal.empty()) {
+                error_ = engine::Format("material library '{0}' has {1}", path, refusal);
+            }
+            return false;
+        }
+        return true;
     }
 
     void CreateMesh() {
@@ -424,6 +435,7 @@ private:
     const char* p_;
     const char* end_;
     std::string folder_;
+    std::string error_;
 
     std::vector<aiVector3D> positions_;
     std::vector<engine::Vec2> uvs_;
@@ -526,7 +538,7 @@ std::optional<ObjModel> Parser::Finish() {
 
 }  // namespace
 
-std::optional<ObjModel> ObjReader::Read(const std::string& path) {
+std::optional<ObjModel> ObjReader::Read(const std::string& path, std::string& error) {
     // Assimp takes the folder up to the last slash or backslash; backslashes are left to it.
     if (path.find('\\') != std::string::npos) {
         return std::nullopt;
@@ -539,6 +551,7 @@ std::optional<ObjModel> ObjReader::Read(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     Parser parser(text, slash == std::string::npos ? std::string() : path.substr(0, slash));
     if (!parser.Run()) {
+        error = parser.Error();
         return std::nullopt;
     }
     return parser.Finish();

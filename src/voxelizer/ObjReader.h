@@ -50,8 +50,9 @@ struct ObjModel {
 
 class ObjReader {
 public:
-    // The model, or nothing when the file is better read by Assimp (see above).
-    static std::optional<ObjModel> Read(const std::string& path);
+    // The model, or nothing when the file is better read by Assimp (see above) or, with
+    // `error` set, when it is not to be read at all.
+    static std::optional<ObjModel> Read(const std::string& path, std::string& error);
 };
 
 }  // namespace Kelvane

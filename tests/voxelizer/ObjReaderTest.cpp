@@ -107,7 +107,9 @@ TEST(ObjReader, GivesWhatAssimpGives) {
     };
     for (const Case& c : cases) {
         const std::string path = folder.Write("case.obj", c.obj);
-        EXPECT_EQ(ObjReader::Read(path).has_value(), c.readHere) << c.name;
+        std::string error;
+        EXPECT_EQ(ObjReader::Read(path, error).has_value(), c.readHere) << c.name;
+        EXPECT_EQ(error, "") << c.name;
         EXPECT_EQ(test::DifferenceFromAssimp(path), "") << c.name;
     }
 }
@@ -144,6 +146,25 @@ TEST(ObjReader, BadInputEndsAsAssimpEndsIt) {
             EXPECT_NE(error.find("bad.obj"), std::string::npos) << text << ": " << error;
         }
     }
+}
+
+// Assimp 5.2 crashes on a material library with a texture before its first material; a file
+// whose library the reader gets to is refused with a reason instead. A reflection map there
+// is one Assimp ignores.
+TEST(ObjReader, RefusesALibraryAssimpWouldCrashOn) {
+    ObjFolder folder;
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    folder.Write("early.mtl", "map_Kd red.png\nnewmtl A\nKd 1 0 0\n");
+    folder.Write("reflection.mtl", "refl sky.png\nnewmtl A\nKd 1 0 0\n");
+    const std::string early = folder.Write("early.obj", "mtllib early.mtl\n" + triangle);
+    std::string error;
+    engine::LogCapture log;
+    EXPECT_FALSE(MeshImporter::Load(early, error));
+    EXPECT_NE(error.find("cannot read mesh '" + early + "': material library '"), std::string::npos) << error;
+    EXPECT_NE(error.find("early.mtl' has a texture before its first material (newmtl)"), std::string::npos)
+        << error;
+    const std::string reflection = folder.Write("reflection.obj", "mtllib reflection.mtl\n" + triangle);
+    EXPECT_EQ(test::DifferenceFromAssimp(reflection), "");
 }
 
 }  // namespace
