@@ -203,11 +203,13 @@ private:
     }
 
     bool Number(ai_real& out) {
-        const std::string_view token = Token();
-        if (!ObjText::IsNumber(token, false)) {
+        SkipBlanks();
+        const char* next = ObjText::NumberEnd(p_, end_, false);
+        if (next == nullptr || !(next == end_ || ObjText::IsBlank(*next) || ObjText::IsLineEnd(*next))) {
             return false;
         }
-        out = ObjText::Number(token.data());
+        out = ObjText::Number(p_);
+        p_ = next;
         return true;
     }
 

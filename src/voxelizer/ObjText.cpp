@@ -33,11 +33,9 @@ const char* ObjText::TokenEnd(const char* p, const char* end) {
     return p;
 }
 
-bool ObjText::IsNumber(std::string_view token, bool leadingDot) {
-    const char* c = token.data();
-    const char* end = c + token.size();
+const char* ObjText::NumberEnd(const char* c, const char* end, bool leadingDot) {
     if (c == end || (!leadingDot && *c == '.')) {
-        return false;
+        return nullptr;
     }
     if (*c == '-' || *c == '+') {
         ++c;
@@ -48,7 +46,7 @@ bool ObjText::IsNumber(std::string_view token, bool leadingDot) {
     }
     const auto integer = static_cast<std::size_t>(c - digits);
     if (integer > kIntegerDigits || (integer == 0 && !(c + 1 < end && *c == '.' && IsDigit(c[1])))) {
-        return false;
+        return nullptr;
     }
     if (c < end && *c == '.') {
         ++c;
@@ -67,10 +65,15 @@ bool ObjText::IsNumber(std::string_view token, bool leadingDot) {
         }
         const auto length = static_cast<std::size_t>(c - exponent);
         if (length == 0 || length > kExponentDigits) {
-            return false;
+            return nullptr;
         }
     }
-    return c == end;
+    return c;
+}
+
+bool ObjText::IsNumber(std::string_view token, bool leadingDot) {
+    const char* end = token.data() + token.size();
+    return NumberEnd(token.data(), end, leadingDot) == end;
 }
 
 ai_real ObjText::Number(const char* token) {

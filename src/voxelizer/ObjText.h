@@ -18,6 +18,9 @@ public:
     // overflow. `leadingDot`: whether ".5" counts (the OBJ reader counts a vertex's numbers by
     // their first character, which must then be a digit or a sign).
     static bool IsNumber(std::string_view token, bool leadingDot);
+    // Where such a number starting at `p` ends (what follows is for the caller to check), or
+    // null when none starts there.
+    static const char* NumberEnd(const char* p, const char* end, bool leadingDot);
     // Reads a token IsNumber accepted; the character after it must not continue a number.
     static ai_real Number(const char* token);
     // A material, object or file name the readers take as it stands: no blanks, no control
