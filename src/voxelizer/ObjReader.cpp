@@ -23,8 +23,7 @@ namespace {
 
 constexpr std::uint32_t kNone = ObjMaterials::kNone;
 constexpr std::size_t kSmallestFile = 16;  // Assimp refuses smaller OBJ files
-// Assimp reads OBJ files in blocks of this size and drops the last line of a larger file when
-// no line end follows it.
+// Assimp reads OBJ files in blocks of this size.
 constexpr std::size_t kAssimpBlock = std::size_t{4096} * 4096;
 constexpr std::size_t kSmallestLibrary = 8;
 constexpr std::size_t kIndexDigits = 9;
@@ -538,6 +537,20 @@ std::optional<ObjModel> Parser::Finish() {
     return out;
 }
 
+// Assimp reads a file larger than its block in pieces: it then drops a last line without a
+// line end, and at the end of each block it looks past the block for a line continuation.
+bool ReadAsOneBlockWould(const Text& text) {
+    if (text.Size() <= kAssimpBlock) {
+        return true;
+    }
+    for (std::size_t last = kAssimpBlock - 1; last < text.Size(); last += kAssimpBlock) {
+        if (text.Begin()[last] == '\\') {
+            return false;
+        }
+    }
+    return ObjText::IsLineEnd(text.End()[-1]);
+}
+
 }  // namespace
 
 std::optional<ObjModel> ObjReader::Read(const std::string& path, std::string& error) {
@@ -546,8 +559,7 @@ std::optional<ObjModel> ObjReader::Read(const std::string& path, std::string& er
         return std::nullopt;
     }
     Text text;
-    if (!text.Load(path) || text.Size() < kSmallestFile ||
-        (text.Size() > kAssimpBlock && !ObjText::IsLineEnd(text.End()[-1]))) {
+    if (!text.Load(path) || text.Size() < kSmallestFile || !ReadAsOneBlockWould(text)) {
         return std::nullopt;
     }
     const std::size_t slash = path.rfind('/');
