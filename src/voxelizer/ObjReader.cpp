@@ -27,6 +27,7 @@ constexpr std::size_t kSmallestFile = 16;  // Assimp refuses smaller OBJ files
 constexpr std::size_t kAssimpBlock = std::size_t{4096} * 4096;
 constexpr std::size_t kSmallestLibrary = 8;
 constexpr std::size_t kIndexDigits = 9;
+constexpr std::size_t kReservedAtMost = std::size_t{1} << 26;  // entries an array reserves at first
 constexpr const char* kDefaultObject = "defaultobject";
 // What Assimp logs when a usemtl comes before any object or face (its mesh belongs nowhere).
 constexpr const char* kNoObject = "Error, T0: OBJ: No object detected to attach a new mesh instance.";
@@ -92,9 +93,9 @@ public:
         // Room for as many statements as the shortest ones could fill the file with ("v 0 0 0",
         // "vt 0 0", "f 1 2 3"): the arrays never move as they grow, and what stays unused is
         // never touched.
-        positions_.reserve(text.Size() / 8);
-        uvs_.reserve(text.Size() / 7);
-        corners_.reserve(text.Size() / 8 * 3);
+        positions_.reserve(std::min(text.Size() / 8, kReservedAtMost));
+        uvs_.reserve(std::min(text.Size() / 7, kReservedAtMost));
+        corners_.reserve(std::min(text.Size() / 8 * 3, kReservedAtMost));
     }
 
     bool Run() {
