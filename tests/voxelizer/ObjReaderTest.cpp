@@ -16,6 +16,7 @@ namespace Kelvane {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 class ObjFolder {
 public:
@@ -133,7 +134,7 @@ TEST(ObjReader, BadInputEndsAsAssimpEndsIt) {
         "v 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 1\nf 1 2 3\n",
         "v 0 0 x\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
         triangle + "vt 0\nf 1/1 2/1 3/1\n",
-        std::string("v 0 0 0\nv 1 0\0 0\nv 0 1 0\nf 1 2 3\n", 35),
+        "v 0 0 0\nv 1 0\0 0\nv 0 1 0\nf 1 2 3\n"s,
         "v 0 0 0\n",
         "# only a comment, no faces at all\n",
     };
