@@ -19,7 +19,11 @@ void Check(const Kelvane::ObjModel& model) {
     std::size_t corners = 0;
     for (const Kelvane::ObjPart& part : model.parts) {
         FUZZ_CHECK(part.firstCorner == corners);
-        FUZZ_CHECK(part.corners > 0 && part.corners % 3 == 0);
+        FUZZ_CHECK(part.corners > 0 &&
+                   (part.triangles.empty() ? part.corners % 3 == 0 : part.triangles.size() % 3 == 0));
+        for (const std::uint32_t corner : part.triangles) {
+            FUZZ_CHECK(corner < part.corners);
+        }
         FUZZ_CHECK(part.material < model.materials.size());
         corners += part.corners;
         for (std::uint32_t i = part.firstCorner; i < part.firstCorner + part.corners; ++i) {

@@ -225,8 +225,17 @@ public:
             out_.mesh.positions.push_back(Place(placement * model.positions[c.v]));
             out_.mesh.uvs.push_back(part.hasUvs ? model.uvs[c.t] : engine::Vec2{0.0f});
         }
-        for (std::uint32_t c = 0; c < part.corners; c += 3) {
-            out_.mesh.indices.insert(out_.mesh.indices.end(), {base + c, base + c + 2, base + c + 1});
+        // The mirror turns the winding over; swapping two corners turns it back.
+        if (part.triangles.empty()) {
+            for (std::uint32_t c = 0; c < part.corners; c += 3) {
+                out_.mesh.indices.insert(out_.mesh.indices.end(), {base + c, base + c + 2, base + c + 1});
+                out_.triangleMaterial.push_back(material);
+            }
+            return;
+        }
+        for (std::size_t t = 0; t < part.triangles.size(); t += 3) {
+            const std::uint32_t* c = &part.triangles[t];
+            out_.mesh.indices.insert(out_.mesh.indices.end(), {base + c[0], base + c[2], base + c[1]});
             out_.triangleMaterial.push_back(material);
         }
     }

@@ -44,7 +44,10 @@ using Corner = ObjCorner;
 struct Mesh {
     std::uint32_t material = kNone;
     std::uint32_t firstFace = 0;
+    std::uint32_t firstCorner = 0;
+    std::uint32_t corners = 0;
     std::uint32_t faces = 0;
+    bool quads = false;
     bool uvs = false;    // some face has texture coordinates
     bool plain = false;  // some face has none
 };
@@ -113,6 +116,8 @@ public:
 
 private:
     bool FlatUvs(const Mesh& mesh) const;
+    // Each triangle of a mesh with quads, as three of its corners (from its first).
+    std::vector<std::uint32_t> SplitQuads(const Mesh& mesh) const;
 
     bool Statement() {
         switch (*p_) {
@@ -293,7 +298,7 @@ private:
     }
 
     bool Face() {
-        Corner corners[3];
+        Corner corners[4];
         int count = 0;
         int textured = 0;
         for (;;) {
@@ -301,13 +306,14 @@ private:
             if (AtLineEnd()) {
                 break;
             }
-            if (count == 3 || !ReadCorner(corners[count])) {
+            if (count == 4 || !ReadCorner(corners[count])) {
                 return false;
             }
             textured += corners[count].t != kNone ? 1 : 0;
             ++count;
         }
-        if (count != 3 || (textured != 0 && textured != 3)) {
+        // Assimp splits a quad by a rule of its own (below); other polygons it cuts up by ear.
+        if (count < 3 || (textured != 0 && textured != count)) {
             return false;
         }
         if (object_ == kNone) {
@@ -316,10 +322,14 @@ private:
         Mesh& mesh = meshes_[mesh_];
         if (mesh.faces == 0) {
             mesh.firstFace = faceCount_;
+            mesh.firstCorner = static_cast<std::uint32_t>(corners_.size());
         }
         ++mesh.faces;
+        mesh.corners += static_cast<std::uint32_t>(count);
+        mesh.quads = mesh.quads || count == 4;
         (textured != 0 ? mesh.uvs : mesh.plain) = true;
-        corners_.insert(corners_.end(), corners, corners + 3);
+        corners_.insert(corners_.end(), corners, corners + count);
+        faceSizes_.push_back(static_cast<std::uint8_t>(count));
         ++faceCount_;
         return EndLine();
     }
@@ -447,6 +457,7 @@ private:
     std::size_t highestNormal_ = 0;  // 1 + the highest normal index a face uses
     std::vector<Corner> corners_;
     std::uint32_t faceCount_ = 0;
+    std::vector<std::uint8_t> faceSizes_;  // 3 or 4 corners, per face
 
     std::vector<Mesh> meshes_;
     std::vector<Object> objects_;
@@ -460,9 +471,52 @@ private:
     std::vector<std::string> messages_;
 };
 
+// Assimp's triangulation of a quad: a fan from its one concave corner, if it has one (where
+// the angles to its neighbours across the diagonal add up to more than pi), else from corner 0.
+// The same operations in the same order as Assimp's, on the file's positions.
+unsigned ConcaveCorner(const aiVector3D* const q[4]) {
+    for (unsigned i = 0; i < 4; ++i) {
+        const aiVector3D& v = *q[i];
+        aiVector3D left = *q[(i + 3) % 4] - v;
+        aiVector3D diag = *q[(i + 2) % 4] - v;
+        aiVector3D right = *q[(i + 1) % 4] - v;
+        left.Normalize();
+        diag.Normalize();
+        right.Normalize();
+        const float angle = std::acos(left * diag) + std::acos(right * diag);
+        if (angle > AI_MATH_PI_F) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+std::vector<std::uint32_t> Parser::SplitQuads(const Mesh& mesh) const {
+    std::vector<std::uint32_t> triangles;
+    triangles.reserve(std::size_t{6} * mesh.faces);
+    std::uint32_t corner = 0;  // the face's first, counted from the mesh's first
+    std::size_t face = mesh.firstFace;
+    for (std::uint32_t f = 0; f < mesh.faces; ++f, ++face) {
+        if (faceSizes_[face] == 3) {
+            triangles.insert(triangles.end(), {corner, corner + 1, corner + 2});
+            corner += 3;
+            continue;
+        }
+        const aiVector3D* q[4];
+        for (unsigned i = 0; i < 4; ++i) {
+            q[i] = &positions_[corners_[mesh.firstCorner + corner + i].v];
+        }
+        const std::uint32_t s = ConcaveCorner(q);
+        const std::uint32_t t[4] = {corner, corner + 1, corner + 2, corner + 3};
+        triangles.insert(triangles.end(), {t[s], t[(s + 1) % 4], t[(s + 2) % 4]});
+        triangles.insert(triangles.end(), {t[s], t[(s + 2) % 4], t[(s + 3) % 4]});
+        corner += 4;
+    }
+    return triangles;
+}
+
 bool Parser::FlatUvs(const Mesh& mesh) const {
-    const std::size_t first = std::size_t{3} * mesh.firstFace;
-    for (std::size_t k = first; k < first + std::size_t{3} * mesh.faces; ++k) {
+    for (std::size_t k = mesh.firstCorner; k < std::size_t{mesh.firstCorner} + mesh.corners; ++k) {
         if (!uvFlat_[corners_[k].t]) {
             return false;
         }
@@ -496,11 +550,14 @@ std::optional<ObjModel> Parser::Finish() {
             }
             ObjPart part;
             part.firstCorner = corners;
-            part.corners = 3 * mesh.faces;
+            part.corners = mesh.corners;
             part.material = mesh.material == kNone ? 0 : mesh.material;
             part.hasUvs = mesh.uvs;
-            fileOrder = fileOrder && 3 * mesh.firstFace == corners;
-            sourceFirst.push_back(3 * mesh.firstFace);
+            fileOrder = fileOrder && mesh.firstCorner == corners;
+            sourceFirst.push_back(mesh.firstCorner);
+            if (mesh.quads) {
+                part.triangles = SplitQuads(mesh);
+            }
             corners += part.corners;
             out.parts.push_back(part);
             if (mesh.uvs && uvs3d_ && FlatUvs(mesh)) {

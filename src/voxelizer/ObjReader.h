@@ -30,12 +30,15 @@ struct ObjCorner {
     std::uint32_t t = ObjMaterials::kNone;  // none
 };
 
-// One mesh of Assimp's scene: a run of triangles of one material, every corner its own vertex.
+// One mesh of Assimp's scene: a run of faces of one material, every corner its own vertex.
 struct ObjPart {
     std::uint32_t firstCorner = 0;
-    std::uint32_t corners = 0;   // three per triangle
+    std::uint32_t corners = 0;
     std::uint32_t material = 0;  // index into ObjModel::materials
     bool hasUvs = false;         // then every corner has a texture coordinate, else none has
+    // Where the part has quads, each of its triangles as three corners counted from its first;
+    // else empty: the corners make the triangles three by three.
+    std::vector<std::uint32_t> triangles;
 };
 
 struct ObjModel {

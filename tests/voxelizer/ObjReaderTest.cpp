@@ -98,7 +98,13 @@ TEST(ObjReader, GivesWhatAssimpGives) {
         {"3D texture coordinates with no depth", kVertices + "vt 0 1 0\nf 1/1 2/2 3/5\no b\nf 1/1 2/2 3/3\n",
          true},
         {"no line end at the end", kVertices + "f 1 2 3", true},
-        {"quads", kVertices + "f 1 2 3 4\n", false},
+        {"quads, convex, concave at each corner and degenerate, among triangles",
+         "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nv 1.5 0.5 0\nv 0.5 0.5 0\nv 1 1 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt "
+         "0 1\n"
+         "f 1 2 3 4\nf 1 2 3\nf 1 2 5 4\nf 5 2 3 4\nf 1 5 3 4\nf 1 2 3 5\nf 1 1 2 2\nf 6 6 6 6\nf 1 7 3 7\n"
+         "o q\nusemtl a\nf 1/1 2/2 3/3 4/4\nf -1/-1 -2/-2 -3/-3\n",
+         true},
+        {"polygons of five corners", kVertices + "f 1 2 3 4 5\n", false},
         {"lines and points", kVertices + "f 1 2 3\nl 1 2\np 3\n", false},
         {"vertex colours", "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nf 1 2 3\n", false},
         {"a missing library", "mtllib gone.mtl\n" + kVertices + "usemtl red\nf 1 2 3\n", false},
