@@ -1,16 +1,17 @@
 #pragma once
-// A lean reader for the OBJ files most exporters write: triangles with or without texture
-// coordinates, objects, groups and materials from an MTL library. It exists for speed: Assimp's
-// OBJ importer copies every line, allocates per face and post-processes the scene, and reading
-// a large textured mesh through it takes most of a small conversion. This reader parses the
-// file in place and gives what Assimp gives, value for value (Assimp's own number parser, its
-// mesh split per object, group and material, its material list and its log messages).
+// A lean reader for the OBJ files most exporters write: triangles and quads with or without
+// texture coordinates, objects, groups and materials from an MTL library. It exists for speed:
+// Assimp's OBJ importer copies every line, allocates per face and post-processes the scene, and
+// reading a large textured mesh through it takes most of a small conversion. This reader parses
+// the file in place and gives what Assimp gives, value for value (Assimp's own number parser,
+// its mesh split per object, group and material, its split of quads, its material list and its
+// log messages).
 //
-// Exactness is the contract: a file using anything outside that common ground (faces of more
-// or fewer than three corners, lines and points, vertex colours or weights, statements the
-// reader does not know, unusual spacing or syntax, a missing or odd material library, indices
-// out of range, anything Assimp would refuse) is not read here at all; Read returns nothing
-// and the caller hands the file to Assimp unchanged.
+// Exactness is the contract: a file using anything outside that common ground (polygons of
+// more than four corners, lines and points, vertex colours or weights, statements the reader
+// does not know, unusual spacing or syntax, a missing or odd material library, indices out of
+// range, anything Assimp would refuse) is not read here at all; Read returns nothing and the
+// caller hands the file to Assimp unchanged.
 #include <assimp/types.h>
 
 #include <cstdint>
