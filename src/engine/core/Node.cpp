@@ -202,7 +202,7 @@ void Node::PropagateActivity(bool wasActive) {
     }
     // Index loops: hooks may add components or children while this runs, and may destroy
     // this node at once, which the handle tells.
-    const Handle<Node> alive(this);
+    const Survivor<Node> alive(this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (nowActive) {

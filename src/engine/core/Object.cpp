@@ -63,6 +63,7 @@ Object::~Object() {
     }
     r.free.push_back(id_.index);
     --r.live;
+    ++destroyedCount_;
 }
 
 Object* Object::Resolve(ObjectId id) {

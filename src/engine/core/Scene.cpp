@@ -124,7 +124,7 @@ Node* Scene::Instantiate(const Node& original, Node* parent) {
 void Scene::Activate(Component* c) {
     // A hook may destroy its own component or node at once (a second global instance removing
     // itself from Awake); the handle tells when `c` is gone.
-    const Handle<Component> alive(c);
+    const Survivor<Component> alive(c);
     if (!c->awake_) {
         c->awake_ = true;
         c->Awake();
