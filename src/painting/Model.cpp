@@ -19,6 +19,20 @@ int ChildCount(const engine::Node* node) {
     return node ? static_cast<int>(node->ChildCount()) : 0;
 }
 
+// A batch visits cubes that were last touched when the model was instantiated, long out
+// of the cache: each cube's nodes and components are asked for a few cubes ahead.
+constexpr int kPrefetchAhead = 4;
+constexpr std::size_t kCubeSpanBytes = 4096;
+
+void PrefetchChild(const engine::Node* group, int index) {
+    const int count = ChildCount(group);
+    if (index < count) {
+        const engine::Node* next =
+            index + 1 < count ? group->GetChild(static_cast<std::size_t>(index) + 1) : nullptr;
+        engine::PrefetchSubtree(group->GetChild(static_cast<std::size_t>(index)), next, kCubeSpanBytes);
+    }
+}
+
 }  // namespace
 
 void Model::OnDestroy() {
@@ -70,6 +84,7 @@ engine::Task Model::SettingEachCube(engine::Node* currentColor, int fromChildInd
     co_await engine::WaitForSeconds{delayTime};
     // A group destroyed meanwhile counts as empty, so the set-up still finishes.
     for (int i = fromChildIndex; i < toChildIndex && i < ChildCount(group.Get()); ++i) {
+        PrefetchChild(group.Get(), i + kPrefetchAhead);
         if (auto* cube = group->GetChild(static_cast<std::size_t>(i))->GetComponent<CubeController>()) {
             cube->InitialSetting();
         }

@@ -42,7 +42,10 @@ public:
 
 private:
     friend class ObjectArena;
-    static void SetArenaBlock(const Object& object, std::uint32_t block);
+    // Set by ObjectArena right before it constructs an object in one of its blocks; the
+    // object's registration (its Object constructor runs before anything else of it) takes
+    // the value and leaves 0 for every later object.
+    static inline thread_local std::uint32_t nextArenaBlock_ = 0;
 
     static inline std::uint64_t destroyedCount_ = 0;
     ObjectId id_;

@@ -82,6 +82,8 @@ std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
     }
     copy->children_.Reserve(original.children_.Size());
     for (std::size_t i = 0; i < original.children_.Size(); ++i) {
+        // Templates are read once per copy, long after they were last touched.
+        original.PrefetchChild(i + Node::kWalkAhead, 4096);
         copy->AdoptChild(CloneRecursive(*original.children_.At(i), map, cloned, scene),
                          copy->children_.Size());
     }
