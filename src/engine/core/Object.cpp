@@ -79,6 +79,13 @@ Object* Object::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
+void Object::PrefetchEntry(ObjectId id) {
+    const Registry& r = TheRegistry();
+    if (id.index < r.slots.size()) {
+        __builtin_prefetch(&r.slots[id.index]);
+    }
+}
+
 std::size_t Object::LiveCount() {
     return TheRegistry().live;
 }

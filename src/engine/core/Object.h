@@ -28,6 +28,8 @@ public:
 
     // The object registered under id, or nullptr once it was destroyed.
     static Object* Resolve(ObjectId id);
+    // A hint ahead of resolving `id` soon: asks the memory system for its registry entry.
+    static void PrefetchEntry(ObjectId id);
     static std::size_t LiveCount();
     // Objects destroyed so far in the whole program. While it has not moved, every object
     // that existed before still exists (see Survivor).
@@ -67,6 +69,8 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
     void Reset() { id_ = {}; }
+    // Get() soon costs no wait for the registry (see Object::PrefetchEntry).
+    void Prefetch() const { Object::PrefetchEntry(id_); }
 
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
     friend bool operator==(const Handle& a, const T* b) { return a.Get() == b; }
