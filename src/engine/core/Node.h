@@ -213,15 +213,12 @@ private:
     mutable bool worldDirty_ : 1 = true;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    // Walks of the tree (waking a model up, destroying it, finding components) read only
-    // the fields above and the two lists: they come before the transform, so that a walk
-    // touches the first two cache lines of a node and not all four.
-    NodeList children_;
-    ComponentList components_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     mutable Mat4 localToWorld_{1.0f};
+    NodeList children_;
+    ComponentList components_;
 };
 
 // A hint ahead of a walk that visits `node` soon: asks the memory system for the node and
