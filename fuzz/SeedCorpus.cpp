@@ -251,6 +251,24 @@ void PngSeeds() {
 
 }  // namespace
 
+// OBJ files of the forms the lean reader takes, one with its material library after "====".
+void ObjSeeds() {
+    const std::string box =
+        "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 0.5\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 "
+        "1\n";
+    Seed("obj", "plain.obj", box + "f 1 2 3\nf 1 3 4\n");
+    Seed("obj", "forms.obj",
+         box + "o a\nf 1/1 2/2 3/3\ng b\nf 1//1 3//1 4//1\ns 1\nf -1/-1/-1 -2/-2/-1 -3/-3/-1\n");
+    Seed("obj", "library.obj",
+         "mtllib lib.mtl\r\n" + box + "usemtl red\r\nf 1/1 2/2 3/3\r\nusemtl gone\r\nf 2 3 4\r\n" +
+             "\n====\n# colours\nnewmtl red\nKd 1 0 0\nillum 2\nmap_Kd red.png\n\tNs 10\nnewmtl blue\nKd .1 "
+             "0 1e0\n");
+    Dictionary(
+        "obj",
+        {"v ",  "vt ",     "vn ",    "f ",   "o ",       "g ", "s ", "usemtl ", "mtllib lib.mtl", "newmtl ",
+         "Kd ", "map_Kd ", "illum ", "\r\n", "\n====\n", "/",  "//", "-1",      "1e-5",           "\\\n"});
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: fuzz_seeds OUT GAME_JSON\n";
@@ -263,5 +281,6 @@ int main(int argc, char** argv) {
     GameConfigSeeds(argv[2]);
     PreferencesSeeds();
     PngSeeds();
+    ObjSeeds();
     return 0;
 }

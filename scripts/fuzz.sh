@@ -4,14 +4,14 @@
 #   scripts/fuzz.sh all SECONDS      every target for SECONDS, as many at once as there are cores
 # Targets: vox (the .vox reader), model_asset (the model asset reader), save_record (the save
 # record reader), game_config (the game configuration), preferences (the preferences file),
-# png (the PNG decoder). Each starts from the seeds the build writes (build/fuzz/fuzz/seeds/)
+# png (the PNG decoder), obj (the lean OBJ and MTL reader). Each starts from the seeds the build writes (build/fuzz/fuzz/seeds/)
 # and grows its corpus in build/fuzz/fuzz/corpus/TARGET. A crash, a sanitizer report, a broken
 # invariant, an input taking over 10 s or 2 GB, or a single allocation over 512 MB (no input of
 # a few kilobytes needs one) is a finding: the input is kept in
 # build/fuzz/fuzz/findings/TARGET/ and the run fails. FUZZ_JOBS caps the parallel work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(vox model_asset save_record game_config preferences png)
+targets=(vox model_asset save_record game_config preferences png obj)
 
 usage() {
   echo "usage: scripts/fuzz.sh TARGET|all SECONDS   (targets: ${targets[*]})" >&2

@@ -60,10 +60,10 @@ void CubeController::ColorRenderer(engine::Node& node, engine::Color colorChange
     if (renderer == nullptr) {
         return;
     }
-    materialPropertyBlock = engine::MaterialPropertyBlock();
     if (material) {
         renderer->sharedMaterial = material;
     }
+    // A new block read from the renderer: GetPropertyBlock replaces every property of it.
     renderer->GetPropertyBlock(materialPropertyBlock);
     materialPropertyBlock.SetColor(engine::kColorProperty, colorChange);
     renderer->SetPropertyBlock(materialPropertyBlock);

@@ -19,6 +19,30 @@ int ChildCount(const engine::Node* node) {
     return node ? static_cast<int>(node->ChildCount()) : 0;
 }
 
+// A batch visits cubes that were last touched when the model was instantiated, long out
+// of the cache: each cube's nodes and components are asked for a few cubes ahead, and the
+// registry entry of its faces node (ChangeColor resolves that handle) once the cube is in.
+constexpr int kPrefetchAhead = 4;
+constexpr int kFacesAhead = 2;
+constexpr std::size_t kCubeSpanBytes = 4096;
+
+void PrefetchChild(const engine::Node* group, int index) {
+    const int count = ChildCount(group);
+    if (index + kPrefetchAhead < count) {
+        const auto ahead = static_cast<std::size_t>(index + kPrefetchAhead);
+        engine::PrefetchSubtree(
+            group->GetChild(ahead),
+            ahead + 1 < static_cast<std::size_t>(count) ? group->GetChild(ahead + 1) : nullptr,
+            kCubeSpanBytes);
+    }
+    if (index + kFacesAhead < count) {
+        if (const auto* cube = group->GetChild(static_cast<std::size_t>(index + kFacesAhead))
+                                   ->GetComponent<CubeController>()) {
+            cube->faces.Prefetch();
+        }
+    }
+}
+
 }  // namespace
 
 void Model::OnDestroy() {
@@ -70,6 +94,7 @@ engine::Task Model::SettingEachCube(engine::Node* currentColor, int fromChildInd
     co_await engine::WaitForSeconds{delayTime};
     // A group destroyed meanwhile counts as empty, so the set-up still finishes.
     for (int i = fromChildIndex; i < toChildIndex && i < ChildCount(group.Get()); ++i) {
+        PrefetchChild(group.Get(), i);
         if (auto* cube = group->GetChild(static_cast<std::size_t>(i))->GetComponent<CubeController>()) {
             cube->InitialSetting();
         }

@@ -178,6 +178,20 @@ struct DepthBuffer {
         second.assign(rays + kLanes, kFar);
         cube.assign(rays + kLanes, kNoCube);
     }
+    // Room for the rays, as they were left: a view drawing only the cubes still unmet uses a
+    // few of its rays, and sets each as Reset() would when it first meets one (Rays::PutFresh).
+    // Setting every ray of every such view would write a few hundred megabytes at 512 across.
+    // What a larger view's buffer held is not kept either: no ray of it is open.
+    void Fit(std::size_t rays) {
+        if (first.size() < rays + kLanes) {
+            for (std::vector<float>* v : {&first, &second}) {
+                v->clear();
+                v->resize(rays + kLanes);
+            }
+            cube.clear();
+            cube.resize(rays + kLanes);
+        }
+    }
 
     // The arrays, for drawing into them without reloading where they are after each write.
     struct Rays {
@@ -190,11 +204,19 @@ struct DepthBuffer {
         // a footprint covers it, are as good as random, and mispredicted branches cost more
         // than the arithmetic.
         void Put(std::size_t at, Floats t, Ints id) const {
-            const Floats f = Load<Floats>(first + at);
+            Merge(at, t, id, Load<Floats>(first + at), Load<Floats>(second + at), Load<Ints>(cube + at));
+        }
+        // Put(), the lanes of `fresh` taken as Reset() leaves a ray.
+        void PutFresh(std::size_t at, Floats t, Ints id, Ints fresh) const {
+            Merge(at, t, id, Select(fresh, Floats{} + kFar, Load<Floats>(first + at)),
+                  Select(fresh, Floats{} + kFar, Load<Floats>(second + at)),
+                  Select(fresh, Ints{} + kNoCube, Load<Ints>(cube + at)));
+        }
+        void Merge(std::size_t at, Floats t, Ints id, Floats f, Floats s, Ints c) const {
             const Ints nearer = t < f;
-            Store(second + at, Select(nearer, f, Min(Load<Floats>(second + at), t)));
+            Store(second + at, Select(nearer, f, Min(s, t)));
             Store(first + at, Select(nearer, t, f));
-            Store(cube + at, Select(nearer, id, Load<Ints>(cube + at)));
+            Store(cube + at, Select(nearer, id, c));
         }
     };
     Rays Pointers() { return Rays{first.data(), second.data(), cube.data()}; }
@@ -215,27 +237,37 @@ struct SpatialOrder {
     std::vector<Brick> bricks;
 };
 
+// A cube's key in the upper half of a word and its id in the lower: a million of them are
+// sorted, and pairs of a key and an id would take twice the room.
+constexpr int kIdBits = 32;
+std::uint64_t KeyOf(std::uint64_t entry) {
+    return entry >> kIdBits;
+}
+int IdOf(std::uint64_t entry) {
+    return static_cast<int>(entry & ((std::uint64_t{1} << kIdBits) - 1));
+}
+
 // Sorts by key, equal keys in their first order (as std::sort on the pairs of key and an
 // increasing id would): a radix sort, 11 bits at a time, as many passes as the largest key needs.
-void SortByKey(std::vector<std::pair<std::uint64_t, int>>& keyed) {
+void SortByKey(std::vector<std::uint64_t>& keyed) {
     constexpr int kDigitBits = 11;
     constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
     std::uint64_t largest = 0;
-    for (const auto& entry : keyed) {
-        largest = std::max(largest, entry.first);
+    for (const std::uint64_t entry : keyed) {
+        largest = std::max(largest, KeyOf(entry));
     }
-    std::vector<std::pair<std::uint64_t, int>> other(keyed.size());
+    std::vector<std::uint64_t> other(keyed.size());
     std::vector<std::size_t> starts(kDigits + 1);
-    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigitBits) {
+    for (int shift = kIdBits; shift < 64 && (largest >> (shift - kIdBits)) != 0; shift += kDigitBits) {
         std::fill(starts.begin(), starts.end(), 0);
-        for (const auto& entry : keyed) {
-            ++starts[((entry.first >> shift) & (kDigits - 1)) + 1];
+        for (const std::uint64_t entry : keyed) {
+            ++starts[((entry >> shift) & (kDigits - 1)) + 1];
         }
         for (std::size_t d = 1; d <= kDigits; ++d) {
             starts[d] += starts[d - 1];
         }
-        for (const auto& entry : keyed) {
-            other[starts[(entry.first >> shift) & (kDigits - 1)]++] = entry;
+        for (const std::uint64_t entry : keyed) {
+            other[starts[(entry >> shift) & (kDigits - 1)]++] = entry;
         }
         keyed.swap(other);
     }
@@ -259,27 +291,31 @@ SpatialOrder SortSpatially(const std::vector<Vec3>& centres, float cubeSize) {
         v = (v | v << 2) & 0x1249249249249249ULL;
         return v;
     };
-    std::vector<std::pair<std::uint64_t, int>> keyed(centres.size());
+    // Find() tests cubes at most kMaxCubesAcross apart: 257 blocks along each axis, so a key
+    // takes 27 bits.
+    std::vector<std::uint64_t> keyed;
+    keyed.reserve(centres.size());
     for (std::size_t i = 0; i < centres.size(); ++i) {
         const Vec3 cell = (centres[i] - low) / (8 * cubeSize);
-        keyed[i] = {spread(static_cast<std::uint64_t>(cell.x)) |
-                        spread(static_cast<std::uint64_t>(cell.y)) << 1 |
-                        spread(static_cast<std::uint64_t>(cell.z)) << 2,
-                    static_cast<int>(i)};
+        const std::uint64_t key = spread(static_cast<std::uint64_t>(cell.x)) |
+                                  spread(static_cast<std::uint64_t>(cell.y)) << 1 |
+                                  spread(static_cast<std::uint64_t>(cell.z)) << 2;
+        keyed.push_back(key << kIdBits | i);
     }
     SortByKey(keyed);
     SpatialOrder out;
     out.order.reserve(keyed.size());
     for (std::size_t k = 0; k < keyed.size(); ++k) {
-        if (k == 0 || keyed[k].first != keyed[k - 1].first) {
+        if (k == 0 || KeyOf(keyed[k]) != KeyOf(keyed[k - 1])) {
             out.bricks.push_back(Brick{static_cast<int>(k), static_cast<int>(k)});
         }
         Brick& brick = out.bricks.back();
-        const Vec3& c = centres[static_cast<std::size_t>(keyed[k].second)];
+        const int id = IdOf(keyed[k]);
+        const Vec3& c = centres[static_cast<std::size_t>(id)];
         brick.end = static_cast<int>(k) + 1;
         brick.low = glm::min(brick.low, c);
         brick.high = glm::max(brick.high, c);
-        out.order.push_back(keyed[k].second);
+        out.order.push_back(id);
     }
     return out;
 }
@@ -595,7 +631,12 @@ public:
     void Cast(std::size_t view, const Grid& g, std::vector<std::atomic<std::uint64_t>>& firstRay,
               const std::vector<int>& open) {
         const std::uint64_t viewStart = Key(view, 0, 0);
-        buffer_.Reset(static_cast<std::size_t>(g.columns * g.rows));
+        // Only the rays an unmet cube meets are read (they are the open ones): see Fit().
+        if (open.empty()) {
+            buffer_.Reset(static_cast<std::size_t>(g.columns * g.rows));
+        } else {
+            buffer_.Fit(static_cast<std::size_t>(g.columns * g.rows));
+        }
         Setup(g);
         SortBricks(g);
         if (open.empty()) {
@@ -825,6 +866,7 @@ private:
         const std::int64_t columns = g.columns;
         const Floats lanes{0.0f, 1.0f, 2.0f, 3.0f};
         const Ints lane{0, 1, 2, 3};
+        const Ints laneBit{1, 2, 4, 8};
         // Four columns at a time down the rows (a footprint is mostly no wider): what depends
         // on the column alone is worked out once for all rows.
         for (std::int64_t column = f.firstColumn; column <= f.lastColumn; column += kLanes) {
@@ -841,16 +883,25 @@ private:
                 Floats enter;
                 Ints square;
                 const Ints met = shape.Meets<kForm>(shared, a, b, enter, square) & inFootprint;
-                rays.Put(at, Select(met, f.cd + enter, Floats{} + kFar),
-                         Select(square, Ints{} + id, Ints{} + kGrazed));
-                at += static_cast<std::size_t>(columns);
+                const Floats t = Select(met, f.cd + enter, Floats{} + kFar);
+                const Ints cube = Select(square, Ints{} + id, Ints{} + kGrazed);
                 if constexpr (kPass == Pass::kUnmet) {
+                    // A ray met for the first time in this view is open from here on; the
+                    // others (and lanes met by no cube: their distance is kFar) keep theirs.
+                    // (x << 1) << (63 - s) is x << (64 - s) without the undefined shift by 64.
+                    const auto wasOpen =
+                        static_cast<std::int32_t>((word[0] >> shift) | ((word[1] << 1) << (63 - shift)));
+                    const Ints fresh = met & ((laneBit & wasOpen) == 0);
+                    rays.PutFresh(at, t, cube, fresh);
                     const std::uint64_t hits = LaneBits(met);
                     word[0] |= hits << shift;
                     // (x >> 1) >> (63 - s) is x >> (64 - s) without the undefined shift by 64.
                     word[1] |= (hits >> 1) >> (63 - shift);
                     word += rayWords_;
+                } else {
+                    rays.Put(at, t, cube);
                 }
+                at += static_cast<std::size_t>(columns);
             }
         }
     }

@@ -1,7 +1,6 @@
 #include "voxelizer/ExposedCubes.h"
 
 #include <algorithm>
-#include <bit>
 #include <numeric>
 
 namespace Kelvane {
@@ -99,7 +98,7 @@ void ExposedCubes::Emit(const std::vector<ExposedCell>& cells, std::array<int, 3
         for (std::uint32_t i : ordering.Met(s)) {
             int& id = ids[i];
             if (id >= 0) {
-                model.cubes[static_cast<std::size_t>(id)].visibleFaces.push_back(face);
+                model.cubes[static_cast<std::size_t>(id)].visibleFaces.Add(face);
                 continue;
             }
             id = static_cast<int>(model.cubes.size());
@@ -111,8 +110,7 @@ void ExposedCubes::Emit(const std::vector<ExposedCell>& cells, std::array<int, 3
                              (static_cast<float>(e.p[2]) + 0.5f) * edge + model.min.z};
             cube.color = e.color;
             cube.visibleFace = face;
-            cube.visibleFaces.reserve(static_cast<std::size_t>(std::popcount(e.sides)));
-            cube.visibleFaces.push_back(face);
+            cube.visibleFaces.Add(face);
             // The probes of the mesh sweep see no outside air beside or above it.
             cube.bottom = e.sides == (1u << kBottomSweep);
             model.cubes.push_back(std::move(cube));

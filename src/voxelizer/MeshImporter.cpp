@@ -8,11 +8,13 @@
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <tuple>
 
 #include "engine/core/FileSystem.h"
@@ -21,6 +23,7 @@
 #include "voxelizer/GlbHeader.h"
 #include "voxelizer/ImageDecoder.h"
 #include "voxelizer/InputFile.h"
+#include "voxelizer/ObjReader.h"
 #include "voxelizer/SampledModel.h"
 #include "voxelizer/ScenePlacement.h"
 
@@ -99,7 +102,8 @@ engine::Color ToColor(const aiColor4D& c) {
 
 class TextureCache {
 public:
-    TextureCache(const aiScene& scene, fs::path folder) : scene_(scene), folder_(std::move(folder)) {}
+    // `scene`: where embedded textures are looked up; none for an OBJ file read without Assimp.
+    TextureCache(const aiScene* scene, fs::path folder) : scene_(scene), folder_(std::move(folder)) {}
 
     std::shared_ptr<const engine::Texture> Get(const std::string& reference,
                                                const SurfaceMaterial& material) {
@@ -118,7 +122,7 @@ private:
     std::shared_ptr<const engine::Texture> Load(const std::string& reference, const std::string& materialName,
                                                 const std::string& instead) {
         std::string error;
-        if (const aiTexture* embedded = scene_.GetEmbeddedTexture(reference.c_str())) {
+        if (const aiTexture* embedded = scene_ ? scene_->GetEmbeddedTexture(reference.c_str()) : nullptr) {
             auto texture = Embedded(*embedded, error);
             if (!texture) {
                 engine::Log::Warning(
@@ -163,16 +167,19 @@ private:
         return texture;
     }
 
-    const aiScene& scene_;
+    const aiScene* scene_;
     fs::path folder_;
     std::map<std::string, std::shared_ptr<const engine::Texture>> cache_;
 };
 
 class Builder {
 public:
-    Builder(const aiScene& scene, const fs::path& folder, const MeshImportSettings& settings,
-            const std::set<std::string>& missingMaterials)
-        : scene_(scene), textures_(scene, folder), settings_(settings), missingMaterials_(missingMaterials) {}
+    Builder(std::span<const aiMaterial* const> materials, const aiScene* scene, const fs::path& folder,
+            const MeshImportSettings& settings, const std::set<std::string>& missingMaterials)
+        : materials_(materials),
+          textures_(scene, folder),
+          settings_(settings),
+          missingMaterials_(missingMaterials) {}
 
     void AddMesh(const PlacedMesh& placed) {
         const aiMesh& m = *placed.mesh;
@@ -185,12 +192,7 @@ public:
             out_.vertexColors.assign(base, engine::Color::White());  // the meshes before had none
         }
         for (unsigned i = 0; i < m.mNumVertices; ++i) {
-            aiVector3D p = placed.positions[i];
-            if (settings_.up == UpAxis::Z) {
-                p = {p.x, p.z, -p.y};  // a quarter turn about x stands z-up files upright
-            }
-            // Files are right-handed; mirroring z makes them left-handed with the same front.
-            out_.mesh.positions.push_back({p.x, p.y, -p.z});
+            out_.mesh.positions.push_back(Place(placed.positions[i]));
             out_.mesh.uvs.push_back(hasUvs ? engine::Vec2{m.mTextureCoords[0][i].x, m.mTextureCoords[0][i].y}
                                            : engine::Vec2{0.0f});
         }
@@ -212,6 +214,39 @@ public:
         }
     }
 
+    // One mesh of an OBJ file read without Assimp, exactly as AddMesh takes Assimp's: its node
+    // and the file's root carry no transform, every corner is a vertex of its own.
+    void AddObjPart(const ObjModel& model, const ObjPart& part) {
+        const std::uint32_t material = MaterialFor(part.material, part.hasUvs, false);
+        const auto base = static_cast<std::uint32_t>(out_.mesh.positions.size());
+        const aiMatrix4x4 placement;  // ScenePlacement's product of identities
+        for (std::uint32_t i = part.firstCorner; i < part.firstCorner + part.corners; ++i) {
+            const ObjCorner& c = model.corners[i];
+            out_.mesh.positions.push_back(Place(placement * model.positions[c.v]));
+            out_.mesh.uvs.push_back(part.hasUvs ? model.uvs[c.t] : engine::Vec2{0.0f});
+        }
+        // The mirror turns the winding over; swapping two corners turns it back.
+        if (part.triangles.empty()) {
+            for (std::uint32_t c = 0; c < part.corners; c += 3) {
+                out_.mesh.indices.insert(out_.mesh.indices.end(), {base + c, base + c + 2, base + c + 1});
+                out_.triangleMaterial.push_back(material);
+            }
+            return;
+        }
+        for (std::size_t t = 0; t < part.triangles.size(); t += 3) {
+            const std::uint32_t* c = &part.triangles[t];
+            out_.mesh.indices.insert(out_.mesh.indices.end(), {base + c[0], base + c[2], base + c[1]});
+            out_.triangleMaterial.push_back(material);
+        }
+    }
+
+    void Reserve(std::size_t vertices, std::size_t faces) {
+        out_.mesh.positions.reserve(vertices);
+        out_.mesh.uvs.reserve(vertices);
+        out_.mesh.indices.reserve(3 * faces);
+        out_.triangleMaterial.reserve(faces);
+    }
+
     // Room for the meshes to come, so the arrays are not copied as they grow.
     void Reserve(const std::vector<PlacedMesh>& placed) {
         std::size_t vertices = 0;
@@ -220,10 +255,7 @@ public:
             vertices += p.mesh->mNumVertices;
             faces += p.mesh->mNumFaces;
         }
-        out_.mesh.positions.reserve(vertices);
-        out_.mesh.uvs.reserve(vertices);
-        out_.mesh.indices.reserve(3 * faces);
-        out_.triangleMaterial.reserve(faces);
+        Reserve(vertices, faces);
     }
 
     // A material or texture was missing and a plain colour stands in for it.
@@ -232,6 +264,14 @@ public:
     SourceMesh Finish() { return std::move(out_); }
 
 private:
+    engine::Vec3 Place(aiVector3D p) const {
+        if (settings_.up == UpAxis::Z) {
+            p = {p.x, p.z, -p.y};  // a quarter turn about x stands z-up files upright
+        }
+        // Files are right-handed; mirroring z makes them left-handed with the same front.
+        return {p.x, p.y, -p.z};
+    }
+
     std::uint32_t MaterialFor(unsigned index, bool hasUvs, bool hasColors) {
         const auto key = std::make_tuple(index, hasUvs, hasColors);
         auto found = materialIndex_.find(key);
@@ -240,8 +280,8 @@ private:
         }
         SurfaceMaterial material;
         material.vertexColors = hasColors;
-        if (index < scene_.mNumMaterials) {
-            Describe(*scene_.mMaterials[index], hasUvs, material);
+        if (index < materials_.size()) {
+            Describe(*materials_[index], hasUvs, material);
         }
         const auto id = static_cast<std::uint32_t>(out_.materials.size());
         out_.materials.push_back(std::move(material));
@@ -300,7 +340,7 @@ private:
         }
     }
 
-    const aiScene& scene_;
+    std::span<const aiMaterial* const> materials_;
     TextureCache textures_;
     const MeshImportSettings& settings_;
     const std::set<std::string>& missingMaterials_;
@@ -330,14 +370,20 @@ void WarnOfOneColour(const SourceMesh& mesh, bool somethingLost) {
     }
 }
 
-}  // namespace
-
-std::optional<SourceMesh> MeshImporter::Load(const std::string& path, std::string& error,
-                                             const MeshImportSettings& settings) {
-    const std::optional<std::uintmax_t> size = InputFile::Check(path, error);
-    if (!size || !GlbHeader::Check(path, *size, error)) {
+// Both readers end here: the one source mesh, or the reason there is none.
+std::optional<SourceMesh> Finish(Builder& builder, bool lostLibrary, const std::string& path,
+                                 std::string& error) {
+    SourceMesh mesh = builder.Finish();
+    if (mesh.mesh.indices.empty()) {
+        error = engine::Format("mesh '{0}' has no triangles", path);
         return std::nullopt;
     }
+    WarnOfOneColour(mesh, builder.LostSomething() || lostLibrary);
+    return mesh;
+}
+
+std::optional<SourceMesh> ReadWithAssimp(const std::string& path, std::string& error,
+                                         const MeshImportSettings& settings) {
     LoggerScope logger;
     Assimp::Importer importer;
     // Points and lines are split off and ignored; the node tree is placed by ScenePlacement,
@@ -354,19 +400,84 @@ std::optional<SourceMesh> MeshImporter::Load(const std::string& path, std::strin
             "material library '{0}' not found beside '{1}'; every material it should define is missing",
             library, path));
     }
-    Builder builder(*scene, fs::path(path).parent_path(), settings, lost.missingMaterials);
+    Builder builder({scene->mMaterials, scene->mNumMaterials}, scene, fs::path(path).parent_path(), settings,
+                    lost.missingMaterials);
     const std::vector<PlacedMesh> placed = ScenePlacement::Place(*scene);
     builder.Reserve(placed);
     for (const PlacedMesh& p : placed) {
         builder.AddMesh(p);
     }
-    SourceMesh mesh = builder.Finish();
-    if (mesh.mesh.indices.empty()) {
-        error = engine::Format("mesh '{0}' has no triangles", path);
+    return Finish(builder, !lost.missingLibraries.empty(), path, error);
+}
+
+// An OBJ file the lean reader took: Assimp's materials are made from its list so that the
+// Builder describes them as it describes Assimp's.
+std::optional<SourceMesh> FromObj(const ObjModel& model, const std::string& path, std::string& error,
+                                  const MeshImportSettings& settings) {
+    for (const std::string& message : model.messages) {
+        engine::Log::Warning("mesh import: " + message);
+    }
+    std::vector<aiMaterial> materials(model.materials.size());
+    std::vector<const aiMaterial*> pointers;
+    pointers.reserve(materials.size());
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        const ObjMaterial& m = model.materials[i];
+        const aiString name(m.name);
+        materials[i].AddProperty(&name, AI_MATKEY_NAME);
+        materials[i].AddProperty(&m.diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+        if (!m.texture.empty()) {
+            const aiString texture(m.texture);
+            materials[i].AddProperty(&texture, AI_MATKEY_TEXTURE_DIFFUSE(0));
+        }
+        pointers.push_back(&materials[i]);
+    }
+    Builder builder(pointers, nullptr, fs::path(path).parent_path(), settings, model.missingMaterials);
+    builder.Reserve(model.corners.size(), model.corners.size() / 3);
+    for (const ObjPart& part : model.parts) {
+        builder.AddObjPart(model, part);
+    }
+    return Finish(builder, false, path, error);
+}
+
+// Assimp reads a file by its extension: whatever ends in .obj goes to its OBJ importer.
+bool IsObj(const std::string& path) {
+    return path.size() > 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".obj") == 0;
+}
+
+std::optional<std::uintmax_t> CheckInput(const std::string& path, std::string& error) {
+    const std::optional<std::uintmax_t> size = InputFile::Check(path, error);
+    if (!size || !GlbHeader::Check(path, *size, error)) {
         return std::nullopt;
     }
-    WarnOfOneColour(mesh, builder.LostSomething() || !lost.missingLibraries.empty());
-    return mesh;
+    return size;
+}
+
+}  // namespace
+
+std::optional<SourceMesh> MeshImporter::Load(const std::string& path, std::string& error,
+                                             const MeshImportSettings& settings) {
+    if (!CheckInput(path, error)) {
+        return std::nullopt;
+    }
+    if (IsObj(path)) {
+        std::string refusal;
+        if (std::optional<ObjModel> model = ObjReader::Read(path, refusal)) {
+            return FromObj(*model, path, error, settings);
+        }
+        if (!refusal.empty()) {
+            error = engine::Format("cannot read mesh '{0}': {1}", path, refusal);
+            return std::nullopt;
+        }
+    }
+    return ReadWithAssimp(path, error, settings);
+}
+
+std::optional<SourceMesh> MeshImporter::LoadWithAssimp(const std::string& path, std::string& error,
+                                                       const MeshImportSettings& settings) {
+    if (!CheckInput(path, error)) {
+        return std::nullopt;
+    }
+    return ReadWithAssimp(path, error, settings);
 }
 
 }  // namespace Kelvane

@@ -20,8 +20,13 @@ struct MeshImportSettings {
 
 class MeshImporter {
 public:
+    // OBJ files go to ObjReader first, which hands back to Assimp what it does not read exactly
+    // as Assimp would.
     static std::optional<SourceMesh> Load(const std::string& path, std::string& error,
                                           const MeshImportSettings& settings = {});
+    // Every file through Assimp, OBJ files too: what Load gives, more slowly.
+    static std::optional<SourceMesh> LoadWithAssimp(const std::string& path, std::string& error,
+                                                    const MeshImportSettings& settings = {});
 };
 
 }  // namespace Kelvane

@@ -11,6 +11,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "voxelizer/AssetFaceList.h"
 
 namespace Kelvane {
 
@@ -31,7 +32,7 @@ struct AssetCube {
     engine::Color color;
     int colorIndex = 0;
     engine::Vec3 visibleFace{0.0f};
-    std::vector<engine::Vec3> visibleFaces;
+    AssetFaceList visibleFaces;
     std::uint8_t keptFaces = 0;  // bit i: face quad kFaceQuads[i] kept
     int block = -1;              // index into its group's blocks
 };

@@ -142,14 +142,8 @@ void WriteGroup(Out& out, const AssetGroup& g) {
         out.F32(h);
     }
     out.Count(g.cubes.size());
-    // Each cube's face list is a block of its own on the heap, made while sampling, in an
-    // order the group's does not follow: the lists a few cubes on are asked for ahead.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < g.cubes.size(); ++i) {
-        if (i + kAhead < g.cubes.size()) {
-            __builtin_prefetch(g.cubes[i + kAhead].visibleFaces.data());
-        }
-        WriteCube(out, g.cubes[i]);
+    for (const AssetCube& c : g.cubes) {
+        WriteCube(out, c);
     }
     out.Count(g.listCubeRemains.size());
     for (int i : g.listCubeRemains) {

@@ -19,24 +19,6 @@ Vec3 NormalisedOrZero(Vec3 v) {
     return length >= 0.00001f ? v / length : Vec3{0.0f};
 }
 
-// The face quads a found side shows: those whose direction matches it as the engine compares
-// vectors, within 1e-5. Sides are nearly always exact axis vectors, which match one quad.
-std::uint8_t QuadsShowing(const Vec3& face) {
-    for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
-        if (face == kFaceQuads[i].direction) {
-            return static_cast<std::uint8_t>(1u << i);
-        }
-    }
-    std::uint8_t mask = 0;
-    for (std::size_t i = 0; i < kFaceQuads.size(); ++i) {
-        const Vec3 d = face - kFaceQuads[i].direction;
-        if (glm::dot(d, d) < 1e-10f) {
-            mask = static_cast<std::uint8_t>(mask | (1u << i));
-        }
-    }
-    return mask;
-}
-
 // Numbers colours in the order they first appear. Cubes come in runs of one colour, so the
 // last colour found is checked before the table.
 class ColorIndex {
@@ -62,14 +44,6 @@ private:
 };
 
 }  // namespace
-
-std::uint8_t ModelBuilder::KeptFaces(const std::vector<Vec3>& faces) {
-    std::uint8_t mask = 0;
-    for (const Vec3& f : faces) {
-        mask = static_cast<std::uint8_t>(mask | QuadsShowing(f));
-    }
-    return mask;
-}
 
 std::vector<Rgba8> ModelBuilder::FitColors(const SampledModel& sampled, const BuildSettings& settings,
                                            BuildReport& report) {
@@ -113,16 +87,15 @@ struct Bucket {
     std::vector<std::uint32_t> normal;
 };
 
-// Takes the sampled cube's face list: each cube is made once, and a million cubes' lists
-// copied would cost as many allocations again.
-AssetCube MakeCube(SampledCube& s, const engine::Color& color, int colorIndex, std::uint8_t keptFaces) {
+// A kept face quad is one whose direction is among the sides the cube was found from.
+AssetCube MakeCube(const SampledCube& s, const engine::Color& color, int colorIndex) {
     AssetCube c;
     c.position = s.position;
     c.color = color;
     c.colorIndex = colorIndex;
     c.visibleFace = NormalisedOrZero(s.visibleFace);
-    c.keptFaces = keptFaces;
-    c.visibleFaces = std::move(s.visibleFaces);
+    c.keptFaces = s.visibleFaces.Quads();
+    c.visibleFaces = AssetFaceList(s.visibleFaces);
     return c;
 }
 
@@ -130,10 +103,6 @@ AssetCube MakeCube(SampledCube& s, const engine::Color& color, int colorIndex, s
 
 ModelAsset ModelBuilder::Build(const SampledModel& sampled, const BuildSettings& settings,
                                BuildReport* report) {
-    return Build(SampledModel(sampled), settings, report);
-}
-
-ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& settings, BuildReport* report) {
     BuildReport local;
     BuildReport& r = report != nullptr ? *report : local;
     const std::vector<Rgba8> colors = FitColors(sampled, settings, r);
@@ -150,11 +119,7 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
 
     std::vector<Bucket> buckets;
     ColorIndex bucketOf;
-    // Each cube's face list is a block of its own on the heap, made in sampling order: read
-    // here, in that order, rather than group by group, all over the heap.
-    std::vector<std::uint8_t> kept(sampled.cubes.size());
     for (std::size_t i = 0; i < sampled.cubes.size(); ++i) {
-        kept[i] = KeptFaces(sampled.cubes[i].visibleFaces);
         const auto [bucket, fresh] = bucketOf.Find(colors[i], buckets.size());
         const int k = static_cast<int>(bucket);
         if (fresh) {
@@ -202,7 +167,7 @@ ModelAsset ModelBuilder::Build(SampledModel&& sampled, const BuildSettings& sett
                 }
                 const std::uint32_t i = (*list)[j];
                 positions.push_back(sampled.cubes[i].position);
-                g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k), kept[i]));
+                g.cubes.push_back(MakeCube(sampled.cubes[i], g.originalColor, static_cast<int>(k)));
             }
         }
         BlockGrower::Grow(g, positions, model.cubeSize, blockCount);

@@ -44,14 +44,9 @@ class ModelBuilder {
 public:
     static ModelAsset Build(const SampledModel& sampled, const BuildSettings& settings,
                             BuildReport* report = nullptr);
-    // The same, taking the cubes' face lists instead of copying them.
-    static ModelAsset Build(SampledModel&& sampled, const BuildSettings& settings,
-                            BuildReport* report = nullptr);
     // The colour each sampled cube ends up with once the colours fit the settings' limit.
     static std::vector<Rgba8> FitColors(const SampledModel& sampled, const BuildSettings& settings,
                                         BuildReport& report);
-    // Bit i set: face quad kFaceQuads[i] shows one of the sides a cube was found from.
-    static std::uint8_t KeptFaces(const std::vector<engine::Vec3>& visibleFaces);
 };
 
 }  // namespace Kelvane

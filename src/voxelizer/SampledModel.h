@@ -7,6 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "voxelizer/FaceList.h"
 
 namespace Kelvane {
 
@@ -33,7 +34,7 @@ struct SampledCube {
     // The side the cube was first found from (a unit axis vector pointing out of the model).
     engine::Vec3 visibleFace{0.0f};
     // Every side it was found from, in the order the sweeps found them; starts with visibleFace.
-    std::vector<engine::Vec3> visibleFaces;
+    FaceList visibleFaces;
     // Seen from below only: painted for the player when a model is opened the first time.
     bool bottom = false;
 };

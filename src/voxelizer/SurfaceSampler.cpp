@@ -226,7 +226,7 @@ private:
         const std::size_t first = model.cubes.size();  // the cubes made here follow on from it
         auto take = [&](const Candidate& c) {
             if (c.duplicateOf >= 0) {
-                model.cubes[static_cast<std::size_t>(c.duplicateOf)].visibleFaces.push_back(face);
+                model.cubes[static_cast<std::size_t>(c.duplicateOf)].visibleFaces.Add(face);
                 return;
             }
             model.cubes.push_back({c.centre, c.color, face, {face}, c.bottom});

@@ -114,7 +114,7 @@ Node* VoxelizationTest::CreateCube(const SampledCube& s, Rgba8 color) {
     cube->SetPosition(s.position);
     AddRenderer(*cube, engine::Mesh::Cube(), nullptr);
     Node* faces = cube->CreateChild("faces");
-    const std::uint8_t kept = ModelBuilder::KeptFaces(s.visibleFaces);
+    const std::uint8_t kept = s.visibleFaces.Quads();
     for (int f = 0; f < 6; ++f) {
         const FaceQuad& spec = kFaceQuads[static_cast<std::size_t>(f)];
         if ((kept & (1u << f)) == 0) {
@@ -398,7 +398,7 @@ ModelAsset VoxelizationTest::ToAsset() const {
             c.color = cc->color;
             c.colorIndex = cc->colorIndex;
             c.visibleFace = cc->visibleFace;
-            c.visibleFaces = sampled.cubes[SampledIndexOf(cube)].visibleFaces;
+            c.visibleFaces = AssetFaceList(sampled.cubes[SampledIndexOf(cube)].visibleFaces);
             const Node& faces = *cube.GetChild(0);
             for (std::size_t f = 0; f < faces.ChildCount(); ++f) {
                 for (std::size_t q = 0; q < kFaceQuads.size(); ++q) {

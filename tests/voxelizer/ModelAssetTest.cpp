@@ -67,6 +67,27 @@ TEST(ModelAsset, WrittenAndReadBackIdentical) {
     EXPECT_EQ(ModelAssetWriter::Write(*back), ModelAssetWriter::Write(model));
 }
 
+// The converter's sides are axis vectors; a file may hold others, and as many as it likes. They
+// are read and written again to the bit.
+TEST(ModelAsset, AnySideVectorsAreReadAndWrittenBackToTheBit) {
+    ModelAsset model = Sample();
+    const std::vector<std::vector<engine::Vec3>> odd = {
+        {{0, 1, 0}, {-0.0f, 0, 1}},
+        {{0.6f, 0.8f, 0}},
+        {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
+    };
+    for (std::size_t i = 0; i < odd.size(); ++i) {
+        model.groups[0].cubes[i].visibleFaces = AssetFaceList(odd[i]);
+    }
+    const std::vector<std::uint8_t> bytes = ModelAssetWriter::Write(model);
+    std::string error;
+    auto back = ReadBack(bytes, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_TRUE(*back == model);
+    EXPECT_EQ(ModelAssetWriter::Write(*back), bytes);
+    EXPECT_TRUE(std::signbit(back->groups[0].cubes[0].visibleFaces[1].x));
+}
+
 // Saving writes a large asset out in pieces as it is serialised: the file must hold exactly
 // the bytes made in memory, across every piece boundary, and replace what was there.
 TEST(ModelAsset, SavedFileHoldsTheWrittenBytesAcrossManyPieces) {

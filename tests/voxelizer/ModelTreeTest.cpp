@@ -39,7 +39,7 @@ ModelAsset SmallAsset() {
     s.sizeX = 2;
     s.sizeZ = 1;
     auto cube = [](Vec3 p, Rgba8 c, std::vector<Vec3> faces, bool bottom = false) {
-        return SampledCube{p, c, faces.front(), faces, bottom};
+        return SampledCube{p, c, faces.front(), FaceList(faces), bottom};
     };
     s.cubes = {cube({0.5f, 0.25f, 0}, a, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}),
                cube({0, 0.75f, 0}, b, {{0, 0, -1}, {-1, 0, 0}}), cube({0, 0.25f, 0}, a, {{0, -1, 0}}, true),

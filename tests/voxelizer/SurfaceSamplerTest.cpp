@@ -49,7 +49,7 @@ TEST(SurfaceSampler, SingleVoxelCubeIsOneCubeSeenFromAllSixSidesColouredByTheFro
     const SampledCube& cube = model.cubes[0];
     EXPECT_NEAR(glm::length(cube.position - Vec3(0.0f, 0.5f, 0.0f)), 0.0f, 1e-6f) << "stood on the ground";
     const std::vector<Vec3> sweepOrder{{0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
-    EXPECT_EQ(cube.visibleFaces, sweepOrder);
+    EXPECT_EQ(cube.visibleFaces.ToVector(), sweepOrder);
     EXPECT_EQ(cube.visibleFace, Vec3(0, 0, -1));
     // The front face's texture at the hit's texture coordinate (0.5, 0.5): the centre texel.
     EXPECT_EQ(cube.color, (Rgba8{200, 100, 50, 255}));
@@ -94,7 +94,7 @@ TEST(SurfaceSampler, OnlyTheUndersideCubeEnclosedOnFiveSidesIsMarkedForAssistedP
     EXPECT_NEAR(bottom[0]->position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(bottom[0]->position.y, h, 1e-5f);
     EXPECT_NEAR(bottom[0]->position.z, 0.0f, 1e-5f);
-    EXPECT_EQ(bottom[0]->visibleFaces, std::vector<Vec3>{Vec3(0, -1, 0)});
+    EXPECT_EQ(bottom[0]->visibleFaces.ToVector(), std::vector<Vec3>{Vec3(0, -1, 0)});
     EXPECT_EQ(model.cubes.size(), 18u);
 }
 

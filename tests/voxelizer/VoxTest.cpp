@@ -209,7 +209,8 @@ TEST(Vox, ExposedVoxelsBecomeCubesFacingOutsideAirOnly) {
     EXPECT_EQ(
         std::count_if(solid.cubes.begin(), solid.cubes.end(), [](const SampledCube& c) { return c.bottom; }),
         1);
-    EXPECT_EQ(solid.cubes.front().visibleFaces, (std::vector<Vec3>{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(solid.cubes.front().visibleFaces.ToVector(),
+              (std::vector<Vec3>{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}));
 }
 
 TEST(Vox, ScenesSpreadTooFarApartAreRefused) {

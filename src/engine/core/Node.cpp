@@ -195,6 +195,13 @@ void Node::SetActive(bool active) {
     PropagateActivity(wasActive);
 }
 
+void Node::PrefetchChild(std::size_t index, std::size_t maxBytes) const {
+    if (index < children_.Size()) {
+        PrefetchSubtree(children_.At(index), index + 1 < children_.Size() ? children_.At(index + 1) : nullptr,
+                        maxBytes);
+    }
+}
+
 void Node::PropagateActivity(bool wasActive) {
     const bool nowActive = scene_ != nullptr && ActiveInHierarchy();
     if (wasActive == nowActive || scene_ == nullptr) {
@@ -202,7 +209,7 @@ void Node::PropagateActivity(bool wasActive) {
     }
     // Index loops: hooks may add components or children while this runs, and may destroy
     // this node at once, which the handle tells.
-    const Handle<Node> alive(this);
+    const Survivor<Node> alive(this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (nowActive) {
@@ -215,6 +222,10 @@ void Node::PropagateActivity(bool wasActive) {
         }
     }
     for (std::size_t i = 0; i < children_.Size(); ++i) {
+        // A freshly instantiated model is far larger than the cache, and waking it up visits
+        // each node and its components right after the copy of the whole tree pushed them
+        // out. The first part of a child's span holds the node and its components.
+        PrefetchChild(i + kWalkAhead, 1024);
         Node* child = children_.At(i);
         if (child->activeSelf_) {
             child->PropagateActivity(wasActive);

@@ -1,6 +1,7 @@
 #pragma once
 // A scene node: name, tag, activity, a place in the hierarchy (parent and ordered children),
 // a transform and its components. A node owns its children and its components.
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <string>
@@ -192,6 +193,9 @@ private:
     void AdoptChild(std::unique_ptr<Node> child, std::size_t index);
     // Runs enable/disable hooks for every component below this node whose state changed.
     void PropagateActivity(bool wasActive);
+    // Walks of large trees ask for the child this many places ahead (PrefetchSubtree).
+    static constexpr std::size_t kWalkAhead = 2;
+    void PrefetchChild(std::size_t index, std::size_t maxBytes) const;
 
     // Names are interned (a model repeats "cube", "faces", "top" tens of thousands of
     // times): a node holds a pointer into the process-wide name table, which only grows.
@@ -216,6 +220,26 @@ private:
     NodeList children_;
     ComponentList components_;
 };
+
+// A hint ahead of a walk that visits `node` soon: asks the memory system for the node and
+// for what lies after it up to `next` (normally its next sibling), at most `maxBytes`.
+// Instantiated trees are placed in memory in walk order (ObjectArena), so that span holds
+// the node's components and its subtree; a walk over a large model otherwise waits on
+// every node and component in turn. Changes nothing, whatever the two nodes are.
+inline void PrefetchSubtree(const Node* node, const Node* next, std::size_t maxBytes) {
+    if (node == nullptr) {
+        return;
+    }
+    const auto* begin = reinterpret_cast<const char*>(node);
+    const auto* end = reinterpret_cast<const char*>(next);
+    const std::size_t span = next != nullptr && end > begin
+                                 ? std::min(static_cast<std::size_t>(end - begin), maxBytes)
+                                 : sizeof(Node);
+    constexpr std::size_t kLine = 64;
+    for (std::size_t at = 0; at < span; at += kLine) {
+        __builtin_prefetch(begin + at);
+    }
+}
 
 // Switches a node on or off through a handle that may no longer point at one.
 inline void SetActive(const Handle<Node>& node, bool active) {

@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/ObjectArena.h"
@@ -26,7 +27,7 @@ Registry& TheRegistry() {
     return *registry;
 }
 
-ObjectId Register(Object* object) {
+ObjectId Register(Object* object, std::uint32_t arenaBlock) {
     Registry& r = TheRegistry();
     std::uint32_t index = 0;
     if (!r.free.empty()) {
@@ -43,15 +44,15 @@ ObjectId Register(Object* object) {
         r.slots.emplace_back();
     }
     r.slots[index].object = object;
-    r.slots[index].arenaBlock = 0;
+    r.slots[index].arenaBlock = arenaBlock;
     ++r.live;
     return {index, r.slots[index].generation};
 }
 
 }  // namespace
 
-Object::Object() : id_(Register(this)) {}
-Object::Object(const Object&) : id_(Register(this)) {}
+Object::Object() : id_(Register(this, std::exchange(nextArenaBlock_, 0))) {}
+Object::Object(const Object&) : id_(Register(this, std::exchange(nextArenaBlock_, 0))) {}
 
 Object::~Object() {
     Registry& r = TheRegistry();
@@ -63,6 +64,7 @@ Object::~Object() {
     }
     r.free.push_back(id_.index);
     --r.live;
+    ++destroyedCount_;
 }
 
 Object* Object::Resolve(ObjectId id) {
@@ -77,12 +79,15 @@ Object* Object::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-std::size_t Object::LiveCount() {
-    return TheRegistry().live;
+void Object::PrefetchEntry(ObjectId id) {
+    const Registry& r = TheRegistry();
+    if (id.index < r.slots.size()) {
+        __builtin_prefetch(&r.slots[id.index]);
+    }
 }
 
-void Object::SetArenaBlock(const Object& object, std::uint32_t block) {
-    TheRegistry().slots[object.id_.index].arenaBlock = block;
+std::size_t Object::LiveCount() {
+    return TheRegistry().live;
 }
 
 void Object::operator delete(Object* object, std::destroying_delete_t) {

@@ -28,7 +28,12 @@ public:
 
     // The object registered under id, or nullptr once it was destroyed.
     static Object* Resolve(ObjectId id);
+    // A hint ahead of resolving `id` soon: asks the memory system for its registry entry.
+    static void PrefetchEntry(ObjectId id);
     static std::size_t LiveCount();
+    // Objects destroyed so far in the whole program. While it has not moved, every object
+    // that existed before still exists (see Survivor).
+    static std::uint64_t DestroyedCount() { return destroyedCount_; }
 
     // Runs the destructor of the dynamic type, then gives the memory back to the heap or to
     // the ObjectArena block it was placed in.
@@ -39,8 +44,12 @@ public:
 
 private:
     friend class ObjectArena;
-    static void SetArenaBlock(const Object& object, std::uint32_t block);
+    // Set by ObjectArena right before it constructs an object in one of its blocks; the
+    // object's registration (its Object constructor runs before anything else of it) takes
+    // the value and leaves 0 for every later object.
+    static inline thread_local std::uint32_t nextArenaBlock_ = 0;
 
+    static inline std::uint64_t destroyedCount_ = 0;
     ObjectId id_;
 };
 
@@ -60,12 +69,32 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
     void Reset() { id_ = {}; }
+    // Get() soon costs no wait for the registry (see Object::PrefetchEntry).
+    void Prefetch() const { Object::PrefetchEntry(id_); }
 
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
     friend bool operator==(const Handle& a, const T* b) { return a.Get() == b; }
 
 private:
     ObjectId id_;
+};
+
+// An object that code calling out to hooks keeps using afterwards, when a hook may have
+// destroyed it. Asking whether it still exists looks nothing up while no object at all was
+// destroyed since (hooks rarely destroy anything, and waking a model up asks hundreds of
+// thousands of times); otherwise the registry answers, as for a Handle.
+template <class T>
+class Survivor {
+public:
+    explicit Survivor(T* target) : target_(target), handle_(target), destroyed_(Object::DestroyedCount()) {}
+
+    T* Get() const { return destroyed_ == Object::DestroyedCount() ? target_ : handle_.Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    T* target_;
+    Handle<T> handle_;
+    std::uint64_t destroyed_;
 };
 
 }  // namespace engine

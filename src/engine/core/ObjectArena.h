@@ -37,13 +37,14 @@ public:
         }
         void* memory = arena->Allocate(sizeof(T), alignof(T));
         T* object = nullptr;
+        Object::nextArenaBlock_ = arena->block_;
         try {
             object = ::new (memory) T(std::forward<Args>(args)...);
         } catch (...) {
+            Object::nextArenaBlock_ = 0;
             ReleaseBlock(arena->block_);
             throw;
         }
-        Object::SetArenaBlock(*object, arena->block_);
         return std::unique_ptr<T>(object);
     }
 

@@ -82,6 +82,8 @@ std::unique_ptr<Node> Scene::CloneRecursive(const Node& original, CloneMap& map,
     }
     copy->children_.Reserve(original.children_.Size());
     for (std::size_t i = 0; i < original.children_.Size(); ++i) {
+        // Templates are read once per copy, long after they were last touched.
+        original.PrefetchChild(i + Node::kWalkAhead, 4096);
         copy->AdoptChild(CloneRecursive(*original.children_.At(i), map, cloned, scene),
                          copy->children_.Size());
     }
@@ -124,7 +126,7 @@ Node* Scene::Instantiate(const Node& original, Node* parent) {
 void Scene::Activate(Component* c) {
     // A hook may destroy its own component or node at once (a second global instance removing
     // itself from Awake); the handle tells when `c` is gone.
-    const Handle<Component> alive(c);
+    const Survivor<Component> alive(c);
     if (!c->awake_) {
         c->awake_ = true;
         c->Awake();

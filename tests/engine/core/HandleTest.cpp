@@ -32,3 +32,30 @@ TEST(Handle, OnlyComponentsWithUpdateAreCalledPerFrame) {
     rt.Step();
     EXPECT_EQ(rt.ActiveScene().UpdateListSize(), 1u);
 }
+
+// A Survivor answers for its target like a handle, whether or not anything was destroyed
+// since it was taken.
+TEST(Handle, ASurvivorTellsWhetherItsTargetStillExists) {
+    struct Case {
+        const char* name;
+        bool destroyOther;
+        bool destroyTarget;
+    };
+    for (const Case& c : {Case{"nothing destroyed", false, false}, Case{"another destroyed", true, false},
+                          Case{"target destroyed", false, true}, Case{"both destroyed", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        Node* target = rt.ActiveScene().CreateNode("target");
+        Node* other = rt.ActiveScene().CreateNode("other");
+        const Survivor<Node> survivor(target);
+        if (c.destroyOther) {
+            DestroyImmediate(other);
+        }
+        if (c.destroyTarget) {
+            DestroyImmediate(target);
+            rt.ActiveScene().CreateNode("reuse");  // may take the freed slot
+        }
+        EXPECT_EQ(survivor.Get(), c.destroyTarget ? nullptr : target);
+        EXPECT_EQ(static_cast<bool>(survivor), !c.destroyTarget);
+    }
+}

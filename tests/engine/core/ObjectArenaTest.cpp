@@ -90,4 +90,31 @@ TEST(ObjectArenaTest, OnlyCopiesMadeWhileAnArenaIsOpenArePlacedInIt) {
     EXPECT_EQ(ObjectArena::BlockCount(), blocksBefore);
 }
 
+// A copy made in a block may make objects of its own while it is constructed; those go to
+// the heap and are freed there, whichever of the two goes first.
+TEST(ObjectArenaTest, ObjectsACopyMakesWhileItIsBuiltStayOnTheHeap) {
+    struct Owner final : public ComponentT<Owner> {
+        Owner() = default;
+        Owner(const Owner& other) : ComponentT<Owner>(other), made(std::make_unique<Node>("made")) {}
+        std::unique_ptr<Node> made;
+    };
+    const std::size_t blocksBefore = ObjectArena::BlockCount();
+    Node node("node");
+    node.AddComponent<Owner>();
+    std::unique_ptr<Component> copy;
+    std::unique_ptr<Node> made;
+    {
+        const ObjectArena arena;
+        copy = node.GetComponent<Owner>()->Clone();
+        made = std::move(static_cast<Owner&>(*copy).made);
+        std::unique_ptr<Component> second = copy->Clone();  // one more in the same block
+        EXPECT_EQ(ObjectArena::BlockCount(), blocksBefore + 1);
+    }
+    EXPECT_EQ(ObjectArena::BlockCount(), blocksBefore + 1) << "the first copy holds its block";
+    copy.reset();
+    EXPECT_EQ(ObjectArena::BlockCount(), blocksBefore);
+    made.reset();  // the heap takes it back; released as a block object, it would fail here
+    EXPECT_EQ(ObjectArena::BlockCount(), blocksBefore);
+}
+
 }  // namespace
