@@ -1,6 +1,5 @@
 #include "voxelizer/MeshImporter.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "PngFixture.h"
 #include "engine/core/Log.h"
 #include "voxelizer/Converter.h"
 #include "voxelizer/ModelChecker.h"
@@ -17,6 +17,7 @@ namespace Kelvane {
 namespace {
 
 namespace fs = std::filesystem;
+using pngfixture::WritePng;
 
 std::set<std::uint32_t> ColoursOf(const ModelAsset& m) {
     std::set<std::uint32_t> out;
@@ -55,16 +56,6 @@ TEST(MeshImporter, FbxGltf1AndVertexColouredObjFilesConvert) {
     EXPECT_GT(ConvertOrFail(ASSIMP_TEST_MODELS "/FBX/box.fbx", 0.05f).CubeCount(), 100u);
     const ModelAsset coloured = ConvertOrFail(ASSIMP_TEST_MODELS "/OBJ/cube_with_vertexcolors.obj");
     EXPECT_GT(coloured.groups.size(), 1u) << "vertex colours";
-}
-
-void WritePng(const fs::path& path, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 2;
-    image.format = PNG_FORMAT_RGB;
-    const std::uint8_t pixels[12] = {r, g, b, r, g, b, r, g, b, r, g, b};
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr), 0);
 }
 
 // A unit cube whose six faces use six materials: a PNG found through a backslash path, a

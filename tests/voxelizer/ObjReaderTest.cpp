@@ -1,6 +1,5 @@
 #include "voxelizer/ObjReader.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <fstream>
 
 #include "ObjComparison.h"
+#include "PngFixture.h"
 #include "engine/core/Log.h"
 #include "voxelizer/MeshImporter.h"
 
@@ -33,13 +33,7 @@ public:
         return (dir_ / name).string();
     }
     void WritePng(const std::string& name, std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 2;
-        image.height = 2;
-        image.format = PNG_FORMAT_RGB;
-        const std::uint8_t pixels[12] = {r, g, b, r, g, b, r, g, b, r, g, b};
-        ASSERT_NE(png_image_write_to_file(&image, (dir_ / name).c_str(), 0, pixels, 0, nullptr), 0);
+        pngfixture::WritePng(dir_ / name, r, g, b);
     }
 
 private:
