@@ -875,8 +875,12 @@ private:
             const Ints inFootprint = lane <= static_cast<std::int32_t>(f.lastColumn - column);
             const CubeShape::Columns shared = shape.ColumnsAt<kForm>(a);
             auto at = static_cast<std::size_t>(f.firstRow * columns + column);
-            std::uint64_t* word = openRays_.data() + static_cast<std::size_t>(f.firstRow) * rayWords_ +
-                                  static_cast<std::size_t>(column / 64);
+            // Only the unmet pass keeps open rays: in the others the bits are not there at all.
+            std::uint64_t* word = nullptr;
+            if constexpr (kPass == Pass::kUnmet) {
+                word = openRays_.data() + static_cast<std::size_t>(f.firstRow) * rayWords_ +
+                       static_cast<std::size_t>(column / 64);
+            }
             const auto shift = static_cast<unsigned>(column % 64);
             for (std::int64_t row = f.firstRow; row <= f.lastRow; ++row) {
                 const float b = g.v0 + static_cast<float>(row) * pitch - f.cv;
